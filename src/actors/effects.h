@@ -1,0 +1,6 @@
+// effects.h -- explosions and hit sparks.
+#pragma once
+
+void MoveSparks();
+void DrawSparks();
+void DrawExplosions();  // also advances each explosion's animation

@@ -1,0 +1,133 @@
+// lifecycle.cpp -- window set-up, the frame (events, keys, clear, present) and shutdown.
+#include <string>
+
+#include "backend.h"
+#include "canvas.h"
+#include "lifecycle.h"
+#include "platform.h"
+#include "trace.h"
+
+namespace {
+
+enum class LibState { NotStarted, Running, Ended };
+
+LibState libState = LibState::NotStarted;
+bool windowed = true;
+bool backBufferSelected = false;
+std::string caption = "";
+
+bool KnownScanCode(int code) {
+  switch (code) {
+    case KEY_ESCAPE: case KEY_Z: case KEY_SPACE: case KEY_UP: case KEY_LEFT: case KEY_RIGHT:
+    case KEY_DOWN:
+      return true;
+    default:
+      return false;
+  }
+}
+
+void TraceInts(const char* operation, int a, int b = 0, int c = 0, int d = 0, int count = 1) {
+  if (!TraceOn(operation)) return;
+  char args[64];
+  const int values[] = {a, b, c, d};
+  int used = 0;
+  for (int i = 0; i < count; ++i)
+    used += snprintf(args + used, sizeof args - used, i ? " %d" : "%d", values[i]);
+  TraceLine(operation, args);
+}
+
+}  // namespace
+
+bool PlatformRunning() { return libState == LibState::Running; }
+
+void PlatformDrew() {
+  if (libState == LibState::Running && !backBufferSelected)
+    backend::Show(CanvasPixels(), CANVAS_WIDTH, CANVAS_HEIGHT, false);
+}
+
+int ChangeWindowMode(int windowedFlag) {
+  if (libState != LibState::NotStarted) return -1;
+  TraceInts("ChangeWindowMode", windowedFlag);
+  windowed = windowedFlag != 0;
+  return 0;
+}
+
+// The canvas is fixed at 240x320, 32-bit; the window scales it. The game ignores the result.
+int SetupScreen(int width, int height, int colorBits, int refreshRate) {
+  if (libState != LibState::NotStarted) return -1;
+  TraceInts("SetupScreen", width, height, colorBits, refreshRate, 4);
+  return (width == CANVAS_WIDTH && height == CANVAS_HEIGHT) ? 0 : -1;
+}
+
+int SetCaption(const char* text) {
+  if (libState == LibState::Ended || text == nullptr) return -1;
+  if (TraceOn("SetCaption")) {
+    std::string quoted = "\"" + std::string(text) + "\"";
+    TraceLine("SetCaption", quoted.c_str());
+  }
+  caption = text;
+  return 0;
+}
+
+int LibInit() {
+  if (libState == LibState::Running) return 0;
+  if (libState == LibState::Ended) return -1;
+  TraceLine("LibInit", "");
+  if (!backend::Open(CANVAS_WIDTH, CANVAS_HEIGHT, caption.c_str(), windowed)) return -1;
+  libState = LibState::Running;
+  backBufferSelected = false;
+  CanvasClear();
+  return 0;
+}
+
+int LibEnd() {
+  if (libState != LibState::Running) return 0;
+  TraceLine("LibEnd", "");
+  backend::StopMusic();
+  backend::Close();
+  libState = LibState::Ended;
+  return 0;
+}
+
+int SelectBackBuffer(int target) {
+  if (!PlatformRunning()) return -1;
+  TraceInts("SelectBackBuffer", target);
+  if (target != -2) return -1;
+  backBufferSelected = true;
+  return 0;
+}
+
+int ProcessMessage() {
+  if (!PlatformRunning()) return -1;
+  TraceNextFrame();
+  return backend::PumpEvents() ? 0 : -1;
+}
+
+int KeyDown(int scanCode) {
+  if (!PlatformRunning() || !KnownScanCode(scanCode)) return 0;
+  return backend::KeyHeld(scanCode) ? 1 : 0;
+}
+
+unsigned MakeColor(int r, int g, int b) {
+  return (unsigned(r & 0xff) << 16) | (unsigned(g & 0xff) << 8) | unsigned(b & 0xff);
+}
+
+int ClearBackBuffer() {
+  if (!PlatformRunning()) return -1;
+  TraceLine("ClearBackBuffer", "");
+  CanvasClear();
+  return 0;
+}
+
+int PresentFrame() {
+  if (!PlatformRunning()) return -1;
+  TraceLine("PresentFrame", "");
+  backend::Show(CanvasPixels(), CANVAS_WIDTH, CANVAS_HEIGHT, true);
+  return 0;
+}
+
+unsigned GetTickMs() {
+  unsigned now = backend::TicksMs();
+  TraceInts("GetTickMs", int(now));
+  return now;
+}

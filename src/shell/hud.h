@@ -1,0 +1,5 @@
+// hud.h -- the score line and the lives display.
+#pragma once
+
+void DrawScore();
+void DrawLives();

@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the game, its tests and its asset generator need, only when missing.
+set -euo pipefail
+
+packages=(
+  build-essential pkg-config cmake
+  libsdl2-dev libsdl2-mixer-dev timgm6mb-soundfont
+  libpng-dev libfreetype-dev libfontconfig-dev fonts-vlgothic
+  googletest libgtest-dev libbenchmark-dev
+  xvfb xdotool imagemagick
+  python3 python3-pil python3-numpy
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "Installing: ${missing[*]}"
+sudo=""
+[ "$(id -u)" -ne 0 ] && sudo="sudo"
+$sudo apt-get update -qq
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Sets up, builds and runs every test, optimised and under the sanitizers.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash tools/setup.sh
+for preset in ${VARNOX_PRESETS:-default asan}; do
+  echo "== $preset"
+  cmake --preset "$preset" >/dev/null
+  cmake --build --preset "$preset" -j"$(nproc)"
+  ctest --preset "$preset"
+done
