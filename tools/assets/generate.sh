@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Regenerates every file in data/ from the sources in this folder, deterministically.
+# Each make_*.py writes its own files; they run in name order from the repository's root.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+for script in tools/assets/make_*.py; do
+  [ -e "$script" ] || continue
+  echo "== $script"
+  /usr/bin/python3 "$script"
+done
