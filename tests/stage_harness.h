@@ -50,10 +50,11 @@ struct Call {
   std::string args;
 };
 
-// Records the chosen operations ("BlitPicture,PlayClip") while it lives.
+// Records the chosen operations ("BlitPicture,PlayClip") while it lives. Frames are counted from
+// its start: the first frame after it begins is frame 1.
 class TraceCapture {
  public:
-  explicit TraceCapture(const char* only) {
+  explicit TraceCapture(const char* only) : base_(TraceFrame()) {
     out_ = open_memstream(&buffer_, &size_);
     TraceStart(out_, only);
   }
@@ -71,6 +72,7 @@ class TraceCapture {
       Call call;
       std::istringstream fields(line);
       fields >> call.frame >> call.op;
+      call.frame -= base_;
       std::getline(fields >> std::ws, call.args);
       calls.push_back(call);
     }
@@ -85,10 +87,14 @@ class TraceCapture {
   }
 
  private:
+  int base_;
   FILE* out_ = nullptr;
   char* buffer_ = nullptr;
   size_t size_ = 0;
 };
+
+// The frame number of the last StartPlay: play frames are counted from it.
+inline int playFrameBase = 0;
 
 // Starts the headless platform as the game does, resets the game and enters the play scene.
 inline void StartPlay() {
@@ -98,13 +104,17 @@ inline void StartPlay() {
   ResetGame();
   SelectBackBuffer(-2);
   scene = SCENE_PLAY;
+  playFrameBase = TraceFrame();
 }
 
-// One pass of the main loop in the play scene; returns its frame number (1 for the first).
+// The current play frame, 1 for the first after StartPlay.
+inline int PlayFrameNumber() { return TraceFrame() - playFrameBase; }
+
+// One pass of the main loop in the play scene; returns its play frame number.
 inline int RunPlayFrame() {
   ProcessMessage();
   ClearBackBuffer();
   PlayFrame();
   PresentFrame();
-  return TraceFrame();
+  return PlayFrameNumber();
 }

@@ -55,6 +55,8 @@ TEST(StageView, DrawsEveryCellOfTheWindowOnce) {
   };
   ScratchDir dir;
   StartPlay();
+  for (auto& column : stageMap)
+    for (MapCell& cell : column) cell = {};
   for (const Window& w : windows) {
     SCOPED_TRACE(testing::Message() << "scroll " << w.scrollX << "," << w.scrollY);
     scrollX = w.scrollX;
