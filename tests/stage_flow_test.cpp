@@ -62,8 +62,8 @@ TEST(StageFlow, TimelineOfAGameFromBottomToBoss) {
   const std::vector<Call> calls = trace.Calls();
   EXPECT_EQ(FramesOf(calls, "PrintTextF", "\"stage1\""), Span(2, 160));
   for (const Call& call : calls) {
-    if (call.args.find("\"stage1\"") != std::string::npos)
-      EXPECT_EQ(call.args, "90 160 \"stage1\" #ffffff");
+    if (call.args.find("\"stage1\"") == std::string::npos) continue;
+    EXPECT_EQ(call.args, "90 160 \"stage1\" #ffffff");
   }
   EXPECT_EQ(FramesOf(calls, "PrintText", "\"WARNING\""), Span(4482, 4600));
   EXPECT_EQ(FramesOf(calls, "PlayClip", " 3 1"), std::vector<int>{4482});
