@@ -44,6 +44,8 @@ constexpr int FIRE_COOLDOWN = 2;  // a volley every third frame
 // The ship picture.
 constexpr int SHIP_SIZE = 32;
 constexpr int SHIP_1_SRC_Y = 128;
+constexpr int POSE_SOFT_BANK = 6;   // from here the ship shows a slight lean
+constexpr int POSE_HARD_BANK = 16;  // and from here a full one
 constexpr int SHADOW_SRC_Y = 32;
 constexpr int SHADOW_OFFSET = 20;
 constexpr int TAIL_SIZE = 16;
@@ -76,10 +78,10 @@ void FireVolley() {
 
 // Source x of the ship picture for the current bank: five poses from hard left to hard right.
 int BankPoseX() {
-  if (playerBank <= -16) return 0;
-  if (playerBank <= -6) return SHIP_SIZE;
-  if (playerBank <= 5) return 2 * SHIP_SIZE;
-  if (playerBank <= 15) return 3 * SHIP_SIZE;
+  if (playerBank <= -POSE_HARD_BANK) return 0;
+  if (playerBank <= -POSE_SOFT_BANK) return SHIP_SIZE;
+  if (playerBank < POSE_SOFT_BANK) return 2 * SHIP_SIZE;
+  if (playerBank < POSE_HARD_BANK) return 3 * SHIP_SIZE;
   return 4 * SHIP_SIZE;
 }
 

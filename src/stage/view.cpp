@@ -26,6 +26,7 @@ constexpr int SPAWN_EMPLACEMENT = 4;
 
 constexpr int FLIER_SIZE = 32;
 constexpr int FLIER_HP = 5;
+constexpr int FLIER_KIND = 0;
 constexpr int GROUND_PATTERN = 4;
 constexpr int BASE_SIZE = 16;
 constexpr int BASE_HP = 30;
@@ -41,7 +42,7 @@ void ReleaseSpawn(int code, int x, int y) {
     SpawnEnemy(x, y, BASE_SIZE, BASE_SIZE, GROUND_PATTERN, BASE_HP, BASE_KIND);
     SpawnEnemy(x, y, TURRET_SIZE, TURRET_SIZE, GROUND_PATTERN, TURRET_HP, TURRET_KIND);
   } else if (code >= SPAWN_FLIER_FIRST && code <= SPAWN_FLIER_LAST) {
-    SpawnEnemy(x, y, FLIER_SIZE, FLIER_SIZE, code, FLIER_HP, 0);
+    SpawnEnemy(x, y, FLIER_SIZE, FLIER_SIZE, code, FLIER_HP, FLIER_KIND);
   }
 }
 
