@@ -1,4 +1,4 @@
-// player_test.cpp -- the ship in play: volleys, movement and banking, poses, destruction, invulnerability.
+// player_test.cpp -- the ship: volleys, movement and banking, poses, destruction, invulnerability.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -15,7 +15,9 @@ namespace {
 
 // Holds the given keys in the play frames for which held(frame) is true.
 void HoldKeys(std::set<int> keys, std::function<bool(int)> held) {
-  HeadlessSetKeys([keys, held](int, int code) { return keys.count(code) > 0 && held(PlayFrameNumber()); });
+  HeadlessSetKeys([keys, held](int, int code) {
+    return keys.count(code) > 0 && held(PlayFrameNumber());
+  });
 }
 
 std::vector<int> LiveSlots(const GameObject* pool, int size) {

@@ -6,6 +6,7 @@
 
 #include "../src/actors/objects.h"
 #include "../src/actors/player.h"
+#include "../src/shell/main_loop.h"
 #include "../src/stage/stage_flow.h"
 #include "../src/stage/view.h"
 #include "stage_harness.h"
@@ -123,4 +124,24 @@ TEST(StageFlow, LastLifeLostDuringTheWarningStopsTheSiren) {
   EXPECT_EQ(FramesOf(calls, "PlayClip", " 3 1"), std::vector<int>{1});
   ASSERT_EQ(FramesOf(calls, "StopClip", ""), std::vector<int>{61});
   EXPECT_EQ(FramesOf(calls, "StopClip", "").size(), 1u);
+}
+
+TEST(StageFlow, BannerAndClimbThroughTheMainLoop) {
+  ScratchDir dir;
+  TraceCapture trace("PrintTextF");
+  std::map<int, int> scrollAfter;
+  // The first pass shows the title; the hook then enters play, as the sortie would.
+  HeadlessSetFrameHook([&scrollAfter](int frame, const uint32_t*) {
+    if (frame == 1) scene = SCENE_PLAY;
+    scrollAfter[frame] = scrollY;
+  });
+  HeadlessSetFrameLimit(170);
+  EXPECT_EQ(RunGame(), 0);
+  std::vector<int> bannerPlayFrames;
+  for (int frame : FramesOf(trace.Calls(), "PrintTextF", "\"stage1\""))
+    bannerPlayFrames.push_back(frame - 1);
+  EXPECT_EQ(bannerPlayFrames, Span(2, 160));
+  EXPECT_EQ(scrollAfter[1], 4480);
+  EXPECT_EQ(scrollAfter[2], 4479);
+  EXPECT_EQ(scrollAfter[170], 4480 - 169);
 }
