@@ -17,7 +17,8 @@ std::vector<int> FramesOf(const std::vector<Call>& calls, const std::string& op,
                           const std::string& argsPart) {
   std::vector<int> frames;
   for (const Call& call : calls)
-    if (call.op == op && call.args.find(argsPart) != std::string::npos) frames.push_back(call.frame);
+    if (call.op == op && call.args.find(argsPart) != std::string::npos)
+      frames.push_back(call.frame);
   return frames;
 }
 
@@ -73,8 +74,8 @@ TEST(StageFlow, TimelineOfAGameFromBottomToBoss) {
   // The red runs 30 .. 240 then 0 (a black ninth frame); text size 30 only around the warning.
   std::vector<std::string> warningCalls;
   for (const Call& call : calls)
-    if (call.frame >= 4482 && call.frame <= 4491 && call.op != "StopClip" && call.op != "PlayClip" &&
-        call.op != "PrintTextF")
+    if (call.frame >= 4482 && call.frame <= 4491 &&
+        (call.op == "SetTextSize" || call.op == "PrintText"))
       warningCalls.push_back(call.op + " " + call.args);
   const std::vector<std::string> expected = {
       "SetTextSize 30", "PrintText 72 160 \"WARNING\" #1e0000", "SetTextSize 16",

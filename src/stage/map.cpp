@@ -62,7 +62,8 @@ void ReadLayer(const char* path, int MapCell::*field) {
 }  // namespace
 
 void LoadMap() {
-  for (int layer = 0; layer < MAP_LAYERS; ++layer) ReadLayer(LAYER_FILES[layer], LAYER_FIELDS[layer]);
+  for (int layer = 0; layer < MAP_LAYERS; ++layer)
+    ReadLayer(LAYER_FILES[layer], LAYER_FIELDS[layer]);
   LoadPictureTiles(CHIP_SHEET_FILE, CHIP_COUNT, CHIP_SHEET_COLS, CHIP_SHEET_ROWS, CHIP_SIZE,
                    CHIP_SIZE, chipImages);
 }
