@@ -1,5 +1,7 @@
 """The enemy sheet: the flier by facing, its rotor by phase, the turret by aim, the ground base and shadows."""
 
+import math
+
 import numpy as np
 
 import palette
@@ -20,6 +22,9 @@ HULL = mirrored([(0, -13), (3, -9), (5, -2), (5, 6), (3, 12)])
 WING = [(4, -5), (12, 0), (14, 6), (13, 9), (9, 8), (4, 6)]
 WING_TIP = [(12, 0), (14, 6), (13, 9), (11, 8), (11, 1)]
 TAIL = [(3, 7), (7, 11), (7, 14), (2, 12)]
+# The flier is scaled so that it fits its cell, outline included, at every facing.
+REACH = 13.0
+FLIER_SCALE = REACH / max(math.hypot(x, y) for x, y in HULL + WING + WING_TIP + TAIL)
 
 
 def flier(angle):
@@ -27,14 +32,14 @@ def flier(angle):
     s = Sprite(CELL, CELL)
 
     def place(points):
-        return rotate(points, angle, CENTRE, CENTRE)
+        return rotate([(x * FLIER_SCALE, y * FLIER_SCALE) for x, y in points], angle, CENTRE, CENTRE)
 
     for side in (1, -1):
         s.poly(place([(x * side, y) for x, y in TAIL]), VIOLET, BASE + 1)
         s.poly(place([(x * side, y) for x, y in WING]), VIOLET, BASE)
         s.poly(place([(x * side, y) for x, y in WING_TIP]), RED, BASE)
     s.poly(place(HULL), VIOLET, BASE - 1)
-    s.ellipse(*place([(0, -7)])[0], 2.2, 2.2, RED, 1)
+    s.ellipse(*place([(0, -7)])[0], 2.0, 2.0, RED, 1)
     s.bevel()
     eye = place([(-0.6, -7.6)])[0]
     s.dot(int(eye[0]), int(eye[1]), FIRE, 0)
@@ -46,7 +51,7 @@ def rotor(phase):
     s = Sprite(CELL, CELL)
     for k in range(3):
         a = phase + 120 * k
-        blade = [(-1.2, -2), (1.2, -2), (2.0, -12), (0, -13.5), (-1.2, -12)]
+        blade = [(-1.0, -2), (1.0, -2), (1.8, -11), (0, -12.5), (-1.0, -11)]
         s.poly(rotate(blade, a, CENTRE, CENTRE), STEEL, BASE - 1)
     s.ellipse(CENTRE, CENTRE, 3.5, 3.5, STEEL, BASE)
     s.bevel()
@@ -58,7 +63,7 @@ def turret(angle):
     """The gun turret over the base, its twin barrels along `angle`."""
     s = Sprite(CELL, CELL)
     for side in (-1, 1):
-        barrel = [(side * 1.2 - 1, -3), (side * 1.2 + 1, -3), (side * 1.2 + 1, -14), (side * 1.2 - 1, -14)]
+        barrel = [(side * 1.2 - 1, -3), (side * 1.2 + 1, -3), (side * 1.2 + 1, -REACH), (side * 1.2 - 1, -REACH)]
         s.poly(rotate(barrel, angle, CENTRE, CENTRE), STEEL, BASE - 1)
     s.ellipse(CENTRE, CENTRE, 8, 8, STEEL, BASE)
     s.ellipse(CENTRE, CENTRE, 4, 4, RED, BASE)

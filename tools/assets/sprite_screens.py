@@ -214,7 +214,7 @@ def sortie():
     sea(out, rng, 0, h)
     fade = 90
     ys, xs = np.mgrid[0:fade, 0:w]
-    dark = BAYER[ys % 4, xs % 4] > (ys / fade) ** 1.3
+    dark = BAYER[ys % 4, xs % 4] >= np.clip((ys - 6) / fade, 0, 1) ** 1.3
     out[:fade][dark] = NAVY_RAMP[4]
     out[:fade][dark & (ys < fade // 3)] = 0
     cx = SORTIE_SHIP_X + 16

@@ -43,6 +43,8 @@ SWIFT = {
     "wing_mat": RED, "body_mat": STEEL, "trim_mat": RED,
 }
 DESIGNS = (STEADY, SWIFT)
+# Both designs are drawn at this size so that they fit the 32-pixel cell with their outline.
+FIT = 13.5 / 16
 
 
 def _bank(points, bank, side):
@@ -59,7 +61,7 @@ def ship(design, bank=0, scale=1.0, angle=90, size=SHIP_CELL):
 
     def place(points, side=0):
         pts = _bank(points, bank, side) if side else [(x * (1 - 0.05 * abs(bank)), y) for x, y in points]
-        pts = [(x * scale, y * scale) for x, y in pts]
+        pts = [(x * scale * FIT, y * scale * FIT) for x, y in pts]
         return rotate(pts, angle, c, c)
 
     def level_for(side):

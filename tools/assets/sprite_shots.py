@@ -10,7 +10,7 @@ import math
 import numpy as np
 
 import palette
-from sprite_raster import FIRE, PINK, CYAN, Sprite, paste, rotate, silhouette, snap
+from sprite_raster import CYAN, FIRE, PINK, RAMPS, Sprite, paste, rotate, silhouette, snap
 
 CELL = 16
 COLUMNS = 25
@@ -19,24 +19,29 @@ SPIN_ROW, PLAIN_POS, NEEDLE_ROW = 0, (0, 16), 32
 SPIN_SHADOW_ROW, PLAIN_SHADOW_POS, NEEDLE_SHADOW_ROW = 48, (0, 64), 80
 SHEET_SIZE = (COLUMNS * CELL, 96)
 
-ORB_CENTRE = 7.0
+ORB_CENTRE = 6.0
 ORB_RADIUS = 6.0
-CORE = (2, 5)
+GLOW_RADIUS = 9.5
+CORE = (1, 5)
 NEEDLE_CENTRE = (8.0, 6.5)
 
 
 def orb(ramp, spin=None):
-    """An enemy orb: a hot rim, a bright body, a white core toward the top-left.
+    """An enemy orb: a hot body with a white core over the 5x5 box, and a checkered glow out to the 16x16.
 
     With `spin` (degrees) three dark notches ride the rim at that phase, so the orb visibly turns.
     """
     s = Sprite(CELL, CELL)
     c = ORB_CENTRE
+    ys, xs = np.mgrid[0:CELL, 0:CELL] + 0.5
+    d = np.hypot(xs - c, ys - c)
+    glow = (d >= ORB_RADIUS + 1) & (d < GLOW_RADIUS) & ((xs + ys) % 2 < 1)
     s.ellipse(c, c, ORB_RADIUS, ORB_RADIUS, ramp, 3, flat=True)
     s.ellipse(c - 0.5, c - 0.5, ORB_RADIUS - 1.5, ORB_RADIUS - 1.5, ramp, 2, flat=True)
-    s.ellipse(c - 1.5, c - 1.5, 3.5, 3.5, ramp, 1, flat=True)
-    s.ellipse(c - 2, c - 2, 2.5, 2.5, ramp, 0, flat=True)
+    s.ellipse(c - 1, c - 1, 3.5, 3.5, ramp, 1, flat=True)
+    s.ellipse(c - 1.5, c - 1.5, 2.5, 2.5, ramp, 0, flat=True)
     rgb = s.to_rgb()
+    rgb[glow] = RAMPS[ramp][3]
     rgb[CORE[0]:CORE[1], CORE[0]:CORE[1]] = palette.WHITE
     if spin is not None:
         for k in range(3):
