@@ -16,6 +16,7 @@ TITLE_SIZE = (240, 353)
 TITLE_CURSOR_POS = (0, 321)
 TITLE_MENU_X = 100
 TITLE_MENU_Y = (182, 214, 246)
+HORIZON = 288
 TITLE_ITEMS = ("GAME START", "SOUND TEST", "EXIT")
 CURSOR_CELL = 32
 
@@ -110,19 +111,17 @@ def title():
     rng = random.Random(11)
     out = blank(*TITLE_SIZE)
     w, h = SCREEN
-    vertical_gradient(out, 0, 230, [NAVY_RAMP[4], NAVY_RAMP[3], NAVY_RAMP[2], NAVY_RAMP[1],
-                                    palette.VIOLET[4], palette.RED[4]])
+    vertical_gradient(out, 0, HORIZON, [NAVY_RAMP[4], NAVY_RAMP[3], NAVY_RAMP[2], NAVY_RAMP[1],
+                                        palette.VIOLET[4], palette.RED[4], palette.RED[3]])
     stars(out, rng, 70, 0, 200)
-    vertical_gradient(out, 230, 236, [palette.FIRE[3], palette.RED[3]])
-    sea(out, rng, 236, h)
-    for y in range(238, h, 3):
-        span = 40 - (y - 236) // 3
+    vertical_gradient(out, HORIZON, HORIZON + 4, [palette.FIRE[2], palette.FIRE[3]])
+    sea(out, rng, HORIZON + 4, h)
+    for y in range(HORIZON + 5, h, 2):
+        span = 36 - (y - HORIZON) * 2
         if span > 0:
-            out[y, 120 - span:120 + span:2] = palette.FIRE[2] if y < 260 else palette.BLUE[1]
-    big = scaled_ship(STEADY, 2.6, angle=100)
-    paste(out, big, 150, 232)
-    wing = scaled_ship(SWIFT, 1.6, angle=96)
-    paste(out, wing, 20, 262)
+            out[y, 120 - span:120 + span:2] = palette.FIRE[2]
+    paste(out, scaled_ship(STEADY, 2.6, angle=100), 152, 236)
+    paste(out, scaled_ship(SWIFT, 1.6, angle=96), 14, 262)
     logo = text_mask("VARNOX", 46, spacing=1)
     draw_text(out, logo, (w - logo.shape[1]) // 2, 52, [palette.CYAN[0], palette.CYAN[1], palette.BLUE[1],
                                                         palette.BLUE[2], palette.BLUE[3]],
@@ -250,8 +249,26 @@ def sortie():
     out[613:621:2, cx - 19:cx + 19] = palette.OUTLINE
     number = text_mask("07", 28)
     draw_text(out, number, cx - number.shape[1] // 2, 200, [palette.STEEL[1], palette.STEEL[2]], shadow=False)
+    for x0, y0 in ((left + 8, 330), (right - 40, 500)):
+        out[y0:y0 + 36, x0:x0 + 32] = palette.OUTLINE
+        out[y0 + 1:y0 + 35, x0 + 1:x0 + 31] = palette.FIRE[1]
+        out[y0 + 1:y0 + 35:4, x0 + 1:x0 + 31] = palette.OUTLINE
+        out[y0 + 3:y0 + 33, x0 + 3:x0 + 29] = palette.STEEL[4]
+        out[y0 + 3, x0 + 3:x0 + 29] = palette.OUTLINE
+    for k in range(3):
+        y = bow_tip + 26 + 12 * k
+        for dx in range(10):
+            out[y + dx // 2:y + dx // 2 + 2, cx - 3 - dx] = palette.WHITE
+            out[y + dx // 2:y + dx // 2 + 2, cx + 2 + dx] = palette.WHITE
+    for y in range(420, 600, 3):
+        out[y, cx - 4 + (y * 7) % 3] = palette.STEEL[4]
+        out[y, cx + 3 - (y * 5) % 3] = palette.STEEL[4]
+    for y in range(bow_base, h, 2):
+        foam = 1 + (y // 7) % 3
+        out[y, left - 2 - foam:left - 2] = palette.BLUE[0] if y % 4 else palette.WHITE
+        out[y, right + 2:right + 2 + foam] = palette.BLUE[0] if y % 4 else palette.WHITE
     parked = scaled_ship(SWIFT, 0.8, angle=180)
-    for y in (250, 290, 470):
+    for y in (250, 282, 456):
         paste(out, parked, left + 2, y)
     return snap(out)
 

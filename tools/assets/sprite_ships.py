@@ -29,7 +29,8 @@ STEADY = {
     "canopy": (0, -6, 2.2, 4.2),
     "nozzle": [(-2.5, 10), (2.5, 10), (2, 13), (-2, 13)],
     "stripe": [(10, 0), (14, 2)],
-    "wing_mat": BLUE, "body_mat": BLUE, "trim_mat": STEEL,
+    "nose": mirrored([(0, -15), (2, -13), (2.8, -10)]),
+    "wing_mat": BLUE, "body_mat": BLUE, "trim_mat": STEEL, "nose_mat": STEEL,
 }
 # Ship 1, the fast interceptor: a long needle nose, sharply swept wings, canards.
 SWIFT = {
@@ -40,7 +41,8 @@ SWIFT = {
     "canopy": (0, -5, 1.8, 3.6),
     "nozzle": [(-2, 10), (2, 10), (1.8, 13), (-1.8, 13)],
     "stripe": [(5, 2), (13, 10)],
-    "wing_mat": RED, "body_mat": STEEL, "trim_mat": RED,
+    "nose": mirrored([(0, -16), (1.5, -12), (2.1, -9)]),
+    "wing_mat": RED, "body_mat": STEEL, "trim_mat": RED, "nose_mat": RED,
 }
 DESIGNS = (STEADY, SWIFT)
 # Both designs are drawn at this size so that they fit the 32-pixel cell with their outline.
@@ -80,6 +82,7 @@ def ship(design, bank=0, scale=1.0, angle=90, size=SHIP_CELL):
         pts = [(x * side, y) for x, y in design["guns"]]
         s.poly(place(pts, side), STEEL, BASE - (1 if side < 0 else 0))
     s.poly(place(design["body"]), design["body_mat"], BASE - 1)
+    s.poly(place(design["nose"]), design["nose_mat"], BASE - 1)
     s.poly(place(design["nozzle"]), STEEL, BASE + 1)
     cx, cy, rx, ry = design["canopy"]
     shift = -0.6 * bank
@@ -126,4 +129,4 @@ def lives_icon():
 
 def cursor():
     """The menu cursor: ship 0 turned to point right, small enough for 16-pixel rows."""
-    return ship(STEADY, scale=0.55, angle=0)
+    return ship(STEADY, scale=0.75, angle=0)
