@@ -5,7 +5,7 @@ Its guns stand where the game releases their shots: the twin guns' orbs leave at
 top-left, so the ship is drawn symmetric about x = 84.5 with its gun domes under the orbs' centres.
 """
 
-from sprite_raster import (BASE, CYAN, FIRE, NAVY, RED, STEEL, Sprite, snap)
+from sprite_raster import (BASE, CYAN, FIRE, NAVY, RED, STEEL, VIOLET, Sprite, snap)
 from sprite_shots import ORB_CENTRE
 
 SIZE = (160, 120)
@@ -34,7 +34,8 @@ def boss():
     """skyship.png."""
     s = Sprite(*SIZE)
     _both(s, [(20, 26), (58, 36), (72, 50), (75, 70), (70, 86), (58, 98), (40, 100), (20, 92)], STEEL, BASE + 1)
-    _both(s, [(24, 34), (56, 42), (66, 54), (68, 68), (26, 60)], STEEL, BASE)
+    _both(s, [(24, 34), (56, 42), (66, 54), (68, 68), (26, 60)], VIOLET, BASE)
+    _both(s, [(26, 64), (66, 72), (64, 80), (26, 74)], STEEL, BASE)
     _both(s, [(62, 84), (72, 72), (75, 74), (71, 88), (60, 98), (56, 96)], RED, BASE)
     for x in (30, 52):
         _both(s, [(x - 6, 14), (x + 6, 14), (x + 7, 40), (x - 7, 40)], STEEL, BASE)
@@ -48,6 +49,7 @@ def boss():
         _gun(s, x + ORB_CENTRE, y + ORB_CENTRE, 8, 13)
     cx, cy = CENTRE_SHOT
     _gun(s, cx + ORB_CENTRE, cy + ORB_CENTRE, 10, 16)
+    s.shade_large_parts()
     s.bevel()
     for i in range(6):
         s.dot(int(AXIS) - 7 + 3 * i, 26, CYAN, 0)
@@ -64,5 +66,9 @@ def boss():
         for k in range(4):
             x = int(AXIS + side * (30 + 8 * k))
             s.dot(x, 60 + 3 * k, RED, 1)
+        for k in range(5):
+            x = int(AXIS + side * (28 + 7 * k))
+            s.line([(x, 84 + k), (x, 92 + k)], STEEL, BASE + 2)
+        s.line([(AXIS + side * 22, 40), (AXIS + side * 22, 84)], STEEL, BASE + 2)
     return snap(s.to_rgb())
 

@@ -83,6 +83,21 @@ class Sprite:
     def mask(self):
         return self.mat >= 0
 
+    def shade_large_parts(self, min_pixels=150):
+        """Gives big plates a lit top-left and a shaded bottom-right, with a dithered step between."""
+        ys, xs = np.mgrid[0:self.h, 0:self.w]
+        checker = (xs + ys) % 2 == 0
+        for p in range(1, self.parts + 1):
+            m = (self.part == p) & ~self.flat & (self.mat >= 0)
+            if m.sum() < min_pixels:
+                continue
+            t = (xs + ys)[m]
+            lo, hi = t.min(), t.max()
+            norm = np.zeros((self.h, self.w))
+            norm[m] = (t - lo) / max(1, hi - lo)
+            self.level[m & ((norm > 0.72) | ((norm > 0.6) & checker))] += 1
+            self.level[m & ((norm < 0.15) | ((norm < 0.25) & checker))] -= 1
+
     def bevel(self):
         """Lights every part from the top-left: rims facing up-left one shade lighter, down-right one darker."""
         filled = self.mat >= 0
