@@ -126,7 +126,8 @@ class PictureLayout(unittest.TestCase):
         self.assertLess(frames[11].sum(), frames[5].sum() // 10)
         for p, f in enumerate(frames):
             with self.subTest(frame=p):
-                self.assertFalse(f[-1].any() or f[:, -1].any(), "frame clipped at its right or bottom")
+                edges = np.concatenate([f[0], f[-1], f[:, 0], f[:, -1]])
+                self.assertFalse(edges.any(), "frame clipped at an edge")
 
 
 class ShotFairness(unittest.TestCase):

@@ -57,8 +57,9 @@ def frame(t, puffs, sparks):
     light = np.zeros((FRAME, FRAME))
     for px, py, r in puffs:
         rr = r * grow * (1 + 0.12 * t)
-        dx = xs - (cx + px * (0.6 + 0.14 * t) + DRIFT * t)
-        dy = ys - (cy + py * (0.6 + 0.14 * t) + DRIFT * t)
+        # Puffs stay clear of the frame's top and left edges, where the picture would cut them.
+        dx = xs - max(rr + 1, cx + px * (0.6 + 0.14 * t) + DRIFT * t)
+        dy = ys - max(rr + 1, cy + py * (0.6 + 0.14 * t) + DRIFT * t)
         d = np.hypot(dx, dy) / rr
         inside = d < 1
         heat = 1.15 - cool - 0.45 * d
@@ -81,7 +82,7 @@ def frame(t, puffs, sparks):
                 dist = v * (t + 2) - 2.5 * k
                 x = int(cx + dist * math.cos(a))
                 y = int(cy + dist * math.sin(a))
-                if 0 <= x < FRAME and 0 <= y < FRAME:
+                if 0 < x < FRAME - 1 and 0 < y < FRAME - 1:
                     out[y, x] = palette.FIRE[0] if k == 0 and t < 5 else palette.FIRE[2]
     return out
 
