@@ -158,9 +158,6 @@ def paste(sheet, rgb, x, y):
     region[drawn] = rgb[drawn]
 
 
-_PALETTE_CACHE = {}
-
-
 def snap(rgb):
     """Moves every pixel to the nearest colour of the palette; black stays black (transparent)."""
     colours = np.array(palette.all_colours(), np.int32)

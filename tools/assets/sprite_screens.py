@@ -61,7 +61,7 @@ def draw_text(out, mask, x, y, ramp, shadow=True, outer=None):
         sh[2:, 2:] = (grid | ring)[:-2, :-2]
         region[sh] = palette.OUTLINE
     if outer is not None:
-        region[outline_ring(grid | ring) & ~np.roll(np.roll(ring, 0, 0), 0, 1)] = outer
+        region[outline_ring(grid | ring)] = outer
     region[ring] = palette.OUTLINE
     rows = np.arange(grid.shape[0])[:, None].repeat(grid.shape[1], 1)
     band = np.clip(((rows - pad) * len(ramp)) // max(1, h), 0, len(ramp) - 1)
@@ -227,8 +227,8 @@ def sortie():
     out[outline_ring(m | ring)] = palette.BLUE[0]
     out[ring] = palette.OUTLINE
     out[m] = palette.STEEL[3]
-    checker = ((np.mgrid[0:h, 0:w][0] // 2 + np.mgrid[0:h, 0:w][1] // 2) % 2 == 0)
-    out[m & checker & (np.mgrid[0:h, 0:w][1] < cx - 20)] = palette.STEEL[2]
+    ys, xs = np.mgrid[0:h, 0:w]
+    out[m & ((ys // 2 + xs // 2) % 2 == 0) & (xs < cx - 20)] = palette.STEEL[2]
     for y in range(bow_base, h, 40):
         out[y, left:right] = palette.STEEL[4]
     out[bow_base:h, left + 3] = palette.FIRE[1]
