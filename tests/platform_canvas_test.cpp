@@ -1,4 +1,4 @@
-// platform_canvas_test.cpp -- pictures (PNG kinds, BMP tiles), blits, clipping, transparency, blend.
+// platform_canvas_test.cpp -- PNG kinds, BMP tiles, blits, clipping, transparency and blend.
 #include <SDL.h>
 #include <gtest/gtest.h>
 #include <malloc.h>
@@ -24,7 +24,8 @@ struct Rgba {
 // Writes a PNG of the given kind whose decoded pixels are to be truth[y * width + x]. Grey kinds
 // take r; palette kinds look each pixel up in palette (with its alpha as tRNS).
 void WritePng(const std::string& path, int width, int height, int colorType, int depth,
-              bool interlaced, const std::vector<Rgba>& truth, const std::vector<Rgba>& palette = {}) {
+              bool interlaced, const std::vector<Rgba>& truth,
+              const std::vector<Rgba>& palette = {}) {
   FILE* file = fopen(path.c_str(), "wb");
   ASSERT_NE(file, nullptr);
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -189,7 +190,7 @@ TEST_F(Canvas, UnreadablePngGivesMinusOneAndOneLine) {
   fclose(in);
   auto write = [&](const std::string& name, std::vector<char> content) {
     FILE* out = fopen((dir + "/" + name).c_str(), "wb");
-    fwrite(content.data(), 1, content.size(), out);
+    if (!content.empty()) fwrite(content.data(), 1, content.size(), out);
     fclose(out);
   };
   std::vector<char> damaged = bytes;
@@ -390,9 +391,11 @@ TEST_F(Canvas, TilesNumberedRowByRow) {
     EXPECT_EQ(At(0, 6), 0u);
   }
   int again[TOTAL + 2];
-  for (int i = 0; i < 10; ++i) LoadPictureTiles(path.c_str(), TOTAL + 2, COLS, ROWS, TILE, TILE, again);
+  for (int i = 0; i < 10; ++i)
+    LoadPictureTiles(path.c_str(), TOTAL + 2, COLS, ROWS, TILE, TILE, again);
   const size_t settled = mallinfo2().uordblks;
-  for (int i = 0; i < 200; ++i) LoadPictureTiles(path.c_str(), TOTAL + 2, COLS, ROWS, TILE, TILE, again);
+  for (int i = 0; i < 200; ++i)
+    LoadPictureTiles(path.c_str(), TOTAL + 2, COLS, ROWS, TILE, TILE, again);
   EXPECT_EQ(mallinfo2().uordblks, settled);
   EXPECT_TRUE(std::equal(handles, handles + TOTAL + 2, again));
 

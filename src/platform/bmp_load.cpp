@@ -22,7 +22,8 @@ bool DecodeBmp(const char* path, DecodedPicture* out, std::string* error) {
   out->pixels.resize(size_t(argb->w) * argb->h);
   SDL_LockSurface(argb);
   for (int y = 0; y < argb->h; ++y)
-    memcpy(&out->pixels[size_t(y) * argb->w], static_cast<const char*>(argb->pixels) + y * argb->pitch,
+    memcpy(&out->pixels[size_t(y) * argb->w],
+           static_cast<const char*>(argb->pixels) + y * argb->pitch,
            size_t(argb->w) * sizeof(uint32_t));
   SDL_UnlockSurface(argb);
   SDL_FreeSurface(argb);
