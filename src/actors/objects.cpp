@@ -86,8 +86,9 @@ void SpawnSpark(double x, double y) {
 }
 
 double AngleTo(int x1, int y1, int x2, int y2) {
-  const double dx = x1 - x2;
-  const double dy = y1 - y2;
+  // Subtracted as doubles: the same value for every difference an int holds, and no overflow.
+  const double dx = double(x1) - double(x2);
+  const double dy = double(y1) - double(y2);
   const double r = atan2(dy, dx);
   return -r / 3.14 * 180 + 180;
 }
