@@ -79,8 +79,9 @@ void DestroyEnemy(GameObject& enemy) {
 void HitEnemies() {
   for (GameObject& enemy : enemies) {
     if (enemy.active != 1) continue;
+    const Box enemyBox = BoxOf(enemy);
     for (GameObject& shot : shots) {
-      if (!LivePlayerShot(shot) || !Overlap(BoxOf(shot), BoxOf(enemy))) continue;
+      if (!LivePlayerShot(shot) || !Overlap(BoxOf(shot), enemyBox)) continue;
       shot.active = 0;
       enemy.hp -= 1;
       PlayClip(seHandles[SE_HIT], PLAY_BACK, 1);
