@@ -41,6 +41,10 @@ constexpr int AIMED_SHOTS = 10;     // per spread attack
 constexpr int SPIRAL_TURN = 15;
 constexpr double SPIRAL_HALF_STEP = 7.5;  // extra turn of every other spiral shot
 
+// The last work slot each attack uses, cleared with the others when the attack ends.
+constexpr int SPREAD_LAST_SLOT = 4;
+constexpr int SPIRAL_LAST_SLOT = 5;
+
 constexpr int BLAST_FRAMES = 120;   // length of the destruction sequence
 constexpr int BLAST_INTERVAL = 5;   // an explosion when the blast counter passes this
 constexpr int EXPLOSION_HOLD = 5;
@@ -89,7 +93,7 @@ void Spread(GameObject& boss) {
     boss.work[3] = 0;
     boss.work[4] += 1;
   }
-  if (boss.work[1] > ATTACK_FRAMES) EndAttack(boss, 4);
+  if (boss.work[1] > ATTACK_FRAMES) EndAttack(boss, SPREAD_LAST_SLOT);
 }
 
 void Spiral(GameObject& boss) {
@@ -100,7 +104,7 @@ void Spiral(GameObject& boss) {
   FireBossShot(boss.x + CENTRE_GUN_X, boss.y + CENTRE_GUN_Y,
                int(boss.work[3] + boss.work[5] * SPIRAL_HALF_STEP), SHOT_PLAIN);
   if (boss.work[3] > GUN_WRAP) boss.work[3] = 0;
-  if (boss.work[1] > ATTACK_FRAMES) EndAttack(boss, 5);
+  if (boss.work[1] > ATTACK_FRAMES) EndAttack(boss, SPIRAL_LAST_SLOT);
 }
 
 }  // namespace
