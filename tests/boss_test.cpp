@@ -8,7 +8,9 @@
 #include "../src/actors/boss.h"
 #include "../src/actors/objects.h"
 #include "../src/actors/shots.h"
+#include "../src/platform/headless.h"
 #include "../src/shell/game_state.h"
+#include "../src/shell/main_loop.h"
 #include "actor_test_support.h"
 
 namespace {
@@ -232,4 +234,33 @@ TEST_F(Boss, DestructionSequenceBlastsEverySixthFrameThenEndsTheStage) {
     BossDownSequence();
     EXPECT_EQ(bossDownTimer, 0);
   }
+}
+
+TEST(BossInPlay, TheKillingHitStartsThe120FrameSequenceInItsOwnFrame) {
+  std::vector<int> playFrames;
+  int resultFrame = 0;
+  HeadlessSetFrameLimit(122);
+  HeadlessSetFrameHook([&](int frame, const uint32_t*) {
+    if (frame == 1) {
+      scene = SCENE_PLAY;
+      stageNo = 1;
+      SpawnBoss(120.0, 1.0, 160, 120, 0);
+      bosses[0].work[0] = -1;  // a phase that neither moves nor fires
+      SpawnShot(150.0, 60.0, 10, 10, 10, 90, SHOT_PLAYER);
+      return;
+    }
+    if (scene == SCENE_PLAY) playFrames.push_back(frame);
+    if (scene == SCENE_RESULT && resultFrame == 0) {
+      resultFrame = frame;
+      EXPECT_EQ(bosses[0].active, 0);
+      EXPECT_EQ(stageClear, 1);
+      EXPECT_EQ(bossDown, 0);
+    }
+  });
+  EXPECT_EQ(RunGame(), 0);
+  // frame 2 holds the hit and the sequence's first frame; its 120th frame is frame 121
+  EXPECT_EQ(resultFrame, 121);
+  ASSERT_FALSE(playFrames.empty());
+  EXPECT_EQ(playFrames.front(), 2);
+  EXPECT_EQ(playFrames.back(), 120);
 }
