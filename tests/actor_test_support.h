@@ -13,6 +13,9 @@
 #include "../src/platform/platform.h"
 #include "../src/platform/trace.h"
 
+// A namespace of their own, so these inline helpers never merge with other suites' same-named ones.
+namespace actor_test {
+
 // Starts the headless platform (so drawing and sound calls are traced) and frees every pool slot.
 inline void StartActorTest() {
   LibInit();
@@ -64,3 +67,5 @@ std::vector<int> LiveSlots(const GameObject (&pool)[N]) {
     if (pool[i].active == 1) live.push_back(i);
   return live;
 }
+
+}  // namespace actor_test

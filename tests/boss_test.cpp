@@ -13,6 +13,8 @@
 #include "../src/shell/main_loop.h"
 #include "actor_test_support.h"
 
+using namespace actor_test;
+
 namespace {
 
 class Boss : public testing::Test {

@@ -15,6 +15,8 @@
 #include "../src/stage/map.h"
 #include "actor_test_support.h"
 
+using namespace actor_test;
+
 namespace {
 
 // The trace names a never-loaded handle "0" and a failed one "-1": that tells the two sounds apart.

@@ -9,6 +9,8 @@
 #include "../src/shell/game_state.h"
 #include "actor_test_support.h"
 
+using namespace actor_test;
+
 namespace {
 
 class Effects : public testing::Test {
