@@ -171,6 +171,9 @@ TEST(Player, DestructionSequenceRhythmRandomOrderAndLifeLoss) {
   for (const LossCase& c : cases) {
     SCOPED_TRACE(testing::Message() << "lives " << c.livesBefore);
     StartPlay();
+    // The reset leaves the last case's explosions at their picture index; a slot whose short run
+    // ends in the frame that respawns it would not show up as new below.
+    for (GameObject& explosion : explosions) explosion.work[2] = 0;
     imgPlayer = 0;  // traced as "0", apart from every other picture
     lives = c.livesBefore;
     playerX = 100.5;
