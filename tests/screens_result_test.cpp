@@ -36,18 +36,29 @@ TEST_P(ResultGlide, ShipRestsBeforeTheTallyStarts) {
     if (frame == PLAY_FROM) EnterResult(GetParam().x, GetParam().y);
     timer[frame] = resultTimer;
   });
+  // The ship's own drawing may blend too; the panel's calls are the ones to look for.
+  auto panelAt = [](const std::vector<std::string>& calls) {
+    for (size_t i = 0; i + 2 < calls.size(); ++i)
+      if (calls[i] == "SetBlend 1 128" && calls[i + 1].rfind("BlitPicture 0 0 ", 0) == 0 &&
+          calls[i + 2] == "SetBlend 0 255")
+        return true;
+    return false;
+  };
+  auto printed = [](const std::vector<std::string>& calls) {
+    for (const std::string& call : calls)
+      if (call.rfind("PrintTextF", 0) == 0) return true;
+    return false;
+  };
   for (int frame = RESULT_FROM; frame < tallyFrame; ++frame) {
     EXPECT_EQ(timer[frame], 0) << frame;
-    EXPECT_TRUE(trace.Frame(frame).empty()) << frame;  // the ship alone on black
+    EXPECT_FALSE(panelAt(trace.Frame(frame))) << frame;  // the ship alone on black
+    EXPECT_FALSE(printed(trace.Frame(frame))) << frame;
   }
   EXPECT_EQ(timer[tallyFrame], 1);
   EXPECT_EQ(playerX, 160.0);
   EXPECT_EQ(playerY, 256.0);
-  const std::vector<std::string> panel = trace.Frame(tallyFrame);
-  ASSERT_EQ(panel.size(), 4u);
-  EXPECT_EQ(panel[0], "SetBlend 1 128");
-  EXPECT_EQ(panel[1].rfind("BlitPicture 0 0 ", 0), 0u) << panel[1];
-  EXPECT_EQ(panel[2], "SetBlend 0 255");
+  EXPECT_TRUE(panelAt(trace.Frame(tallyFrame)));
+  EXPECT_TRUE(printed(trace.Frame(tallyFrame)));
 }
 
 INSTANTIATE_TEST_SUITE_P(

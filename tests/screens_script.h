@@ -120,7 +120,8 @@ struct CaseName {
 };
 
 // Appends more spans to a route.
-inline std::vector<KeySpan> operator+(std::vector<KeySpan> route, const std::vector<KeySpan>& more) {
+inline std::vector<KeySpan> operator+(std::vector<KeySpan> route,
+                                      const std::vector<KeySpan>& more) {
   route.insert(route.end(), more.begin(), more.end());
   return route;
 }
