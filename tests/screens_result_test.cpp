@@ -86,7 +86,12 @@ TEST(ResultTally, LinesAndValuesInTheirTimelineThenTitle) {
     }
     scenes[frame] = scene;
   });
-  auto at = [&](int tallyFrame) { return trace.Frame(RESULT_FROM + tallyFrame - 1); };
+  auto at = [&](int tallyFrame) {  // the texts of one tally frame, without the ship's drawing
+    std::vector<std::string> texts;
+    for (const std::string& call : trace.Frame(RESULT_FROM + tallyFrame - 1))
+      if (call.rfind("PrintTextF", 0) == 0) texts.push_back(call);
+    return texts;
+  };
   const std::string lives0 = Line(32, "残機ボーナス : 0");
   const std::string lives300 = Line(32, "残機ボーナス : 300");
   const std::string boss0 = Line(64, "ボス破壊ボーナス : 0");
