@@ -9,6 +9,8 @@
 
 namespace {
 
+using namespace screen_script;
+
 // The losing of the last life as the play scene leaves it.
 void LoseLastLife() {
   lives = -1;

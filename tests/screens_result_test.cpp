@@ -7,6 +7,8 @@
 
 namespace {
 
+using namespace screen_script;
+
 // The boss's fall as the play scene leaves it, in the first play frame.
 void EnterResult(double x, double y) {
   stageClear = 1;

@@ -1,5 +1,6 @@
 // screens_script.h -- scripted runs of the real game for the screen tests: held keys by frame
-// span, a per-frame state hook, and the platform-call trace as lines.
+// span, a per-frame state hook, and the platform-call trace as lines. Kept in a namespace of its
+// own, as other suites have helpers of the same names.
 #pragma once
 
 #include <iconv.h>
@@ -18,6 +19,8 @@
 #include "../src/platform/text.h"
 #include "../src/platform/trace.h"
 #include "../src/shell/main_loop.h"
+
+namespace screen_script {
 
 // A key held from frame `from` to frame `to`, both included (frame 1 is the first pass).
 struct KeySpan {
@@ -125,3 +128,5 @@ inline std::vector<KeySpan> operator+(std::vector<KeySpan> route,
   route.insert(route.end(), more.begin(), more.end());
   return route;
 }
+
+}  // namespace screen_script

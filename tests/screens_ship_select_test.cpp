@@ -8,6 +8,8 @@
 
 namespace {
 
+using namespace screen_script;
+
 constexpr int FADE_FRAMES = 52;
 constexpr int FADE_LAST = FADE_FROM + FADE_FRAMES - 1;  // 55, the frame that stores the ship
 

@@ -9,6 +9,8 @@
 
 namespace {
 
+using namespace screen_script;
+
 struct SortieFrameState {
   int scene;
   int bgSrcY;

@@ -8,6 +8,8 @@
 
 namespace {
 
+using namespace screen_script;
+
 // Down and confirm on the title in frames 2 and 3: the sound test runs from frame 4, and its
 // latches (1 at program start) let keys act from frame 5.
 constexpr int SOUND_FROM = 4;

@@ -8,6 +8,8 @@
 
 namespace {
 
+using namespace screen_script;
+
 struct CursorCase {
   const char* name;
   std::vector<KeySpan> keys;
