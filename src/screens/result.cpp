@@ -17,7 +17,8 @@ int resultTotal = 0;
 namespace {
 constexpr double REST_X = 160.0;
 constexpr double REST_Y = 256.0;
-constexpr int PANEL_ALPHA = 128;
+constexpr int PANEL_ALPHA = 128;  // half strength
+constexpr int ALPHA_OPAQUE = 255;
 
 constexpr int TEXT_X = 32;
 constexpr int LINE_TOP = 32;
@@ -66,7 +67,7 @@ void TallyFrame() {
   ++resultTimer;
   SetBlend(1, PANEL_ALPHA);
   BlitPicture(0, 0, imgResultBack, 1);
-  SetBlend(0, 255);
+  SetBlend(0, ALPHA_OPAQUE);
 
   const unsigned white = MakeColor(255, 255, 255);
   PrintTextF(TEXT_X, LINE_TOP, white, LIVES_BONUS_TEXT, livesBonus);

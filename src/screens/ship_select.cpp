@@ -26,6 +26,7 @@ int sortieConfirmLatch = 1;
 namespace {
 constexpr int FADE_STEP = 5;
 constexpr int FADE_END = 255;     // the fade completes once the level passes this
+constexpr int ALPHA_OPAQUE = 255;
 constexpr int BLINK_PERIOD = 5;   // the blink toggles when its timer passes this
 constexpr int PICTURE_NEUTRAL = 2;
 constexpr int FAST_SHIP = 1;
@@ -96,9 +97,9 @@ void ShipSelectFrame() {
     if (selectFadeLevel > FADE_END) TakeChosenShip();
   }
 
-  SetBlend(1, FADE_END - selectFadeLevel);
+  SetBlend(1, ALPHA_OPAQUE - selectFadeLevel);
   BlitPicture(0, 0, ShipSelectPicture(), 1);
-  SetBlend(0, FADE_END);
+  SetBlend(0, ALPHA_OPAQUE);
   PrintText(0, 0, SELECT_PROMPT, MakeColor(255, 0, 0), 0);
 
   LatchUpdate(selectConfirmLatch, ConfirmKeyDown());
