@@ -11,6 +11,8 @@
 #include "../src/actors/player.h"
 #include "stage_harness.h"
 
+using namespace stage_test;
+
 namespace {
 
 // Holds the given keys in the play frames for which held(frame) is true.

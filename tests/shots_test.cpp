@@ -10,6 +10,8 @@
 #include "../src/actors/shots.h"
 #include "stage_harness.h"
 
+using namespace stage_test;
+
 namespace {
 
 GameObject& PlaceShot(int slot, double x, double y, int angle, int speed, int kind) {

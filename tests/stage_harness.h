@@ -18,6 +18,8 @@
 #include "../src/shell/game_state.h"
 #include "../src/shell/play_frame.h"
 
+namespace stage_test {
+
 // A fresh working directory holding an empty data/ folder, so the game reads only the files a
 // test writes there. The previous working directory comes back when it goes out of scope.
 class ScratchDir {
@@ -118,3 +120,5 @@ inline int RunPlayFrame() {
   PresentFrame();
   return PlayFrameNumber();
 }
+
+}  // namespace stage_test

@@ -6,6 +6,8 @@
 #include "../src/stage/map.h"
 #include "stage_harness.h"
 
+using namespace stage_test;
+
 namespace {
 
 constexpr int UNTOUCHED = -7;

@@ -11,6 +11,8 @@
 #include "../src/stage/view.h"
 #include "stage_harness.h"
 
+using namespace stage_test;
+
 namespace {
 
 struct Blit {
