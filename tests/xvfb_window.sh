@@ -46,11 +46,28 @@ xvfb_pid=$!
 export DISPLAY=$display
 wait_for 50 xdotool getdisplaygeometry || fail "Xvfb did not start on $display"
 
+# Starts the game and waits for its window; sets game_pid and window.
+start_game() {
+  "$game" >"$tmp/game.log" 2>&1 &
+  game_pid=$!
+  wait_for 100 xdotool search --pid "$game_pid" --name '^Varnox$' ||
+    fail "no window captioned Varnox appeared"
+  window=$(xdotool search --pid "$game_pid" --name '^Varnox$' | head -n 1)
+  xdotool windowfocus --sync "$window" 2>/dev/null
+}
+
+# Expects the game to end within five seconds with status 0.
+expect_clean_end() {
+  for _ in $(seq 50); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$game_pid" 2>/dev/null && fail "the game did not end on $1"
+  wait "$game_pid"
+  local status=$?
+  game_pid=""
+  [ "$status" -eq 0 ] || { cat "$tmp/game.log"; fail "after $1 the game ended with status $status"; }
+}
+
 export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$tmp/audio.raw" SDL_DISKAUDIODELAY=20
-"$game" >"$tmp/game.log" 2>&1 &
-game_pid=$!
-wait_for 100 xdotool search --name '^Varnox$' || fail "no window captioned Varnox appeared"
-window=$(xdotool search --name '^Varnox$' | head -n 1)
+start_game
 
 # The frame the headless runner draws tells whether the game draws anything yet.
 expect_picture=no
@@ -75,12 +92,12 @@ fi
 [ -s "$tmp/audio.raw" ] || fail "nothing was written to the disk audio driver's file"
 
 # Escape, held as a player would, ends the game with status 0.
-xdotool windowfocus --sync "$window" 2>/dev/null
 xdotool keydown Escape; sleep 0.2; xdotool keyup Escape
-for _ in $(seq 50); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
-if kill -0 "$game_pid" 2>/dev/null; then fail "the game did not end on Escape"; fi
-wait "$game_pid"
-status=$?
-game_pid=""
-[ "$status" -eq 0 ] || { cat "$tmp/game.log"; fail "after Escape the game ended with status $status"; }
+expect_clean_end "Escape held"
+
+# A tap far shorter than a frame still counts for the next frame.
+start_game
+sleep 0.3
+xdotool key --delay 0 Escape
+expect_clean_end "a tap of Escape"
 echo "PASS"

@@ -1,11 +1,14 @@
 // sdl_pacing.cpp -- 60 steps a second: the renderer's vsync on a 60 Hz display, else our own clock.
 //
 // The clock keeps a schedule of 1/60 s slots on the performance counter. It sleeps most of the
-// wait and finishes the last moment by yielding, so no core spins for long. A late frame moves the
+// wait and yields only the last 0.1 ms, so no core spins. A late frame moves the
 // schedule to now: a slow frame slows the game, nothing is skipped or caught up. Vsync is trusted
 // only while it really waits; if presents come back faster, the clock takes over for good.
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <thread>
 
 #include "backend.h"
 #include "sdl_backend.h"
@@ -13,7 +16,8 @@
 namespace {
 
 constexpr double STEPS_PER_SECOND = 60.0;
-constexpr Uint64 SLEEP_MARGIN_MS = 2;      // woken this early by SDL_Delay at most, then yield
+constexpr Uint64 SLEEP_MARGIN_US = 1000;  // SDL_Delay stops this far before the slot
+constexpr Uint64 FINISH_SPIN_US = 100;    // the last moment is yielded, not slept
 constexpr int VSYNC_PROBE_FRAMES = 120;    // frames measured before vsync is trusted
 constexpr double VSYNC_MIN_SHARE = 0.9;    // vsync frames must last this share of a step
 constexpr Uint32 FPS_LOG_INTERVAL_MS = 5000;
@@ -32,14 +36,18 @@ int fpsFrames = 0;
 
 Uint64 Now() { return SDL_GetPerformanceCounter(); }
 
+// SDL_Delay sleeps whole milliseconds and may oversleep a little, so it sleeps to within
+// SLEEP_MARGIN_US of the slot; a short microsecond sleep and a few yields finish the wait.
 void WaitUntil(Uint64 slot) {
-  const Uint64 ticksPerMs = SDL_GetPerformanceFrequency() / 1000;
+  const Uint64 ticksPerUs = std::max<Uint64>(1, SDL_GetPerformanceFrequency() / 1000000);
   for (Uint64 now = Now(); now < slot; now = Now()) {
-    Uint64 leftMs = (slot - now) / ticksPerMs;
-    if (leftMs > SLEEP_MARGIN_MS)
-      SDL_Delay(Uint32(leftMs - SLEEP_MARGIN_MS));
+    Uint64 leftUs = (slot - now) / ticksPerUs;
+    if (leftUs > SLEEP_MARGIN_US + 1000)
+      SDL_Delay(Uint32((leftUs - SLEEP_MARGIN_US) / 1000));
+    else if (leftUs > FINISH_SPIN_US)
+      std::this_thread::sleep_for(std::chrono::microseconds(leftUs - FINISH_SPIN_US));
     else
-      SDL_Delay(0);  // yields the core until the slot
+      std::this_thread::yield();
   }
 }
 
