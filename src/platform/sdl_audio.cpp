@@ -23,15 +23,16 @@ std::map<std::string, Mix_Music*> tunes;        // nullptr: the file could not b
 bool pausedForFocus = false;
 
 bool OpenMixer() {
-  return Mix_OpenAudio(AUDIO_RATE, AUDIO_S16LSB, AUDIO_CHANNELS, AUDIO_CHUNK_FRAMES) == 0;
+  return SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 &&
+         Mix_OpenAudio(AUDIO_RATE, AUDIO_S16LSB, AUDIO_CHANNELS, AUDIO_CHUNK_FRAMES) == 0;
 }
 
 // No device: SDL's dummy driver keeps the mixer (and so the game's timing of sounds) running.
 void OpenSilentMixer() {
   fprintf(stderr, "varnox: no audio device (%s); playing without sound\n", Mix_GetError());
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
-  SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
-  mixerOpen = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 && OpenMixer();
+  SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);  // beats the env
+  mixerOpen = OpenMixer();
 }
 
 bool ReserveChannel(int channel) {
