@@ -1,6 +1,8 @@
 // platform_sound_test.cpp -- the sound clip table on the headless backend: handles, buffers, stops.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -30,10 +32,14 @@ class SoundTable : public testing::Test {
       calls.push_back({action, channel});
     });
   }
-  void TearDown() override { SoundWatchChannels(nullptr); }
+  void TearDown() override {
+    SoundWatchChannels(nullptr);
+    for (const std::string* path : {&explode, &hit, &notWave}) remove(path->c_str());
+  }
 
+  // Named per process: ctest runs the cases side by side.
   static std::string WriteFile(const char* name, const std::string& bytes) {
-    std::string path = testing::TempDir() + name;
+    std::string path = testing::TempDir() + std::to_string(getpid()) + "-" + name;
     FILE* file = fopen(path.c_str(), "wb");
     fwrite(bytes.data(), 1, bytes.size(), file);
     fclose(file);
