@@ -6,7 +6,6 @@
 namespace sdl {
 
 // Window (sdl_window.cpp).
-SDL_Window* Window();
 void ToggleFullscreen();
 
 // Pacing (sdl_pacing.cpp). vsync: the renderer waits for a 60 Hz retrace on its own.

@@ -11,7 +11,9 @@
 
 namespace {
 
-constexpr int VSYNC_REFRESH_HZ = 60;
+// Displays called 60 Hz run anywhere from 59.94 to 60.0 Hz; SDL rounds either way.
+constexpr int VSYNC_MIN_HZ = 59;
+constexpr int VSYNC_MAX_HZ = 61;
 // Room left around the window for its frame, the title bar and a panel, so it fits comfortably.
 constexpr int DESKTOP_MARGIN_X = 32;
 constexpr int DESKTOP_MARGIN_Y = 64;
@@ -43,7 +45,9 @@ int WindowScale(int width, int height) {
 
 bool DisplayIs60Hz() {
   SDL_DisplayMode mode;
-  return SDL_GetDesktopDisplayMode(0, &mode) == 0 && mode.refresh_rate == VSYNC_REFRESH_HZ;
+  int display = std::max(0, SDL_GetWindowDisplayIndex(window));
+  return SDL_GetDesktopDisplayMode(display, &mode) == 0 && mode.refresh_rate >= VSYNC_MIN_HZ &&
+         mode.refresh_rate <= VSYNC_MAX_HZ;
 }
 
 // Prefers an accelerated renderer, with vsync only on a 60 Hz display; falls back to software.
@@ -63,8 +67,6 @@ bool Fail(const char* what) {
 }  // namespace
 
 namespace sdl {
-
-SDL_Window* Window() { return window; }
 
 void ToggleFullscreen() {
   if (window == nullptr) return;
