@@ -78,6 +78,24 @@ TEST(Cp932, DecodesToUtf8) {
   for (const auto& c : cases) EXPECT_EQ(Cp932ToUtf8(c.cp932), c.utf8) << c.utf8;
 }
 
+// A bad byte met just as the output is full is cut with the rest: nothing is written past it.
+TEST(Cp932, BadByteAtAFullBufferStaysInside) {
+  constexpr char32_t GUARD = 0x5a5a5a5a;
+  for (const char* text : {"A\xff", "A\x83", "AB\x80"}) {
+    char32_t out[3] = {0, GUARD, GUARD};
+    EXPECT_EQ(Cp932Decode(text, out, 1), 1u) << text;
+    EXPECT_EQ(out[0], U'A');
+    EXPECT_EQ(out[1], GUARD) << text;
+  }
+}
+
+// The drawing path decodes into a buffer of 1024 code points; a longer text is cut there.
+TEST_F(Text, LongTextWithABadByteAtTheCutIsDrawnSafely) {
+  const std::string text = std::string(1024, 'W') + "\xff";
+  EXPECT_EQ(PrintText(0, 0, text.c_str(), white, 0), 0);
+  EXPECT_GT(LitBox().lit, 0);
+}
+
 // The loading text at (0, 0), size 16: eight full-width glyphs, each in its own 16-pixel cell,
 // from the top of the canvas and nowhere below the first 16 rows.
 TEST_F(Text, LoadingTextFillsItsBox) {

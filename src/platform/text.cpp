@@ -122,7 +122,8 @@ size_t Cp932Decode(const char* text, char32_t* out, size_t capacity) {
   size_t outLeft = capacity * UTF32_BYTES;
   while (inLeft > 0 && outLeft >= UTF32_BYTES) {
     if (iconv(converter, &in, &inLeft, &outBytes, &outLeft) != size_t(-1)) break;
-    if (errno == E2BIG) break;
+    // A full output cuts the rest, also when iconv stopped at a bad byte with no room left.
+    if (errno == E2BIG || outLeft < UTF32_BYTES) break;
     // A byte that is no CP932 (or a lead byte cut off at the end): U+FFFD, then go on after it.
     for (size_t b = 0; b < UTF32_BYTES; ++b) outBytes[b] = char(REPLACEMENT >> (8 * b) & 0xff);
     outBytes += UTF32_BYTES;
