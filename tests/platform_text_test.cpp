@@ -170,14 +170,15 @@ TEST_F(Text, PrintTextFFormatsAndCuts) {
   char line[4096] = {};
   ASSERT_NE(fgets(line, sizeof line, trace), nullptr);
   fclose(trace);
-  EXPECT_EQ(std::string(line), "0 PrintTextF 0 0 \"" + std::string(1023, 'W') + "\" #ffffff\n");
+  EXPECT_EQ(std::string(line), "0 PrintTextF 0 0 #ffffff \"" + std::string(1023, 'W') + "\"\n");
 }
 
-// The trace writes texts as JSON strings in UTF-8.
+// The trace writes texts as JSON strings in UTF-8, among the arguments in each call's own order:
+// PrintText (x, y, text, colour, edge colour), PrintTextF (x, y, colour, then the formatted text).
 TEST_F(Text, TraceEscapesTexts) {
   FILE* trace = tmpfile();
   TraceStart(trace, nullptr);
-  PrintText(1, 2, "say \"hi\"\\\n\t\x01\x83\x66", MakeColor(1, 2, 3), 0);
+  PrintText(1, 2, "say \"hi\"\\\n\t\x01\x83\x66", MakeColor(1, 2, 3), MakeColor(4, 5, 6));
   PrintTextF(3, 4, white, "%d%%", 50);
   SetTextSize(30);
   TraceStop();
@@ -187,8 +188,8 @@ TEST_F(Text, TraceEscapesTexts) {
   while (fgets(line, sizeof line, trace)) all += line;
   fclose(trace);
   EXPECT_EQ(all,
-            "0 PrintText 1 2 \"say \\\"hi\\\"\\\\\\n\\t\\u0001デ\" #010203\n"
-            "0 PrintTextF 3 4 \"50%\" #ffffff\n"
+            "0 PrintText 1 2 \"say \\\"hi\\\"\\\\\\n\\t\\u0001デ\" #010203 #040506\n"
+            "0 PrintTextF 3 4 #ffffff \"50%\"\n"
             "0 SetTextSize 30\n");
 }
 
@@ -205,7 +206,7 @@ TEST(TextInGame, LoadingTextAtStartUp) {
   char line[512] = {};
   ASSERT_NE(fgets(line, sizeof line, trace), nullptr);
   fclose(trace);
-  EXPECT_STREQ(line, "0 PrintText 0 0 \"データ読み込み中\" #ffffff\n");
+  EXPECT_STREQ(line, "0 PrintText 0 0 \"データ読み込み中\" #ffffff #000000\n");
 }
 
 // Blend applies to text; drawing it again allocates nothing once its glyphs are cached.

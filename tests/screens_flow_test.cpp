@@ -45,7 +45,7 @@ TEST(ScreenFlow, TitleShipOneSortiePlayGameOverPlay) {
   EXPECT_EQ(speedInPlay, 4);
   for (int frame = LOST + 1; frame < RESTART; ++frame) EXPECT_EQ(scenes[frame], SCENE_GAME_OVER);
   EXPECT_EQ(trace.Frame(LOST + 1),
-            std::vector<std::string>{"PrintTextF 0 160 \"GameOver\" #ffffff"});
+            std::vector<std::string>{"PrintTextF 0 160 #ffffff \"GameOver\""});
   // The fresh press resets the game and enters play in the same frame, with ship 0, a full set
   // of lives, and the invulnerability the lost life left.
   EXPECT_EQ(scenes[RESTART], SCENE_PLAY);

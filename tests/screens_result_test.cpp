@@ -73,7 +73,7 @@ INSTANTIATE_TEST_SUITE_P(
     CaseName());
 
 std::string Line(int y, const std::string& utf8) {
-  return "PrintTextF 32 " + std::to_string(y) + " \"" + TracedText(utf8) + "\" #ffffff";
+  return "PrintTextF 32 " + std::to_string(y) + " #ffffff \"" + TracedText(utf8) + "\"";
 }
 
 TEST(ResultTally, LinesAndValuesInTheirTimelineThenTitle) {

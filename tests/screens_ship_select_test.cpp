@@ -34,7 +34,7 @@ TEST(ShipSelect, FadeRunsFiftyTwoFramesAndBlinks) {
   EXPECT_EQ(fading[FADE_LAST], 0);
 
   const std::string prompt =
-      "PrintText 0 0 \"" + TracedText("自機を選択してください") + "\" #ff0000";
+      "PrintText 0 0 \"" + TracedText("自機を選択してください") + "\" #ff0000 #000000";
   const std::vector<std::string> expectedFirst = {"SetBlend 1 250", "SetBlend 0 255", prompt};
   EXPECT_EQ(trace.Frame(FADE_FROM), expectedFirst);
   EXPECT_EQ(trace.Frame(SELECT_FROM)[0], "SetBlend 1 255");

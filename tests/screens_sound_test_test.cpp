@@ -21,16 +21,16 @@ TEST(SoundTest, DrawsRowsNumbersAndCursor) {
   RunFrames(7);
   const std::vector<std::string> first = trace.Frame(SOUND_FROM);
   ASSERT_EQ(first.size(), 13u);
-  EXPECT_EQ(first[0], "PrintTextF 32 20 \"BGM TEST\" #ffffff");
-  EXPECT_EQ(first[1], "PrintTextF 32 36 \"SE TEST\" #ffffff");
-  EXPECT_EQ(first[2], "PrintTextF 32 52 \"BACK\" #ffffff");
-  EXPECT_EQ(first[10], "PrintTextF 200 20 \"00\" #ffffff");
-  EXPECT_EQ(first[11], "PrintTextF 200 36 \"00\" #ffffff");
+  EXPECT_EQ(first[0], "PrintTextF 32 20 #ffffff \"BGM TEST\"");
+  EXPECT_EQ(first[1], "PrintTextF 32 36 #ffffff \"SE TEST\"");
+  EXPECT_EQ(first[2], "PrintTextF 32 52 #ffffff \"BACK\"");
+  EXPECT_EQ(first[10], "PrintTextF 200 20 #ffffff \"00\"");
+  EXPECT_EQ(first[11], "PrintTextF 200 36 #ffffff \"00\"");
   EXPECT_EQ(first[12].rfind("BlitPictureRect 0 12 0 321 32 32 ", 0), 0u) << first[12];
   // After Down and Left: the cursor on row 1 and the effect number wrapped to 4.
   const std::vector<std::string> last = trace.Frame(7);
   ASSERT_EQ(last.size(), 13u);
-  EXPECT_EQ(last[11], "PrintTextF 200 36 \"04\" #ffffff");
+  EXPECT_EQ(last[11], "PrintTextF 200 36 #ffffff \"04\"");
   EXPECT_EQ(last[12].rfind("BlitPictureRect 0 28 0 321 32 32 ", 0), 0u) << last[12];
 }
 

@@ -67,7 +67,7 @@ TEST(StageFlow, TimelineOfAGameFromBottomToBoss) {
   EXPECT_EQ(FramesOf(calls, "PrintTextF", "\"stage1\""), Span(2, 160));
   for (const Call& call : calls) {
     if (call.args.find("\"stage1\"") == std::string::npos) continue;
-    EXPECT_EQ(call.args, "90 160 \"stage1\" #ffffff");
+    EXPECT_EQ(call.args, "90 160 #ffffff \"stage1\"");
   }
   EXPECT_EQ(FramesOf(calls, "PrintText", "\"WARNING\""), Span(4482, 4600));
   EXPECT_EQ(FramesOf(calls, "PlayClip", " 3 1"), std::vector<int>{4482});
@@ -80,16 +80,16 @@ TEST(StageFlow, TimelineOfAGameFromBottomToBoss) {
         (call.op == "SetTextSize" || call.op == "PrintText"))
       warningCalls.push_back(call.op + " " + call.args);
   const std::vector<std::string> expected = {
-      "SetTextSize 30", "PrintText 72 160 \"WARNING\" #1e0000", "SetTextSize 16",
-      "SetTextSize 30", "PrintText 72 160 \"WARNING\" #3c0000", "SetTextSize 16",
-      "SetTextSize 30", "PrintText 72 160 \"WARNING\" #5a0000", "SetTextSize 16",
-      "SetTextSize 30", "PrintText 72 160 \"WARNING\" #780000", "SetTextSize 16",
-      "SetTextSize 30", "PrintText 72 160 \"WARNING\" #960000", "SetTextSize 16",
-      "SetTextSize 30", "PrintText 72 160 \"WARNING\" #b40000", "SetTextSize 16",
-      "SetTextSize 30", "PrintText 72 160 \"WARNING\" #d20000", "SetTextSize 16",
-      "SetTextSize 30", "PrintText 72 160 \"WARNING\" #f00000", "SetTextSize 16",
-      "SetTextSize 30", "PrintText 72 160 \"WARNING\" #000000", "SetTextSize 16",
-      "SetTextSize 30", "PrintText 72 160 \"WARNING\" #1e0000", "SetTextSize 16",
+      "SetTextSize 30", "PrintText 72 160 \"WARNING\" #1e0000 #000000", "SetTextSize 16",
+      "SetTextSize 30", "PrintText 72 160 \"WARNING\" #3c0000 #000000", "SetTextSize 16",
+      "SetTextSize 30", "PrintText 72 160 \"WARNING\" #5a0000 #000000", "SetTextSize 16",
+      "SetTextSize 30", "PrintText 72 160 \"WARNING\" #780000 #000000", "SetTextSize 16",
+      "SetTextSize 30", "PrintText 72 160 \"WARNING\" #960000 #000000", "SetTextSize 16",
+      "SetTextSize 30", "PrintText 72 160 \"WARNING\" #b40000 #000000", "SetTextSize 16",
+      "SetTextSize 30", "PrintText 72 160 \"WARNING\" #d20000 #000000", "SetTextSize 16",
+      "SetTextSize 30", "PrintText 72 160 \"WARNING\" #f00000 #000000", "SetTextSize 16",
+      "SetTextSize 30", "PrintText 72 160 \"WARNING\" #000000 #000000", "SetTextSize 16",
+      "SetTextSize 30", "PrintText 72 160 \"WARNING\" #1e0000 #000000", "SetTextSize 16",
   };
   EXPECT_EQ(warningCalls, expected);
 }

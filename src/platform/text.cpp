@@ -72,14 +72,13 @@ std::string JsonString(const std::string& utf8) {
   return out + "\"";
 }
 
-void TraceText(const char* operation, int x, int y, const char* text, unsigned color) {
-  if (!TraceOn(operation)) return;
+std::string TraceColour(unsigned color) {
   char colour[16];
-  snprintf(colour, sizeof colour, " #%06x", color & 0xffffff);
-  const std::string line = std::to_string(x) + " " + std::to_string(y) + " " +
-                           JsonString(Cp932ToUtf8(text)) + colour;
-  TraceLine(operation, line.c_str());
+  snprintf(colour, sizeof colour, "#%06x", color & 0xffffff);
+  return colour;
 }
+
+std::string TracePosition(int x, int y) { return std::to_string(x) + " " + std::to_string(y); }
 
 void DrawGlyph(const Glyph& glyph, int penX, int baseline, unsigned color) {
   for (int row = 0; row < glyph.height; ++row)
@@ -151,9 +150,13 @@ std::string Cp932ToUtf8(const char* text) {
   return out;
 }
 
-int PrintText(int x, int y, const char* text, unsigned color, unsigned) {
+int PrintText(int x, int y, const char* text, unsigned color, unsigned edgeColor) {
   if (!PlatformRunning() || text == nullptr) return -1;
-  TraceText("PrintText", x, y, text, color);
+  if (TraceOn("PrintText")) {
+    const std::string args = TracePosition(x, y) + " " + JsonString(Cp932ToUtf8(text)) + " " +
+                             TraceColour(color) + " " + TraceColour(edgeColor);
+    TraceLine("PrintText", args.c_str());
+  }
   DrawText(x, y, text, color);
   PlatformDrew();
   return 0;
@@ -166,7 +169,12 @@ int PrintTextF(int x, int y, unsigned color, const char* format, ...) {
   va_start(values, format);
   vsnprintf(text, sizeof text, format, values);
   va_end(values);
-  TraceText("PrintTextF", x, y, text, color);
+  // The formatted text stands in place of the format and its values.
+  if (TraceOn("PrintTextF")) {
+    const std::string args =
+        TracePosition(x, y) + " " + TraceColour(color) + " " + JsonString(Cp932ToUtf8(text));
+    TraceLine("PrintTextF", args.c_str());
+  }
   DrawText(x, y, text, color);
   PlatformDrew();
   return 0;
