@@ -5,6 +5,7 @@
 #include "canvas.h"
 #include "lifecycle.h"
 #include "platform.h"
+#include "text.h"
 #include "trace.h"
 
 namespace {
@@ -61,10 +62,7 @@ int SetupScreen(int width, int height, int colorBits, int refreshRate) {
 
 int SetCaption(const char* text) {
   if (libState == LibState::Ended || text == nullptr) return -1;
-  if (TraceOn("SetCaption")) {
-    std::string quoted = "\"" + std::string(text) + "\"";
-    TraceLine("SetCaption", quoted.c_str());
-  }
+  if (TraceOn("SetCaption")) TraceLine("SetCaption", Cp932ToJson(text).c_str());
   caption = text;
   return 0;
 }

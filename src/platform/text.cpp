@@ -150,10 +150,12 @@ std::string Cp932ToUtf8(const char* text) {
   return out;
 }
 
+std::string Cp932ToJson(const char* text) { return JsonString(Cp932ToUtf8(text)); }
+
 int PrintText(int x, int y, const char* text, unsigned color, unsigned edgeColor) {
   if (!PlatformRunning() || text == nullptr) return -1;
   if (TraceOn("PrintText")) {
-    const std::string args = TracePosition(x, y) + " " + JsonString(Cp932ToUtf8(text)) + " " +
+    const std::string args = TracePosition(x, y) + " " + Cp932ToJson(text) + " " +
                              TraceColour(color) + " " + TraceColour(edgeColor);
     TraceLine("PrintText", args.c_str());
   }
@@ -172,7 +174,7 @@ int PrintTextF(int x, int y, unsigned color, const char* format, ...) {
   // The formatted text stands in place of the format and its values.
   if (TraceOn("PrintTextF")) {
     const std::string args =
-        TracePosition(x, y) + " " + TraceColour(color) + " " + JsonString(Cp932ToUtf8(text));
+        TracePosition(x, y) + " " + TraceColour(color) + " " + Cp932ToJson(text);
     TraceLine("PrintTextF", args.c_str());
   }
   DrawText(x, y, text, color);
