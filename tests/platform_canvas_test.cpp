@@ -409,6 +409,64 @@ TEST_F(Canvas, TilesNumberedRowByRow) {
   for (int h : missing) EXPECT_EQ(h, -1);
 }
 
+// Writes a BMP file header and BITMAPINFOHEADER for a 24-bit width x height picture, followed by
+// `dataBytes` bytes of pixel data (fewer than the header promises makes it a cut-off file).
+void WriteBmpHeader(const std::string& path, int32_t width, int32_t height, size_t dataBytes) {
+  std::vector<uint8_t> bytes(54 + dataBytes, 0);
+  auto put32 = [&](size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) bytes[at + i] = uint8_t(v >> (8 * i));
+  };
+  bytes[0] = 'B';
+  bytes[1] = 'M';
+  put32(2, uint32_t(bytes.size()));
+  put32(10, 54);  // pixel data offset
+  put32(14, 40);  // BITMAPINFOHEADER
+  put32(18, uint32_t(width));
+  put32(22, uint32_t(height));
+  bytes[26] = 1;   // planes
+  bytes[28] = 24;  // bits per pixel
+  FILE* file = fopen(path.c_str(), "wb");
+  ASSERT_NE(file, nullptr);
+  fwrite(bytes.data(), 1, bytes.size(), file);
+  fclose(file);
+}
+
+// A damaged header claiming a huge picture is refused before anything that size is allocated,
+// the same limit for BMP sheets as for PNG pictures; a normal sheet still loads.
+TEST_F(Canvas, OversizedPicturesAreRefused) {
+  constexpr int LIMIT = 16384;
+  struct Sheet {
+    const char* name;
+    int32_t width, height;
+    size_t dataBytes;
+    int result;
+  } sheets[] = {
+      {"wide", LIMIT + 1, 1, size_t(LIMIT + 1) * 3 + 1, -1},
+      {"tall top-down", 1, -(LIMIT + 1), size_t(LIMIT + 1) * 4, -1},
+      {"huge and cut off", 100000, 100000, 64, -1},
+      {"at the limit", LIMIT, 1, size_t(LIMIT) * 3, 0},
+  };
+  for (const Sheet& s : sheets) {
+    SCOPED_TRACE(s.name);
+    const std::string path = dir + "/" + s.name + ".bmp";
+    WriteBmpHeader(path, s.width, s.height, s.dataBytes);
+    int handles[2] = {7, 7};
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(LoadPictureTiles(path.c_str(), 2, 2, 1, 16, 16, handles), s.result);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), s.result == 0 ? 0 : 1) << err;
+    if (s.result != 0) {
+      EXPECT_EQ(handles[0], -1);
+    }
+  }
+  const std::string wide = dir + "/wide.png";
+  WritePng(wide, LIMIT + 1, 1, PNG_COLOR_TYPE_GRAY, 1, false,
+           std::vector<Rgba>(LIMIT + 1, Rgba{0, 0, 0, 255}));
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(LoadPicture(wide.c_str()), -1);
+  testing::internal::GetCapturedStderr();
+}
+
 // Handles that are not valid draw nothing.
 TEST_F(Canvas, InvalidHandlesDrawNothing) {
   ASSERT_GT(CoordinatePicture(2, 2), 0);
