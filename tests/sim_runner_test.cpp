@@ -35,12 +35,6 @@ std::vector<int> DumpedFrames(const std::string& out) {
   return frames;
 }
 
-// The operation of a trace line "FRAME OPERATION ARGS...".
-std::string TraceOperation(const std::string& line) {
-  const size_t first = line.find(' ');
-  return line.substr(first + 1, line.find(' ', first + 1) - first - 1);
-}
-
 bool ReadPng(const std::string& path, int& width, int& height, std::vector<uint8_t>& rgb) {
   png_image image;
   memset(&image, 0, sizeof image);
@@ -236,36 +230,37 @@ TEST(SimRunner, TraceShowsStartUpAtFrameZeroThenEachFrame) {
   const SimRun run = RunSim({"--frames", "2", "--seed", "7", "--trace", "-"});
   ASSERT_EQ(run.status, 0) << run.err;
   const std::vector<std::string> lines = SplitLines(run.out);
-  ASSERT_GT(lines.size(), 8u);
-
-  const std::vector<std::string> head = {"0 ChangeWindowMode 1", "0 SetupScreen 240 320 32 60",
-                                         "0 SetCaption \"Varnox\"", "0 LibInit"};
-  for (size_t i = 0; i < head.size(); ++i) EXPECT_EQ(lines[i], head[i]);
-  EXPECT_EQ(lines[4].rfind("0 PrintText 0 0 \"", 0), 0u) << lines[4];
-  EXPECT_EQ(lines[4].substr(lines[4].size() - 9), "\" #ffffff");
-
-  // ResetGame's loads, in order; the map's chip sheet may be cut among them.
-  const std::vector<std::string> loads = {
-      "LoadPicture ./data/chara_.png",     "LoadPicture ./data/bullet.png",
-      "LoadPicture ./data/Enemy.png",      "LoadPicture ./data/bakuhatsu.png",
-      "LoadSoundClip ./data/b.wav 3",      "LoadSoundClip ./data/bi.wav 3",
-      "LoadSoundClip ./data/ui-n.wav 3",   "LoadPicture ./data/zanki.png",
-      "LoadPicture ./data/title.png",      "LoadPicture ./data/syutugeki.png",
-      "LoadPicture ./data/back.png",       "LoadPicture ./data/jikidetect.png",
-      "LoadPicture ./data/jikidetect2.png", "LoadPicture ./data/jikidetect0.png",
-      "LoadPicture ./data/skyship.png",
+  // Start-up in the main loop's order, with ResetGame's loads in theirs.
+  const std::vector<std::string> startUp = {
+      "0 ChangeWindowMode 1",
+      "0 SetupScreen 240 320 32 60",
+      "0 SetCaption \"Varnox\"",
+      "0 LibInit",
+      "0 PrintText 0 0 \"データ読み込み中\" #ffffff",
+      "0 LoadPicture ./data/chara_.png",
+      "0 LoadPicture ./data/bullet.png",
+      "0 LoadPicture ./data/Enemy.png",
+      "0 LoadPicture ./data/bakuhatsu.png",
+      "0 LoadSoundClip ./data/b.wav 3",
+      "0 LoadSoundClip ./data/bi.wav 3",
+      "0 LoadSoundClip ./data/ui-n.wav 3",
+      "0 LoadPicture ./data/zanki.png",
+      "0 LoadPicture ./data/title.png",
+      "0 LoadPicture ./data/syutugeki.png",
+      "0 LoadPicture ./data/back.png",
+      "0 LoadPicture ./data/jikidetect.png",
+      "0 LoadPicture ./data/jikidetect2.png",
+      "0 LoadPicture ./data/jikidetect0.png",
+      "0 LoadPicture ./data/skyship.png",
+      "0 LoadPictureTiles ./data/mapchip.bmp 2750 22 125 16 16",
+      "0 GetTickMs 7",
+      "0 SelectBackBuffer -2",
   };
-  size_t at = 5;
-  size_t matched = 0;
-  for (; at < lines.size() && TraceOperation(lines[at]).rfind("Load", 0) == 0; ++at)
-    if (matched < loads.size() && lines[at] == "0 " + loads[matched]) ++matched;
-  EXPECT_EQ(matched, loads.size());
-  ASSERT_LT(at + 1, lines.size());
-  EXPECT_EQ(lines[at], "0 GetTickMs 7");
-  EXPECT_EQ(lines[at + 1], "0 SelectBackBuffer -2");
+  ASSERT_GT(lines.size(), startUp.size());
+  for (size_t i = 0; i < startUp.size(); ++i) EXPECT_EQ(lines[i], startUp[i]) << i;
 
   // Each pass: cleared first, presented last; after the last pass only LibEnd.
-  std::vector<std::string> frames(lines.begin() + long(at) + 2, lines.end());
+  std::vector<std::string> frames(lines.begin() + long(startUp.size()), lines.end());
   ASSERT_FALSE(frames.empty());
   EXPECT_EQ(frames.back(), "3 LibEnd");
   frames.pop_back();
