@@ -34,8 +34,8 @@ void PrepareFrame(bool busy) {
   if (!busy) return;
   for (int i = 0; i < SHOT_POOL_SIZE; ++i) {
     const bool mine = i % 2 == 0;
-    SpawnShot(i * 7 % FIELD_WIDTH, 20 + i * 13 % (SCREEN_HEIGHT - 40), mine ? 10 : 5,
-              mine ? 10 : 5, mine ? 10 : 2, mine ? 90 : 270 - i % 60, mine ? SHOT_PLAYER : SHOT_SPINNING);
+    SpawnShot(i * 7 % FIELD_WIDTH, 20 + i * 13 % (SCREEN_HEIGHT - 40), mine ? 10 : 5, mine ? 10 : 5,
+              mine ? 10 : 2, mine ? 90 : 270 - i % 60, mine ? SHOT_PLAYER : SHOT_SPINNING);
   }
   for (int i = 0; i < ENEMY_POOL_SIZE; ++i)
     SpawnEnemy(i * 29 % (FIELD_WIDTH - ENEMY_SIZE), i * 37 % (SCREEN_HEIGHT - ENEMY_SIZE),

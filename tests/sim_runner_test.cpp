@@ -31,7 +31,8 @@ std::vector<long long> JsonInts(const std::string& array) {
 
 std::vector<int> DumpedFrames(const std::string& out) {
   std::vector<int> frames;
-  for (const std::string& line : SplitLines(out)) frames.push_back(std::stoi(JsonField(line, "frame")));
+  for (const std::string& line : SplitLines(out))
+    frames.push_back(std::stoi(JsonField(line, "frame")));
   return frames;
 }
 
@@ -105,8 +106,8 @@ TEST(SimDump, LiveSlotsAndDoublesReadBackExactly) {
   EXPECT_EQ(strtod(JsonField(slot, "x").c_str(), nullptr), 1.0 / 3.0);
   EXPECT_EQ(strtod(JsonField(slot, "y").c_str(), nullptr), -1e-300);
   const std::pair<const char*, const char*> fields[] = {
-      {"w", "10"},    {"h", "12"},       {"hp", "-1"},     {"speed", "10"},
-      {"angle", "270"}, {"kind", "2"},   {"pattern", "4"}, {"work", "[1, 2, 3, 4, 5, 6]"},
+      {"w", "10"},          {"h", "12"},   {"hp", "-1"},     {"speed", "10"},
+      {"angle", "270"},     {"kind", "2"}, {"pattern", "4"}, {"work", "[1, 2, 3, 4, 5, 6]"},
       {"drawAngle", "-45"},
   };
   for (const auto& [name, value] : fields) EXPECT_EQ(JsonField(slot, name), value) << name;
@@ -129,7 +130,8 @@ TEST(SimDump, MapLayersGoRowByRowFromTheTop) {
 }
 
 TEST(SimRunner, DumpFramesSelectsAndDumpMapAddsTheLayers) {
-  const SimRun run = RunSim({"--frames", "12", "--dump", "-", "--dump-frames", "12,2,5-7", "--dump-map"});
+  const SimRun run =
+      RunSim({"--frames", "12", "--dump", "-", "--dump-frames", "12,2,5-7", "--dump-map"});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(DumpedFrames(run.out), (std::vector<int>{2, 5, 6, 7, 12}));
   for (const std::string& line : SplitLines(run.out)) {
@@ -189,9 +191,9 @@ TEST(SimKeys, SpansCommentsAndCombinedKeys) {
     bool held;
   };
   const Case cases[] = {
-      {1, KEY_Z, true},      {3, KEY_UP, true},     {4, KEY_Z, false},   {0, KEY_Z, false},
-      {5, KEY_SPACE, true},  {5, KEY_Z, false},     {7, KEY_LEFT, true}, {7, KEY_RIGHT, true},
-      {2, KEY_DOWN, true},   {2, KEY_Z, true},      {6, KEY_SPACE, false}, {1, KEY_ESCAPE, false},
+      {1, KEY_Z, true},     {3, KEY_UP, true}, {4, KEY_Z, false},     {0, KEY_Z, false},
+      {5, KEY_SPACE, true}, {5, KEY_Z, false}, {7, KEY_LEFT, true},   {7, KEY_RIGHT, true},
+      {2, KEY_DOWN, true},  {2, KEY_Z, true},  {6, KEY_SPACE, false}, {1, KEY_ESCAPE, false},
   };
   for (const Case& c : cases)
     EXPECT_EQ(KeyHeldInFrame(spans, c.frame, c.scanCode), c.held) << c.frame << " " << c.scanCode;
@@ -215,15 +217,25 @@ TEST(SimRunner, KeysFileDrivesTheGameAndABadLineStopsIt) {
   EXPECT_NE(bad.err.find(":2:"), std::string::npos) << bad.err;
 
   // Escape held from the first pass: the loop ends before anything is presented.
-  const SimRun atOnce = RunSim({"--frames", "20", "--trace", "-", "--keys", WriteTempFile("k2", "1 esc\n")});
+  const SimRun atOnce =
+      RunSim({"--frames", "20", "--trace", "-", "--keys", WriteTempFile("k2", "1 esc\n")});
   EXPECT_EQ(atOnce.status, 0);
   EXPECT_EQ(atOnce.out.find("PresentFrame"), std::string::npos);
   EXPECT_NE(atOnce.out.find("1 LibEnd"), std::string::npos);
 
-  // Escape from pass 4: passes 1 to 3 are presented, with no frame limit.
-  const SimRun later = RunSim({"--frames", "20", "--dump", "-", "--keys", WriteTempFile("k3", "# quit\n4-6 esc\n")});
+  // Escape from pass 4: only passes 1 to 3 are presented, though the limit is 20.
+  const SimRun later =
+      RunSim({"--frames", "20", "--dump", "-", "--keys", WriteTempFile("k3", "# quit\n4-6 esc\n")});
   EXPECT_EQ(later.status, 0);
   EXPECT_EQ(DumpedFrames(later.out), (std::vector<int>{1, 2, 3}));
+
+  // Z in pass 2 alone, after a pass with it up: the title acts on it in that very pass.
+  const SimRun confirm =
+      RunSim({"--frames", "3", "--dump", "-", "--keys", WriteTempFile("k4", "2 z\n")});
+  const std::vector<std::string> lines = SplitLines(confirm.out);
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(JsonField(lines[0], "scene"), std::to_string(SCENE_TITLE));
+  EXPECT_EQ(JsonField(lines[1], "scene"), std::to_string(SCENE_SHIP_SELECT));
 }
 
 TEST(SimRunner, TraceShowsStartUpAtFrameZeroThenEachFrame) {
@@ -277,7 +289,8 @@ TEST(SimRunner, TraceShowsStartUpAtFrameZeroThenEachFrame) {
 
 TEST(SimRunner, TraceOnlyKeepsTheNamedOperations) {
   const std::string path = TempPath("trace.txt");
-  const SimRun run = RunSim({"--frames", "2", "--trace", path, "--trace-only", "PresentFrame,GetTickMs"});
+  const SimRun run =
+      RunSim({"--frames", "2", "--trace", path, "--trace-only", "PresentFrame,GetTickMs"});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(ReadFile(path), "0 GetTickMs 1\n1 PresentFrame\n2 PresentFrame\n");
@@ -287,8 +300,8 @@ TEST(SimRunner, ShotWritesTheFramesAskedFor) {
   const std::string second = TempPath("pass2.png");
   const std::string third = TempPath("pass3.png");
   const std::string never = TempPath("pass9.png");
-  const SimRun run =
-      RunSim({"--frames", "3", "--shot", "2:" + second, "--shot", "3:" + third, "--shot", "9:" + never});
+  const SimRun run = RunSim(
+      {"--frames", "3", "--shot", "2:" + second, "--shot", "3:" + third, "--shot", "9:" + never});
   EXPECT_EQ(run.status, 0);
   for (const std::string& path : {second, third}) {
     int width = 0;
@@ -306,8 +319,9 @@ TEST(SimScreenshot, PixelsKeepTheirPlaceAndColour) {
   constexpr int H = 320;
   std::vector<uint32_t> argb(W * H);
   for (int y = 0; y < H; ++y)
-    for (int x = 0; x < W; ++x) argb[y * W + x] = 0xff000000u | uint32_t(x) << 16 | uint32_t(y & 0xff) << 8 |
-                                    (uint32_t(x ^ y) & 0xff);
+    for (int x = 0; x < W; ++x)
+      argb[y * W + x] =
+          0xff000000u | uint32_t(x) << 16 | uint32_t(y & 0xff) << 8 | (uint32_t(x ^ y) & 0xff);
   const std::string path = TempPath("pattern.png");
   ASSERT_TRUE(WriteScreenshot(path.c_str(), argb.data(), W, H));
   int width = 0;

@@ -15,9 +15,14 @@ int main(int argc, char** argv) {
   SimOptions options;
   std::string error;
   switch (ParseOptions(argc, argv, options, error)) {
-    case ParseResult::Help: fputs(SIM_USAGE, stdout); return 0;
-    case ParseResult::Error: fprintf(stderr, "varnox-sim: %s\n%s", error.c_str(), SIM_USAGE); return 2;
-    case ParseResult::Run: break;
+    case ParseResult::Help:
+      fputs(SIM_USAGE, stdout);
+      return 0;
+    case ParseResult::Error:
+      fprintf(stderr, "varnox-sim: %s\n%s", error.c_str(), SIM_USAGE);
+      return 2;
+    case ParseResult::Run:
+      break;
   }
 
   std::vector<KeySpan> keys;
@@ -33,7 +38,8 @@ int main(int argc, char** argv) {
 
   HeadlessSetFrameLimit(options.frames);
   HeadlessSetTicks(options.seed);
-  HeadlessSetKeys([&keys](int frame, int scanCode) { return KeyHeldInFrame(keys, frame, scanCode); });
+  HeadlessSetKeys(
+      [&keys](int frame, int scanCode) { return KeyHeldInFrame(keys, frame, scanCode); });
   HeadlessSetFrameHook([&](int frame, const uint32_t* pixels) {
     WriteFrameOutputs(options, outputs, frame, pixels);
   });

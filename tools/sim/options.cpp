@@ -14,7 +14,8 @@ const char SIM_USAGE[] =
     "  --dump FILE         one JSON line of game state per frame (- for standard output)\n"
     "  --dump-frames LIST  dump only these frames, e.g. 5,10-20\n"
     "  --dump-map          add the map's \"chip\" and \"spawn\" layers to every dumped frame\n"
-    "  --trace FILE        log the platform calls, FRAME OPERATION ARGS... (- for standard output)\n"
+    "  --trace FILE        log the platform calls, FRAME OPERATION ARGS... (- for standard "
+    "output)\n"
     "  --trace-only OPS    log only these operations, e.g. PresentFrame,PlayClip\n"
     "  --shot N:FILE.png   write the frame presented in pass N as a PNG (repeatable)\n"
     "  --help              show this text\n";

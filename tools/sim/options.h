@@ -16,7 +16,7 @@ struct SimOptions {
   int frames = 0;  // 0: run until the game ends by itself
   uint32_t seed = 1;
   std::string keysPath;
-  std::string dumpPath;  // "-" is standard output
+  std::string dumpPath;               // "-" is standard output
   std::vector<FrameSpan> dumpFrames;  // empty: every frame
   bool dumpMap = false;
   std::string tracePath;
@@ -29,4 +29,5 @@ enum class ParseResult { Run, Help, Error };
 extern const char SIM_USAGE[];
 
 // Reads argv into options. On Error, error says what is wrong.
-ParseResult ParseOptions(int argc, const char* const* argv, SimOptions& options, std::string& error);
+ParseResult ParseOptions(int argc, const char* const* argv, SimOptions& options,
+                         std::string& error);
