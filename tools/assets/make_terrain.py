@@ -45,7 +45,7 @@ def uniform(corners):
 def kind_of(key):
     if key[0] == "block":
         return KIND_SHIP if key[1] == "carrier" else KIND_BASE
-    if key[0] == "runway":
+    if key[0] in ("runway", "taxi"):
         return KIND_BASE
     if key[0] in ("crater",):
         return KIND_LAND
@@ -81,15 +81,25 @@ def build_cells():
     sd.clear_cells(grid, roads, only=(tt.FOREST_V, tt.SEA_V))
     for i, j in sd.EMPLACEMENTS:
         sd.clear_cells(grid, sd.emplacement_footprint(i, j))
+    for name, c0, r0 in sd.BLOCKS:
+        w, h = tt.block_size(name)
+        sd.clear_cells(grid, [(c, r) for r in range(r0 - 1, r0 + h + 1) for c in range(c0 - 1, c0 + w + 1)])
+    sd.fill_saddles(grid)
     sd.separate_kinds(grid)
 
     overlay = {}
-    pictures = list(sd.AIRFIELD_BLOCKS) + [("carrier",) + sd.CARRIER_AT]
+    pictures = list(sd.BLOCKS) + [("carrier",) + sd.CARRIER_AT]
     for name, c0, r0 in pictures:
         w, h = tt.block_size(name)
         for dy in range(h):
             for dx in range(w):
                 overlay[(c0 + dx, r0 + dy)] = ("block", name, dx, dy)
+    for start, end in sd.TAXI_PATHS:
+        toward_runway = tt.ROAD_E if end[0] > start[0] else tt.ROAD_W
+        for cell, mask in sd.road_masks(sd.path_cells((start, end))).items():
+            mask |= tt.ROAD_N if cell == start else 0
+            mask |= toward_runway if cell == end else 0
+            overlay[cell] = ("taxi", mask)
     col, first, last = sd.RUNWAY
     for row in range(first, last + 1):
         for side in (0, 1):
@@ -164,6 +174,8 @@ def render(key, pictures):
         return tt.road_overlay(tt.corner_chip(key[1]), key[2])
     if key[0] == "runway":
         return tt.runway_chip(key[1], key[2])
+    if key[0] == "taxi":
+        return tt.taxi_overlay(tt.TEX["concrete"], key[1])
     name = key[1]
     if name not in pictures:
         picture = tt.crater_picture() if name == "crater" else tt.BLOCKS[name]()

@@ -24,6 +24,7 @@ ALWAYS_SEEN = range(5, 15)
 OPENING_ROWS = range(280, 300)
 BOSS_ROWS = range(0, 20)
 
+LAKE = (16.0, 101, 3.2, 4.5)  # centre column and row, half width and height: the river's source
 CARRIER_AT = (7, 284)  # top-left cell of the 4 x 15 carrier, under the player's take-off point
 ISLANDS = (  # centre column, centre row, half width, half height, wooded
     (4.5, 262, 2.6, 2.4, False),
@@ -37,10 +38,14 @@ ISLANDS = (  # centre column, centre row, half width, half height, wooded
 )
 APRON = (3, 16, 46, 96)  # corner columns and rows of the airfield's concrete, inclusive
 RUNWAY = (9, 50, 92)  # left column, first and last row of the two-column runway
-AIRFIELD_BLOCKS = (  # picture, left column, top row
-    ("hangar", 4, 54), ("hangar", 4, 61), ("hangar", 4, 68), ("tanks", 13, 53),
-    ("helipad", 13, 64), ("bunker", 13, 76), ("tanks", 13, 86), ("bunker", 5, 84),
+BLOCKS = (  # picture, left column, top row
+    ("hangar", 4, 54), ("hangar", 4, 61), ("hangar", 4, 68), ("hangar", 4, 75), ("tanks", 13, 50),
+    ("radar", 12, 56), ("helipad", 13, 64), ("hangar", 12, 70), ("bunker", 13, 78),
+    ("tanks", 13, 86), ("bunker", 5, 84), ("bunker", 3, 179),
 )
+# Taxi lines from the hangar doors to the runway: (from cell, to cell), straight runs.
+TAXI_PATHS = (((5, 56), (8, 56)), ((5, 63), (8, 63)), ((5, 70), (8, 70)), ((5, 77), (8, 77)),
+              ((13, 72), (11, 72)))
 ROAD_PATH = ((4, 95), (4, 124), (2, 124), (2, 150), (4, 150), (4, 178))  # cell waypoints
 
 # Ground emplacements: the cells that release them (column, row). Each needs solid ground for the
@@ -57,11 +62,11 @@ EMPLACEMENTS = (
 # Flier waves, bottom to top: (first row, last row, rows between waves, codes, group size).
 WAVE_SECTIONS = (
     (270, 252, 9, (SPAWN_STRAIGHT,), (2, 2)),
-    (246, 214, 8, (SPAWN_STRAIGHT, SPAWN_SWAY), (2, 3)),
-    (192, 150, 7, (SPAWN_STRAIGHT, SPAWN_SWAY, SPAWN_DRIFT), (3, 3)),
-    (136, 100, 6, (SPAWN_SWAY, SPAWN_DRIFT, SPAWN_STRAIGHT), (3, 4)),
-    (88, 46, 5, (SPAWN_DRIFT, SPAWN_STRAIGHT, SPAWN_SWAY), (3, 4)),
-    (42, 26, 5, (SPAWN_SWAY, SPAWN_STRAIGHT, SPAWN_DRIFT), (4, 4)),
+    (246, 214, 7, (SPAWN_STRAIGHT, SPAWN_SWAY), (2, 3)),
+    (192, 150, 6, (SPAWN_STRAIGHT, SPAWN_SWAY, SPAWN_DRIFT), (3, 4)),
+    (136, 100, 5, (SPAWN_SWAY, SPAWN_DRIFT, SPAWN_STRAIGHT), (3, 5)),
+    (88, 46, 4, (SPAWN_DRIFT, SPAWN_STRAIGHT, SPAWN_SWAY), (4, 5)),
+    (42, 26, 4, (SPAWN_SWAY, SPAWN_STRAIGHT, SPAWN_DRIFT), (4, 5)),
 )
 
 
@@ -107,6 +112,8 @@ def design_corners():
             south_coast = 188 + 3.5 * math.sin(c / 3.1 + 1.0) + 5 * w
             land = north_coast < r < south_coast
             if north_coast + 60 < r < south_coast - 6 and abs(c - river_centre(r)) < 1.2 + 0.6 * w:
+                land = False
+            if ((c - LAKE[0]) / LAKE[2]) ** 2 + ((r - LAKE[1]) / LAKE[3]) ** 2 < 1.0 + w:
                 land = False
             wooded = False
             for cx, cy, hw, hh, trees in ISLANDS:
@@ -162,14 +169,30 @@ def separate_kinds(grid):
     return grid
 
 
-def road_cells():
-    """The cells of the road, in order, from the airfield to its end near the southern beach."""
+def path_cells(points):
+    """The cells of a path of straight runs through the given waypoints, in order."""
     cells = []
-    for (c0, r0), (c1, r1) in zip(ROAD_PATH, ROAD_PATH[1:]):
+    for n, ((c0, r0), (c1, r1)) in enumerate(zip(points, points[1:])):
         steps = max(abs(c1 - c0), abs(r1 - r0))
-        for k in range(steps + (1 if (c1, r1) == ROAD_PATH[-1] else 0)):
+        for k in range(steps + (1 if n == len(points) - 2 else 0)):
             cells.append((c0 + (c1 - c0) * k // steps, r0 + (r1 - r0) * k // steps))
     return cells
+
+
+def fill_saddles(grid):
+    """Fills in cells whose land touches only across a diagonal, which would draw as a thin spit."""
+    for r in range(ROWS):
+        for c in range(COLS):
+            tl, tr, bl, br = grid[r][c], grid[r][c + 1], grid[r + 1][c], grid[r + 1][c + 1]
+            if tl == br != SEA_V and tr == bl == SEA_V:
+                grid[r][c + 1] = grid[r + 1][c] = LAND_V
+            elif tr == bl != SEA_V and tl == br == SEA_V:
+                grid[r][c] = grid[r + 1][c + 1] = LAND_V
+
+
+def road_cells():
+    """The road, from the airfield to the bunker near the southern beach."""
+    return path_cells(ROAD_PATH)
 
 
 def road_masks(cells):

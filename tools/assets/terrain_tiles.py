@@ -25,6 +25,7 @@ ASPHALT, ASPHALT_DARK = pal.TERRAIN_EXTRA[6], pal.TERRAIN_EXTRA[7]
 SCORCH = pal.TERRAIN_EXTRA[8]
 PAINT_WHITE, PAINT_YELLOW = pal.WHITE, pal.FIRE[1]
 
+CORNER_ROUNDING = 0.11
 # Corner kinds of the blend grid.
 SEA_V, LAND_V, FOREST_V, APRON_V = 0, 1, 2, 3
 
@@ -198,6 +199,11 @@ def blend_field(corners, kind):
     field = tl * (1 - u) * (1 - v) + tr * u * (1 - v) + bl * (1 - u) * v + br * u * v
     gx = (tr - tl) * (1 - v) + (br - bl) * v
     gy = (bl - tl) * (1 - u) + (br - tr) * u
+    # A bump that is zero on the border rounds single corners into quarter circles through the
+    # edge midpoints, where the straight chips put their border.
+    share = tl + tr + bl + br
+    if share in (1.0, 3.0):
+        field += (2.0 - share) * CORNER_ROUNDING * 16 * u * (1 - u) * v * (1 - v)
     return field + WOBBLE[kind], gx + gy
 
 
@@ -305,6 +311,22 @@ def road_overlay(tile, mask):
         out[2:8, 7:9] = PAINT_WHITE
     if straight_ew:
         out[7:9, 2:8] = PAINT_WHITE
+    return out
+
+
+def taxi_overlay(tile, mask):
+    """A painted taxi line on the apron, from the chip's centre to the sides in the road mask."""
+    out = tile.copy()
+    mid = slice(7, 9)
+    out[mid, mid] = PAINT_YELLOW
+    if mask & ROAD_N:
+        out[:8, mid] = PAINT_YELLOW
+    if mask & ROAD_S:
+        out[8:, mid] = PAINT_YELLOW
+    if mask & ROAD_W:
+        out[mid, :8] = PAINT_YELLOW
+    if mask & ROAD_E:
+        out[mid, 8:] = PAINT_YELLOW
     return out
 
 
@@ -421,10 +443,31 @@ def bunker_picture():
     img = tiled("concrete", 2, 2)
     cast_shadow(img, 3, 3, 28, 27, depth=3)
     box(img, 3, 3, 28, 27, CONCRETE[0], CONCRETE[2], CONCRETE[3])
-    box(img, 7, 7, 13, 12, pal.STEEL[1], pal.STEEL[2], pal.STEEL[4])
-    box(img, 17, 7, 23, 12, pal.STEEL[1], pal.STEEL[2], pal.STEEL[4])
-    rect(img, 7, 17, 24, 20, pal.STEEL[4])
-    rect(img, 8, 18, 23, 19, pal.RED[2])
+    box(img, 6, 6, 25, 24, CONCRETE[1], CONCRETE[2], CONCRETE[3])
+    for x in range(8, 23, 5):
+        box(img, x, 8, x + 3, 11, pal.STEEL[1], pal.STEEL[3], pal.STEEL[4])
+    box(img, 9, 15, 21, 21, pal.STEEL[1], pal.STEEL[2], pal.STEEL[4])
+    for x in range(11, 20, 2):
+        rect(img, x, 16, x + 1, 20, pal.STEEL[3])
+    rect(img, 24, 4, 26, 6, pal.RED[1])
+    return quantise(img)
+
+
+def radar_picture():
+    """A 2x2-chip radar dish on a round plinth, tilted toward the light."""
+    img = tiled("concrete", 2, 2)
+    ys, xs = np.mgrid[0:32, 0:32]
+    dx, dy = xs + 0.5 - 15, ys + 0.5 - 15
+    img[(dx - 3) ** 2 + (dy - 3) ** 2 < 121] = CONCRETE[3]
+    d2 = dx * dx + dy * dy
+    img[d2 < 121] = pal.STEEL[2]
+    img[(d2 < 121) & (dx + dy < -6)] = pal.STEEL[1]
+    img[(d2 < 81)] = pal.STEEL[3]
+    img[(d2 < 81) & (dx + dy > 4)] = pal.STEEL[1]
+    img[(d2 < 81) & (dx + dy > 9)] = pal.STEEL[0]
+    img[(d2 >= 100) & (d2 < 121) & (dx + dy > 6)] = pal.STEEL[4]
+    rect(img, 14, 14, 17, 17, pal.STEEL[4])
+    rect(img, 15, 15, 16, 16, pal.RED[1])
     return quantise(img)
 
 
@@ -488,7 +531,7 @@ def carrier_picture():
 
 BLOCKS = {
     "hangar": hangar_picture, "tanks": tanks_picture, "helipad": helipad_picture,
-    "bunker": bunker_picture, "carrier": carrier_picture,
+    "bunker": bunker_picture, "radar": radar_picture, "carrier": carrier_picture,
 }
 
 
