@@ -28,8 +28,8 @@ KIND_SEA, KIND_SHORE, KIND_LAND, KIND_FOREST, KIND_ROAD, KIND_BASE, KIND_SHIP = 
 GROUND_KINDS = (KIND_LAND, KIND_FOREST, KIND_ROAD, KIND_BASE)
 
 UNIFORM_BASE = {tt.SEA_V: "sea", tt.LAND_V: "grass", tt.FOREST_V: "forest", tt.APRON_V: "concrete"}
-VARIANTS = {"sea": 4, "grass": 6, "forest": 0, "concrete": 3}
-VARIANT_CHANCE = {"sea": 0.22, "grass": 0.2, "forest": 0.0, "concrete": 0.15}
+VARIANTS = {"sea": 8, "grass": 6, "forest": 0, "concrete": 3}
+VARIANT_CHANCE = {"sea": 0.5, "grass": 0.2, "forest": 0.0, "concrete": 0.15}
 PAIRS = ((tt.SEA_V, tt.LAND_V), (tt.LAND_V, tt.FOREST_V), (tt.LAND_V, tt.APRON_V))
 RUNWAY_MARKS = ("plain", "dash", "keys", "bar")
 

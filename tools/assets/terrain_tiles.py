@@ -59,15 +59,10 @@ def periodic_noise(seed, scale):
 # --- Base textures (each repeats every 16 pixels) -------------------------------------------------
 
 def sea_texture():
+    """Open water kept quiet, so the repeat does not show; the wave crests live in the variants."""
     tile = fill(SEA)
-    rng = random.Random(11)
-    for _ in range(14):
-        put(tile, rng.randrange(TILE), rng.randrange(TILE), SEA_DEEP)
-    for x0, y0, length in ((1, 3, 5), (9, 10, 6), (12, 1, 3)):
-        for dx in range(length):
-            put(tile, x0 + dx, y0, SEA_CREST)
-        put(tile, x0 + 1, y0 - 1, SEA_CREST)
-        put(tile, x0 + length // 2, y0 + 1, SEA_DEEP)
+    for x, y in ((3, 5), (11, 13)):
+        put(tile, x, y, SEA_DEEP)
     return tile
 
 
@@ -147,16 +142,13 @@ def decorate(base, variant):
     tile = TEX[base].copy()
     rng = random.Random(1000 * len(base) + variant)
     if base == "sea":
-        x, y = rng.randrange(3, 10), rng.randrange(3, 12)
-        if variant % 2:
-            for dx in range(4):
-                put(tile, x + dx, y, SEA_FOAM)
-            put(tile, x + 1, y - 1, SEA_FOAM)
-            put(tile, x + 2, y + 1, SEA_CREST)
-        else:
-            for dx in range(3):
-                put(tile, x + dx, y, SEA_CREST)
-                put(tile, x + dx + 2, y + 3, SEA_CREST)
+        for crest in range(1 + variant % 2):
+            x, y, length = rng.randrange(1, 8), rng.randrange(2, 14), rng.randint(4, 7)
+            for dx in range(length):  # a low "~" swell
+                put(tile, x + dx, y - ((dx // 2) % 2), SEA_CREST)
+            if variant > 4:
+                put(tile, x + 2, y - 1, SEA_FOAM)
+            put(tile, rng.randrange(2, 14), rng.randrange(2, 14), SEA_DEEP)
     elif base == "grass":
         kind = variant % 3
         x, y = rng.randrange(3, 11), rng.randrange(3, 11)
@@ -515,6 +507,12 @@ def carrier_picture():
     deck = (np.abs(xs + 0.5 - 32) < half - 2) & (ys >= 7) & (ys < h - 10)
     img[deck] = pal.STEEL[4]
     img[hull & (xs + 0.5 - 32 < 0) & (np.abs(xs + 0.5 - 32) >= half - 2)] = pal.STEEL[2]
+    # Deck elevators and bow catapult tracks, a shade lighter than the deck.
+    for y0 in (60, 150):
+        rect(img, 8, y0, 14, y0 + 14, pal.STEEL[3])
+        rect(img, 8, y0, 14, y0 + 1, pal.STEEL[2])
+    for x0 in (22, 34):
+        rect(img, x0, 14, x0 + 1, 44, pal.STEEL[3])
     # Flight deck markings: edge lines and the centre dashes.
     rect(img, 14, 30, 15, h - 14, PAINT_WHITE)
     rect(img, 41, 30, 42, h - 14, PAINT_WHITE)
