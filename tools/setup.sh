@@ -8,7 +8,7 @@ packages=(
   libpng-dev libfreetype-dev libfontconfig-dev fonts-vlgothic
   googletest libgtest-dev libbenchmark-dev
   xvfb xdotool imagemagick
-  python3 python3-pil python3-numpy
+  python3 python3-pil python3-numpy fonts-dejavu-core
 )
 
 missing=()

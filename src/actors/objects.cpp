@@ -14,6 +14,13 @@ GameObject sparks[SPARK_POOL_SIZE];
 
 namespace {
 
+constexpr int ENEMY_WORK_SEED_RANGE = 240;  // a new enemy's work[1]: 0 to 239
+constexpr int FULL_TURN = 360;
+constexpr double HALF_TURN = 180.0;
+constexpr double AIM_PI = 3.14;  // AngleTo's stand-in for pi: aims come out slightly stretched
+constexpr int SPARK_TOP_SPEED = 10;
+constexpr int SPARK_LIFE_RANGE = 30;  // frames of life: 0 to 29
+
 // The first free slot, now marked live; null when the pool is full.
 template <int N>
 GameObject* ClaimSlot(GameObject (&pool)[N]) {
@@ -50,7 +57,7 @@ void SpawnEnemy(double x, double y, int w, int h, int pattern, int hp, int kind)
   enemy->pattern = pattern;
   enemy->hp = hp;
   enemy->kind = kind;
-  enemy->work[1] = rand() % 240;
+  enemy->work[1] = rand() % ENEMY_WORK_SEED_RANGE;
 }
 
 void SpawnBoss(double x, double y, int w, int h, int hp) {
@@ -80,16 +87,17 @@ void SpawnSpark(double x, double y) {
   if (!spark) return;
   spark->x = x;
   spark->y = y;
-  spark->angle = rand() % 360;
-  spark->speed = rand() % 10 + 1;
-  spark->work[0] = rand() % 30;
+  spark->angle = rand() % FULL_TURN;
+  spark->speed = rand() % SPARK_TOP_SPEED + 1;
+  spark->work[0] = rand() % SPARK_LIFE_RANGE;
 }
 
 double AngleTo(int x1, int y1, int x2, int y2) {
-  const double dx = x1 - x2;
-  const double dy = y1 - y2;
+  // Subtracted as doubles: the same value for every difference an int holds, and no overflow.
+  const double dx = double(x1) - double(x2);
+  const double dy = double(y1) - double(y2);
   const double r = atan2(dy, dx);
-  return -r / 3.14 * 180 + 180;
+  return -r / AIM_PI * HALF_TURN + HALF_TURN;
 }
 
 int RectsOverlap(int left1, int top1, int right1, int bottom1, int left2, int top2, int right2,

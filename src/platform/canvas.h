@@ -6,6 +6,8 @@
 constexpr int CANVAS_WIDTH = 240;
 constexpr int CANVAS_HEIGHT = 320;
 
+// The framebuffer, row by row from the top, 0xAARRGGBB. Every pixel is opaque: alpha is always
+// 0xff, so a pixel's colour is (pixel & 0xffffff); a cleared canvas is 0xff000000.
 const uint32_t* CanvasPixels();
 void CanvasClear();
 

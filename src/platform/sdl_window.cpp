@@ -1,17 +1,157 @@
-// sdl_window.cpp -- the real backend's window, events, keys and presenting.
-// Placeholder: no window yet, so the game ends at once with status -1.
+// sdl_window.cpp -- the real backend's window: opening, presenting the canvas, fullscreen, closing.
+#include <strings.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
 #include "backend.h"
+#include "sdl_backend.h"
+
+namespace {
+
+// Displays called 60 Hz run anywhere from 59.94 to 60.0 Hz; SDL rounds either way.
+constexpr int VSYNC_MIN_HZ = 59;
+constexpr int VSYNC_MAX_HZ = 61;
+// Room left around the window for its frame, the title bar and a panel, so it fits comfortably.
+constexpr int DESKTOP_MARGIN_X = 32;
+constexpr int DESKTOP_MARGIN_Y = 64;
+
+SDL_Window* window = nullptr;
+SDL_Renderer* renderer = nullptr;
+SDL_Texture* texture = nullptr;
+int textureWidth = 0;
+int textureHeight = 0;
+bool sdlStarted = false;
+
+// SDL falls back silently to its hidden drivers when there is no display; only an explicit request
+// for one of them counts as a window.
+bool HiddenDriverNotAsked() {
+  const char* current = SDL_GetCurrentVideoDriver();
+  if (current == nullptr) return true;
+  if (strcasecmp(current, "offscreen") != 0 && strcasecmp(current, "dummy") != 0) return false;
+  const char* asked = getenv("SDL_VIDEODRIVER");
+  return asked == nullptr || strcasestr(asked, current) == nullptr;
+}
+
+int WindowScale(int width, int height) {
+  SDL_Rect usable;
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 1;
+  int across = (usable.w - DESKTOP_MARGIN_X) / width;
+  int down = (usable.h - DESKTOP_MARGIN_Y) / height;
+  return std::max(1, std::min(across, down));
+}
+
+bool DisplayIs60Hz() {
+  SDL_DisplayMode mode;
+  int display = std::max(0, SDL_GetWindowDisplayIndex(window));
+  return SDL_GetDesktopDisplayMode(display, &mode) == 0 && mode.refresh_rate >= VSYNC_MIN_HZ &&
+         mode.refresh_rate <= VSYNC_MAX_HZ;
+}
+
+// Prefers an accelerated renderer, with vsync only on a 60 Hz display; falls back to software.
+SDL_Renderer* MakeRenderer(bool vsync) {
+  Uint32 flags = SDL_RENDERER_ACCELERATED | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+  SDL_Renderer* made = SDL_CreateRenderer(window, -1, flags);
+  if (made == nullptr) made = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  return made;
+}
+
+bool Fail(const char* what) {
+  fprintf(stderr, "varnox: cannot open the window: %s: %s\n", what, SDL_GetError());
+  backend::Close();
+  return false;
+}
+
+}  // namespace
+
+namespace sdl {
+
+void ToggleFullscreen() {
+  if (window == nullptr) return;
+  bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+}  // namespace sdl
 
 namespace backend {
-bool Open(int, int, const char*, bool) { return false; }
-void Close() {}
-bool PumpEvents() { return false; }
-bool KeyHeld(int) { return false; }
-void Show(const uint32_t*, int, int, bool) {}
-uint32_t TicksMs() { return 0; }
-int LoadClip(const char*) { return -1; }
-void PlayOnChannel(int, int, bool) {}
-void HaltChannel(int) {}
-void PlayMusic(const char*) {}
-void StopMusic() {}
+
+bool Open(int width, int height, const char* caption, bool windowed) {
+  if (sdlStarted) return window != nullptr;
+  sdlStarted = true;  // from here on a failure ends in Close, which quits SDL again
+  // Audio starts on its own in AudioStart, so that a broken audio driver never stops the window.
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0)
+    return Fail("SDL_Init");
+  if (HiddenDriverNotAsked()) {
+    SDL_SetError("no display (video driver %s)", SDL_GetCurrentVideoDriver());
+    return Fail("display");
+  }
+
+  int scale = WindowScale(width, height);
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
+                 (windowed ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  window = SDL_CreateWindow(caption, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                            width * scale, height * scale, flags);
+  if (window == nullptr) return Fail("SDL_CreateWindow");
+  SDL_SetWindowMinimumSize(window, width, height);
+
+  bool wantVsync = DisplayIs60Hz();
+  renderer = MakeRenderer(wantVsync);
+  if (renderer == nullptr) return Fail("SDL_CreateRenderer");
+  SDL_RendererInfo info;
+  bool vsync = wantVsync && SDL_GetRendererInfo(renderer, &info) == 0 &&
+               (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+  SDL_RenderSetLogicalSize(renderer, width, height);
+  SDL_RenderSetIntegerScale(renderer, SDL_TRUE);
+
+  texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                              width, height);
+  if (texture == nullptr) return Fail("SDL_CreateTexture");
+  SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
+  textureWidth = width;
+  textureHeight = height;
+
+  SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+  SDL_RenderClear(renderer);
+  SDL_RenderPresent(renderer);
+
+  sdl::InputStart();
+  sdl::AudioStart();
+  sdl::PacingStart(vsync);
+  return true;
+}
+
+void Close() {
+  if (!sdlStarted) return;
+  sdl::AudioStop();
+  sdl::InputStop();
+  if (texture != nullptr) SDL_DestroyTexture(texture);
+  if (renderer != nullptr) SDL_DestroyRenderer(renderer);
+  if (window != nullptr) SDL_DestroyWindow(window);
+  texture = nullptr;
+  renderer = nullptr;
+  window = nullptr;
+  SDL_Quit();
+  sdlStarted = false;
+}
+
+void Show(const uint32_t* pixels, int width, int height, bool paced) {
+  if (texture == nullptr || pixels == nullptr || width != textureWidth || height != textureHeight)
+    return;
+  SDL_UpdateTexture(texture, nullptr, pixels, width * int(sizeof(uint32_t)));
+  SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+  SDL_RenderClear(renderer);
+  SDL_RenderCopy(renderer, texture, nullptr, nullptr);
+  if (!paced) {
+    SDL_RenderPresent(renderer);
+    return;
+  }
+  sdl::PacingWait();
+  SDL_RenderPresent(renderer);
+  sdl::PacingPresented();
+  sdl::InputFrameDone();
+}
+
 }  // namespace backend

@@ -1,7 +1,12 @@
 // sound.cpp -- sound clips with their playback buffers, and MIDI music.
-// Placeholder: traces the calls; no clip is loaded yet.
+//
+// A clip is one wave file loaded once per path; each of its buffers is a mixer channel of its own,
+// and plays take the buffers in turn, so a few copies of one sound can overlap. Loading a path
+// again hands back the same handle, so reloading every game never grows the table.
 #include "sound.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <string>
 
@@ -10,12 +15,81 @@
 #include "platform.h"
 #include "trace.h"
 
-const char* SoundName(int handle) { return handle == 0 ? "0" : "-1"; }
+namespace {
+
+// Handles start here so that a picture handle or a small number is never taken for a sound.
+constexpr int SOUND_HANDLE_BASE = 0x5000;
+
+struct Clip {
+  bool active = false;
+  std::string path;
+  int clipId = -1;  // the backend's id; -1 when the file could not be read
+  int firstChannel = 0;
+  int buffers = 0;
+  int nextBuffer = 0;
+};
+
+std::array<Clip, SOUND_MAX_CLIPS> clips;
+int channelsUsed = 0;
+std::function<void(SoundAction, int, int)> channelWatch;
+
+Clip* ClipOf(int handle) {
+  int index = handle - SOUND_HANDLE_BASE;
+  if (index < 0 || index >= SOUND_MAX_CLIPS || !clips[index].active) return nullptr;
+  if (clips[index].clipId < 0) return nullptr;
+  return &clips[index];
+}
+
+int HandleOf(int index) { return clips[index].clipId < 0 ? -1 : SOUND_HANDLE_BASE + index; }
+
+void Play(const Clip& clip, int channel, bool loop) {
+  if (channelWatch) channelWatch(loop ? SoundAction::Loop : SoundAction::Play, channel, clip.clipId);
+  backend::PlayOnChannel(clip.clipId, channel, loop);
+}
+
+void Halt(int channel) {
+  if (channelWatch) channelWatch(SoundAction::Halt, channel, 0);
+  backend::HaltChannel(channel);
+}
+
+void TraceWithPath(const char* operation, const char* path, int value) {
+  if (TraceOn(operation)) TraceLine(operation, (std::string(path) + " " + std::to_string(value)).c_str());
+}
+
+}  // namespace
+
+const char* SoundName(int handle) {
+  if (handle == 0) return "0";
+  Clip* clip = ClipOf(handle);
+  return clip ? clip->path.c_str() : "-1";
+}
+
+void SoundWatchChannels(std::function<void(SoundAction, int, int)> watch) {
+  channelWatch = std::move(watch);
+}
 
 int LoadSoundClip(const char* path, int buffers) {
-  if (!PlatformRunning()) return -1;
-  if (TraceOn("LoadSoundClip")) TraceLine("LoadSoundClip", (std::string(path) + " " + std::to_string(buffers)).c_str());
-  return -1;
+  if (!PlatformRunning() || path == nullptr) return -1;
+  TraceWithPath("LoadSoundClip", path, buffers);
+  int free = -1;
+  for (int i = 0; i < SOUND_MAX_CLIPS; ++i) {
+    if (clips[i].active && clips[i].path == path) return HandleOf(i);
+    if (!clips[i].active && free < 0) free = i;
+  }
+  if (free < 0) {
+    fprintf(stderr, "varnox: too many sounds, %s not loaded\n", path);
+    return -1;
+  }
+  // A failed path is remembered too, so reloading it neither retries nor warns again.
+  Clip& clip = clips[free];
+  clip.active = true;
+  clip.path = path;
+  clip.clipId = backend::LoadClip(path);
+  clip.buffers = std::clamp(buffers, 1, SOUND_MAX_BUFFERS);
+  clip.firstChannel = channelsUsed;
+  clip.nextBuffer = 0;
+  if (clip.clipId >= 0) channelsUsed += clip.buffers;
+  return HandleOf(free);
 }
 
 int PlayClip(int handle, int playType, int restart) {
@@ -25,18 +99,26 @@ int PlayClip(int handle, int playType, int restart) {
     snprintf(args, sizeof args, "%s %d %d", SoundName(handle), playType, restart);
     TraceLine("PlayClip", args);
   }
+  Clip* clip = ClipOf(handle);
+  if (clip == nullptr || (playType != PLAY_BACK && playType != PLAY_LOOP)) return -1;
+  // The buffer in turn always starts from the beginning, whether or not it is still playing.
+  Play(*clip, clip->firstChannel + clip->nextBuffer, playType == PLAY_LOOP);
+  clip->nextBuffer = (clip->nextBuffer + 1) % clip->buffers;
   return 0;
 }
 
 int StopClip(int handle) {
   if (!PlatformRunning()) return -1;
   if (TraceOn("StopClip")) TraceLine("StopClip", SoundName(handle));
+  Clip* clip = ClipOf(handle);
+  if (clip == nullptr) return -1;
+  for (int i = 0; i < clip->buffers; ++i) Halt(clip->firstChannel + i);
   return 0;
 }
 
 int PlayMidiFile(const char* path, int playType) {
-  if (!PlatformRunning()) return -1;
-  if (TraceOn("PlayMidiFile")) TraceLine("PlayMidiFile", (std::string(path) + " " + std::to_string(playType)).c_str());
+  if (!PlatformRunning() || path == nullptr) return -1;
+  TraceWithPath("PlayMidiFile", path, playType);
   backend::PlayMusic(path);
   return 0;
 }

@@ -1,7 +1,12 @@
 // text.h -- code page 932 decoding shared by text drawing and the trace.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 // Decodes CP932 bytes to UTF-8. Bytes that do not decode become U+FFFD.
 std::string Cp932ToUtf8(const char* text);
+
+// Decodes CP932 bytes into out (at most capacity code points; the rest is cut) without allocating.
+// Bytes that do not decode become U+FFFD. Returns the number of code points written.
+size_t Cp932Decode(const char* text, char32_t* out, size_t capacity);

@@ -28,7 +28,12 @@ CYAN = [(208, 255, 255), (120, 232, 248), (48, 176, 216), (24, 112, 160), (16, 6
 SHADOW = (16, 16, 24)
 
 # Colours added for the sprites.
-SPRITE_EXTRA = []
+SPRITE_EXTRA = [
+    # Hot pinks (enemy bullets), highlight to deep shade.
+    (255, 208, 236), (255, 112, 188), (232, 40, 136), (160, 24, 96), (96, 16, 64),
+    # Night navies (screen backgrounds, panels), highlight to deep shade.
+    (56, 64, 112), (36, 42, 84), (22, 28, 60), (14, 18, 42), (10, 12, 28),
+]
 
 # Colours added for the terrain.
 TERRAIN_EXTRA = [

@@ -1,0 +1,146 @@
+// font.cpp -- finds the Japanese gothic font with fontconfig and renders glyphs with FreeType.
+//
+// Glyphs are rendered hinted and monochrome: at 16 px the strokes land on whole pixels with hard
+// edges, which suits the game's pixel art. Each (code point, size) is rendered once and kept, so
+// drawing a text that was drawn before allocates nothing.
+#include "font.h"
+
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <cstdio>
+#include <cstring>
+#include <strings.h>
+#include <unordered_map>
+#include <vector>
+
+namespace {
+
+// Families tried in order before any font that covers Japanese.
+const char* const PREFERRED_FAMILIES[] = {"VL Gothic", "IPAGothic"};
+const char JAPANESE_LANG[] = "ja";
+constexpr int FT_PIXEL_SHIFT = 6;  // FreeType's 26.6 fixed point
+constexpr int FT_HALF_PIXEL = 32;
+constexpr int BITS_PER_BYTE = 8;
+constexpr uint8_t FULL_COVERAGE = 255;
+
+struct CachedGlyph {
+  Glyph glyph;
+  std::vector<uint8_t> bits;
+};
+
+enum class FontState { Unknown, Ready, Missing };
+
+FontState fontState = FontState::Unknown;
+FT_Library library = nullptr;
+FT_Face face = nullptr;
+int faceSize = 0;
+std::unordered_map<uint64_t, CachedGlyph> glyphs;
+
+bool HasFamily(FcPattern* font, const char* family) {
+  FcChar8* name = nullptr;
+  for (int i = 0; FcPatternGetString(font, FC_FAMILY, i, &name) == FcResultMatch; ++i)
+    if (strcasecmp(reinterpret_cast<const char*>(name), family) == 0) return true;
+  return false;
+}
+
+bool CoversJapanese(FcPattern* font) {
+  FcLangSet* langs = nullptr;
+  return FcPatternGetLangSet(font, FC_LANG, 0, &langs) == FcResultMatch &&
+         FcLangSetHasLang(langs, reinterpret_cast<const FcChar8*>(JAPANESE_LANG)) == FcLangEqual;
+}
+
+// Asks fontconfig for the best font for one property. fontconfig always answers with some font,
+// so the answer is kept only when it really is the family asked for (or covers Japanese).
+bool OpenMatch(const char* object, const char* value) {
+  FcPattern* pattern = FcPatternCreate();
+  FcPatternAddString(pattern, object, reinterpret_cast<const FcChar8*>(value));
+  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+  FcResult result;
+  FcPattern* font = FcFontMatch(nullptr, pattern, &result);
+  FcPatternDestroy(pattern);
+  if (!font) return false;
+  bool opened = false;
+  FcChar8* file = nullptr;
+  int index = 0;
+  const bool wanted =
+      strcmp(object, FC_FAMILY) == 0 ? HasFamily(font, value) : CoversJapanese(font);
+  if (wanted && FcPatternGetString(font, FC_FILE, 0, &file) == FcResultMatch) {
+    FcPatternGetInteger(font, FC_INDEX, 0, &index);
+    opened = FT_New_Face(library, reinterpret_cast<const char*>(file), index, &face) == 0;
+  }
+  FcPatternDestroy(font);
+  return opened;
+}
+
+// fontconfig is needed only to find the file: its data is released once the face is open.
+bool OpenFont() {
+  if (FT_Init_FreeType(&library) != 0 || !FcInit()) return false;
+  bool opened = false;
+  for (const char* family : PREFERRED_FAMILIES)
+    if (!opened) opened = OpenMatch(FC_FAMILY, family);
+  if (!opened) opened = OpenMatch(FC_LANG, JAPANESE_LANG);
+  FcFini();
+  return opened;
+}
+
+bool UseSize(int size) {
+  if (size == faceSize) return true;
+  if (FT_Set_Pixel_Sizes(face, 0, FT_UInt(size)) != 0) return false;
+  faceSize = size;
+  return true;
+}
+
+// Renders one glyph into a cache entry: the monochrome bitmap spread to one byte per pixel.
+void Render(char32_t codepoint, CachedGlyph* out) {
+  if (FT_Load_Char(face, codepoint, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO) != 0) return;
+  const FT_GlyphSlot slot = face->glyph;
+  const FT_Bitmap& bitmap = slot->bitmap;
+  Glyph& glyph = out->glyph;
+  glyph.left = slot->bitmap_left;
+  glyph.top = slot->bitmap_top;
+  glyph.width = int(bitmap.width);
+  glyph.height = int(bitmap.rows);
+  glyph.advance = int((slot->advance.x + FT_HALF_PIXEL) >> FT_PIXEL_SHIFT);
+  out->bits.assign(size_t(glyph.width) * glyph.height, 0);
+  for (int y = 0; y < glyph.height; ++y) {
+    const unsigned char* row = bitmap.buffer + y * bitmap.pitch;
+    for (int x = 0; x < glyph.width; ++x) {
+      const bool set = bitmap.pixel_mode == FT_PIXEL_MODE_MONO
+                           ? (row[x / BITS_PER_BYTE] >> (BITS_PER_BYTE - 1 - x % BITS_PER_BYTE)) & 1
+                           : row[x] != 0;
+      out->bits[size_t(y) * glyph.width + x] = set ? FULL_COVERAGE : 0;
+    }
+  }
+  glyph.coverage = out->bits.data();
+}
+
+}  // namespace
+
+bool FontReady() {
+  if (fontState == FontState::Unknown) {
+    fontState = OpenFont() ? FontState::Ready : FontState::Missing;
+    if (fontState == FontState::Missing)
+      fprintf(stderr, "varnox: no Japanese font found (VL Gothic, IPAGothic or lang ja); "
+                      "texts are not drawn\n");
+  }
+  return fontState == FontState::Ready;
+}
+
+const Glyph* FontGlyph(char32_t codepoint, int size) {
+  if (!FontReady()) return nullptr;
+  const uint64_t key = uint64_t(size) << 32 | codepoint;
+  auto known = glyphs.find(key);
+  if (known != glyphs.end()) return &known->second.glyph;
+  if (!UseSize(size)) return nullptr;
+  CachedGlyph& entry = glyphs[key];
+  Render(codepoint, &entry);
+  return &entry.glyph;
+}
+
+int FontAscender(int size) {
+  if (!FontReady() || !UseSize(size)) return 0;
+  return int((face->size->metrics.ascender + FT_HALF_PIXEL) >> FT_PIXEL_SHIFT);
+}

@@ -1,0 +1,17 @@
+// picture_decode.h -- file decoders behind the picture table: PNG through libpng, BMP through SDL.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// A decoded picture: width x height pixels, 0xAARRGGBB, row by row from the top.
+struct DecodedPicture {
+  int width = 0;
+  int height = 0;
+  std::vector<uint32_t> pixels;
+};
+
+// Both return false and say why in *error when the file is missing, unreadable or corrupt.
+bool DecodePng(const char* path, DecodedPicture* out, std::string* error);
+bool DecodeBmp(const char* path, DecodedPicture* out, std::string* error);

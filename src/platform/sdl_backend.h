@@ -1,0 +1,27 @@
+// sdl_backend.h -- what the SDL backend's files share: window, pacing, input and audio groups.
+#pragma once
+
+#include <SDL2/SDL.h>
+
+namespace sdl {
+
+// Window (sdl_window.cpp).
+void ToggleFullscreen();
+
+// Pacing (sdl_pacing.cpp). vsync: the renderer waits for a 60 Hz retrace on its own.
+void PacingStart(bool vsync);
+void PacingWait();     // before a paced present: waits for this frame's slot
+void PacingPresented();  // after a paced present: books the frame, plans the next slot
+void PacingRestart();  // after a pause: the next frame starts a fresh schedule
+
+// Input (sdl_input.cpp).
+void InputStart();
+void InputStop();
+void InputFrameDone();  // clears the presses latched since the last frame
+
+// Audio (sdl_audio.cpp). Opening never fails the game: without a device it plays silence.
+void AudioStart();
+void AudioStop();
+void AudioPause(bool paused);
+
+}  // namespace sdl

@@ -1,0 +1,124 @@
+// stage_harness.h -- test helpers: a scratch data folder, play frames on the headless platform,
+// and the platform-call trace read back as lines.
+#pragma once
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "../src/platform/headless.h"
+#include "../src/platform/platform.h"
+#include "../src/platform/trace.h"
+#include "../src/shell/game_state.h"
+#include "../src/shell/play_frame.h"
+
+namespace stage_test {
+
+// A fresh working directory holding an empty data/ folder, so the game reads only the files a
+// test writes there. The previous working directory comes back when it goes out of scope.
+class ScratchDir {
+ public:
+  ScratchDir() {
+    char pattern[] = "/tmp/varnox-stage-XXXXXX";
+    root_ = mkdtemp(pattern);
+    std::filesystem::create_directory(root_ / "data");
+    previous_ = std::filesystem::current_path();
+    std::filesystem::current_path(root_);
+  }
+  ~ScratchDir() {
+    std::filesystem::current_path(previous_);
+    std::filesystem::remove_all(root_);
+  }
+  void Write(const std::string& name, const std::string& text) const {
+    std::ofstream(root_ / "data" / name) << text;
+  }
+  void Remove(const std::string& name) const { std::filesystem::remove(root_ / "data" / name); }
+
+ private:
+  std::filesystem::path root_;
+  std::filesystem::path previous_;
+};
+
+// One traced platform call.
+struct Call {
+  int frame;
+  std::string op;
+  std::string args;
+};
+
+// Records the chosen operations ("BlitPicture,PlayClip") while it lives. Frames are counted from
+// its start: the first frame after it begins is frame 1.
+class TraceCapture {
+ public:
+  explicit TraceCapture(const char* only) : base_(TraceFrame()) {
+    out_ = open_memstream(&buffer_, &size_);
+    TraceStart(out_, only);
+  }
+  ~TraceCapture() {
+    TraceStop();
+    fclose(out_);
+    free(buffer_);
+  }
+  std::vector<Call> Calls() {
+    fflush(out_);
+    std::vector<Call> calls;
+    std::istringstream lines(std::string(buffer_, size_));
+    std::string line;
+    while (std::getline(lines, line)) {
+      Call call;
+      std::istringstream fields(line);
+      fields >> call.frame >> call.op;
+      call.frame -= base_;
+      std::getline(fields >> std::ws, call.args);
+      calls.push_back(call);
+    }
+    return calls;
+  }
+  // Calls of one operation only.
+  std::vector<Call> Of(const std::string& op) {
+    std::vector<Call> kept;
+    for (const Call& call : Calls())
+      if (call.op == op) kept.push_back(call);
+    return kept;
+  }
+
+ private:
+  int base_;
+  FILE* out_ = nullptr;
+  char* buffer_ = nullptr;
+  size_t size_ = 0;
+};
+
+// The frame number of the last StartPlay: play frames are counted from it.
+inline int playFrameBase = 0;
+
+// Starts the headless platform as the game does, resets the game and enters the play scene.
+inline void StartPlay() {
+  ChangeWindowMode(1);
+  SetupScreen(240, 320, 32, 60);
+  LibInit();
+  ResetGame();
+  SelectBackBuffer(-2);
+  scene = SCENE_PLAY;
+  playFrameBase = TraceFrame();
+}
+
+// The current play frame, 1 for the first after StartPlay.
+inline int PlayFrameNumber() { return TraceFrame() - playFrameBase; }
+
+// One pass of the main loop in the play scene; returns its play frame number.
+inline int RunPlayFrame() {
+  ProcessMessage();
+  ClearBackBuffer();
+  PlayFrame();
+  PresentFrame();
+  return PlayFrameNumber();
+}
+
+}  // namespace stage_test
