@@ -47,7 +47,7 @@ def kind_of(key):
         return KIND_SHIP if key[1] == "carrier" else KIND_BASE
     if key[0] in ("runway", "taxi"):
         return KIND_BASE
-    if key[0] in ("crater",):
+    if key[0] == "crater":
         return KIND_LAND
     if key[0] == "road":
         return KIND_ROAD
@@ -130,19 +130,25 @@ def build_cells():
     return keys, spawns
 
 
+def require(condition, message):
+    if not condition:
+        raise SystemExit(f"stage design: {message}")
+
+
 def check_design(keys, spawns):
     """Stops the generator when the design breaks a rule the game depends on."""
     for (i, j), code in spawns.items():
-        assert 0 <= i < sd.COLS and 0 <= j < sd.ROWS, (i, j)
-        assert j not in sd.BOSS_ROWS, f"spawn in the boss's screen at {(i, j)}"
+        require(0 <= i < sd.COLS and 0 <= j < sd.ROWS, f"spawn outside the map at {(i, j)}")
+        require(j not in sd.BOSS_ROWS, f"spawn in the boss's screen at {(i, j)}")
+        require(i in sd.ALWAYS_SEEN, f"spawn at {(i, j)} may never come into view")
         if code != sd.SPAWN_EMPLACEMENT:
             continue
-        assert j + 3 < sd.ROWS and i in sd.ALWAYS_SEEN and i >= 6, (i, j)
+        require(i >= 6 and j + 3 < sd.ROWS, f"ground base at {(i, j)} too near the map's edge")
         for cell in sd.emplacement_footprint(i, j):
-            assert kind_of(keys[cell]) in GROUND_KINDS, f"base at {(i, j)} over {cell}"
+            require(kind_of(keys[cell]) in GROUND_KINDS, f"ground base at {(i, j)} over {cell}")
         for cell in sd.crater_cells(i, j):
-            assert keys[cell][0] == "ground" and kind_of(keys[cell]) == KIND_LAND, \
-                f"crater of {(i, j)} not on plain land at {cell}"
+            require(keys[cell][0] == "ground" and kind_of(keys[cell]) == KIND_LAND,
+                    f"crater of {(i, j)} not on plain land at {cell}")
 
 
 # --- The sheet ----------------------------------------------------------------------------------

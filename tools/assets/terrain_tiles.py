@@ -140,7 +140,7 @@ WOBBLE = {LAND_V: periodic_noise(101, scale=0.12), FOREST_V: periodic_noise(202,
 
 def decorate(base, variant):
     tile = TEX[base].copy()
-    rng = random.Random(1000 * len(base) + variant)
+    rng = random.Random(f"{base}-{variant}")
     if base == "sea":
         for crest in range(1 + variant % 2):
             x, y, length = rng.randrange(1, 8), rng.randrange(2, 14), rng.randint(4, 7)
