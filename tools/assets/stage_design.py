@@ -103,7 +103,7 @@ def river_centre(r):
 def design_corners():
     """The kind of every corner point: sea, land, forest or apron."""
     wobble = smooth_noise(SEED, 4.0)
-    woods = smooth_noise(SEED + 1, 5.0)
+    woods = smooth_noise(SEED + 1, 3.5)
     grid = [[SEA_V] * (COLS + 1) for _ in range(ROWS + 1)]
     for r in range(ROWS + 1):
         for c in range(COLS + 1):
@@ -123,7 +123,7 @@ def design_corners():
                     wooded = wooded or (trees and d < 0.35)
             if land:
                 grid[r][c] = LAND_V
-                if wooded or (woods(c, r) > 0.58 and north_coast + 8 < r):
+                if wooded or (woods(c, r) > 0.5 and north_coast + 8 < r):
                     grid[r][c] = FOREST_V
     c0, c1, r0, r1 = APRON
     for r in range(r0, r1 + 1):
