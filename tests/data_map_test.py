@@ -142,6 +142,7 @@ class Spawns(unittest.TestCase):
         self.assertGreater(len(bases), 5)
         for c, r in bases:
             with self.subTest(cell=(c, r)):
+                self.assertTrue(6 <= c and r + 3 < ROWS, "the base and its crater must lie inside the map")
                 under = {self.kinds[y][x] for y in range(r, r + 4) for x in range(c - 6, c + 2)}
                 self.assertLessEqual(under, set(GROUND))
                 scar = {self.kinds[y][x] for y in (r + 2, r + 3) for x in range(c - 5, c + 2)}
