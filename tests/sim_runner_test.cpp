@@ -92,7 +92,7 @@ TEST(SimDump, LiveSlotsAndDoublesReadBackExactly) {
   sparks[49].active = 1;
 
   std::string line;
-  AppendFrameJson(line, 42, false);
+  AppendFrameJson(line, 42, false, {});
   ASSERT_EQ(line.back(), '\n');
   line.pop_back();
 
@@ -119,7 +119,7 @@ TEST(SimDump, MapLayersGoRowByRowFromTheTop) {
   stageMap[3][1].chip = 77;
   stageMap[MAP_COLS - 1][MAP_ROWS - 1].spawn = 5;
   std::string line;
-  AppendFrameJson(line, 1, true);
+  AppendFrameJson(line, 1, true, {});
   const std::vector<long long> chip = JsonInts(JsonField(line, "chip"));
   const std::vector<long long> spawn = JsonInts(JsonField(line, "spawn"));
   ASSERT_EQ(chip.size(), size_t(MAP_CELLS));
@@ -141,6 +141,12 @@ TEST(SimRunner, DumpFramesSelectsAndDumpMapAddsTheLayers) {
   EXPECT_EQ(JsonField(SplitLines(RunSim({"--frames", "1", "--dump", "-"}).out).at(0), "chip"), "");
 }
 
+TEST(SimRunner, DumpOnlyKeepsTheNamedVariablesAndPools) {
+  const SimRun run = RunSim({"--frames", "1", "--dump", "-", "--dump-only", "lives,bosses"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "{\"frame\": 1, \"lives\": 5, \"bosses\": []}\n");
+}
+
 TEST(SimRunner, BadCommandLinesExitWithStatusTwo) {
   const std::vector<std::vector<std::string>> cases = {
       {"--bogus"},
@@ -152,6 +158,8 @@ TEST(SimRunner, BadCommandLinesExitWithStatusTwo) {
       {"--dump", "-", "--dump-frames", "7-3"},
       {"--dump", "-", "--dump-frames", "1,,2"},
       {"--dump-map"},
+      {"--dump-only", "lives"},
+      {"--dump", "-", "--dump-only", "lives,noSuchThing"},
       {"--trace-only", "PresentFrame"},
       {"--shot", "0:a.png"},
       {"--shot", "3"},

@@ -4,6 +4,7 @@
 // form that reads back to the same value.
 #include "dump.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -92,18 +93,32 @@ void AppendMapLayer(std::string& out, const char* name, int MapCell::*field) {
 
 }  // namespace
 
-void AppendFrameJson(std::string& out, int frame, bool withMap) {
+bool IsDumpName(const std::string& name) {
+  for (int i = 0; i < STATE_VALUE_COUNT; ++i)
+    if (name == STATE_VALUES[i].name) return true;
+  for (int i = 0; i < STATE_POOL_COUNT; ++i)
+    if (name == STATE_POOLS[i].name) return true;
+  return false;
+}
+
+void AppendFrameJson(std::string& out, int frame, bool withMap,
+                     const std::vector<std::string>& only) {
+  const auto wanted = [&only](const char* name) {
+    return only.empty() || std::find(only.begin(), only.end(), name) != only.end();
+  };
   out += "{\"frame\": ";
   AppendInt(out, frame);
   for (int i = 0; i < STATE_VALUE_COUNT; ++i) {
     const NamedValue& value = STATE_VALUES[i];
+    if (!wanted(value.name)) continue;
     AppendKey(out, value.name);
     if (value.intValue)
       AppendInt(out, *value.intValue);
     else
       AppendDouble(out, *value.doubleValue);
   }
-  for (int i = 0; i < STATE_POOL_COUNT; ++i) AppendPool(out, STATE_POOLS[i]);
+  for (int i = 0; i < STATE_POOL_COUNT; ++i)
+    if (wanted(STATE_POOLS[i].name)) AppendPool(out, STATE_POOLS[i]);
   if (withMap) {
     AppendMapLayer(out, "chip", &MapCell::chip);
     AppendMapLayer(out, "spawn", &MapCell::spawn);

@@ -3,7 +3,10 @@
 
 #include <climits>
 #include <cstring>
+#include <sstream>
 #include <string_view>
+
+#include "dump.h"
 
 const char SIM_USAGE[] =
     "usage: varnox-sim [options]\n"
@@ -14,6 +17,7 @@ const char SIM_USAGE[] =
     "  --dump FILE         one JSON line of game state per frame (- for standard output)\n"
     "  --dump-frames LIST  dump only these frames, e.g. 5,10-20\n"
     "  --dump-map          add the map's \"chip\" and \"spawn\" layers to every dumped frame\n"
+    "  --dump-only NAMES   dump only these variables and pools, e.g. scene,lives,bosses\n"
     "  --trace FILE        log the platform calls, FRAME OPERATION ARGS... (- for standard "
     "output)\n"
     "  --trace-only OPS    log only these operations, e.g. PresentFrame,PlayClip\n"
@@ -57,6 +61,18 @@ bool ApplyOption(std::string_view name, std::string_view value, SimOptions& opti
       error = "--dump-frames wants frames and ranges such as 5,10-20 (frames from 1)";
       return false;
     }
+  } else if (name == "--dump-only") {
+    options.dumpOnly.clear();
+    std::stringstream names{std::string(value)};
+    std::string dumpName;
+    while (std::getline(names, dumpName, ','))
+      if (!dumpName.empty()) options.dumpOnly.push_back(dumpName);
+    for (const std::string& dumpName : options.dumpOnly) {
+      if (!IsDumpName(dumpName)) {
+        error = "--dump-only: no variable or pool is named " + dumpName;
+        return false;
+      }
+    }
   } else if (name == "--trace") {
     options.tracePath = value;
   } else if (name == "--trace-only") {
@@ -73,7 +89,8 @@ bool ApplyOption(std::string_view name, std::string_view value, SimOptions& opti
 }
 
 bool TakesValue(std::string_view name) {
-  for (const char* option : {"--frames", "--seed", "--keys", "--dump", "--dump-frames", "--trace",
+  for (const char* option : {"--frames", "--seed", "--keys", "--dump", "--dump-frames", "--dump-only",
+                             "--trace",
                              "--trace-only", "--shot"})
     if (name == option) return true;
   return false;
@@ -100,8 +117,9 @@ ParseResult ParseOptions(int argc, const char* const* argv, SimOptions& options,
     }
     if (!ApplyOption(name, argv[++i], options, error)) return ParseResult::Error;
   }
-  if (options.dumpPath.empty() && (options.dumpMap || !options.dumpFrames.empty())) {
-    error = "--dump-frames and --dump-map need --dump";
+  if (options.dumpPath.empty() &&
+      (options.dumpMap || !options.dumpFrames.empty() || !options.dumpOnly.empty())) {
+    error = "--dump-frames, --dump-map and --dump-only need --dump";
     return ParseResult::Error;
   }
   if (options.tracePath.empty() && !options.traceOnly.empty()) {

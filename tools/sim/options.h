@@ -19,6 +19,7 @@ struct SimOptions {
   std::string dumpPath;               // "-" is standard output
   std::vector<FrameSpan> dumpFrames;  // empty: every frame
   bool dumpMap = false;
+  std::vector<std::string> dumpOnly;  // empty: every variable and pool
   std::string tracePath;
   std::string traceOnly;
   std::vector<ShotRequest> shots;

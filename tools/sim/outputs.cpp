@@ -47,7 +47,7 @@ void WriteFrameOutputs(const SimOptions& options, SimOutputs& outputs, int frame
                        const uint32_t* pixels) {
   if (outputs.dump && (options.dumpFrames.empty() || SpansCover(options.dumpFrames, frame))) {
     outputs.line.clear();
-    AppendFrameJson(outputs.line, frame, options.dumpMap);
+    AppendFrameJson(outputs.line, frame, options.dumpMap, options.dumpOnly);
     fwrite(outputs.line.data(), 1, outputs.line.size(), outputs.dump);
   }
   for (size_t i = 0; i < options.shots.size(); ++i) {
