@@ -93,7 +93,7 @@ read -r rms peak <<<"$(loudness 0 "$before")"
 [ "$peak" = 0.0000 ] || fail "sound before anything was played (peak $peak)"
 
 press z
-wait_for_audio "$before" 0.8
+wait_for_audio "$before" 1.0
 read -r rms peak <<<"$(loudness "$before" "$(at "$before" 0.8)")"
 less_than 0.02 "$rms" && less_than 0.2 "$peak" ||
   fail "effect 00 (explosion) is not heard: rms $rms, peak $peak"
