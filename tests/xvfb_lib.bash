@@ -94,7 +94,8 @@ size_at_least() { [ "$(file_size "$1")" -ge "$2" ]; }
 #                               fraction of the non-black pixels of REF's W x H rectangle at (SX, SY)
 #                               that SHOT shows unchanged with that rectangle's corner at (X, Y)
 #   count SHOT X Y W H R G B    pixels of SHOT's rectangle within 40 of colour (R, G, B) on every channel
-#   audio FILE FROM TO          RMS and peak (0 to 1) of raw s16le samples between two byte offsets
+#   audio FILE FROM TO          RMS, peak (0 to 1) and the share of samples at full scale (clipped)
+#                               of the raw s16le samples between two byte offsets
 measure() {
   /usr/bin/python3 - "$@" <<'PY'
 import array, subprocess, sys
@@ -150,7 +151,8 @@ elif cmd == "audio":
     n = max(1, len(samples))
     rms = (sum(s * s for s in samples) / n) ** 0.5 / 32768
     peak = max((abs(s) for s in samples), default=0) / 32768
-    print(f"{rms:.4f} {peak:.4f}")
+    clipped = sum(s >= 32767 or s <= -32767 for s in samples) / n
+    print(f"{rms:.4f} {peak:.4f} {clipped:.5f}")
 PY
 }
 

@@ -42,7 +42,7 @@ is_sound_test() {
     less_than 0.9 "$(measure sprite "$1" 0 $((12 + 16 * $2)) data/title.png 0 321 32 32)"
 }
 
-# Loudness of the disk output between two byte offsets: "rms peak".
+# Loudness of the disk output between two byte offsets: "rms peak clipped".
 loudness() { measure audio "$audio" "$1" "$2"; }
 # The byte offset $2 seconds of sound after (or before) offset $1.
 at() { awk -v o="$1" -v s="$2" -v b="$bytes_per_second" 'BEGIN { print int(o + s * b) }'; }
@@ -89,32 +89,33 @@ shoot_until 20 "$tmp/sound_test_se.png" is_sound_test "$tmp/sound_test_se.png" 1
   fail "Down in the sound test did not move the cursor to the effect row"
 
 before=$(file_size "$audio")
-read -r rms peak <<<"$(loudness 0 "$before")"
+read -r rms peak _ <<<"$(loudness 0 "$before")"
 [ "$peak" = 0.0000 ] || fail "sound before anything was played (peak $peak)"
 
 press z
 wait_for_audio "$before" 1.0
-read -r rms peak <<<"$(loudness "$before" "$(at "$before" 0.8)")"
+read -r rms peak _ <<<"$(loudness "$before" "$(at "$before" 0.8)")"
 less_than 0.02 "$rms" && less_than 0.2 "$peak" ||
   fail "effect 00 (explosion) is not heard: rms $rms, peak $peak"
 
 press Right
 hit=$(file_size "$audio")
-read -r rms peak <<<"$(loudness "$(at "$hit" -0.1)" "$hit")"
+read -r rms peak _ <<<"$(loudness "$(at "$hit" -0.1)" "$hit")"
 [ "$peak" = 0.0000 ] || fail "the explosion still sounds 1 s after it started (peak $peak)"
 press z
 wait_for_audio "$hit" 0.6
-read -r rms peak <<<"$(loudness "$hit" "$(at "$hit" 0.4)")"
+read -r rms peak _ <<<"$(loudness "$hit" "$(at "$hit" 0.4)")"
 less_than 0.2 "$peak" || fail "effect 01 (hit) is not heard: peak $peak"
-read -r rms peak <<<"$(loudness "$(at "$hit" 0.4)" "$(at "$hit" 0.6)")"
+read -r rms peak _ <<<"$(loudness "$(at "$hit" 0.4)" "$(at "$hit" 0.6)")"
 [ "$peak" = 0.0000 ] || fail "the short hit effect still sounds after 0.4 s: was it effect 01? (peak $peak)"
 
 press Up
 tune=$(file_size "$audio")
 press z
 wait_for_audio "$tune" 1.5
-read -r rms peak <<<"$(loudness "$tune" "$(at "$tune" 1.5)")"
+read -r rms peak clipped <<<"$(loudness "$tune" "$(at "$tune" 1.5)")"
 less_than 0.05 "$rms" || fail "the tune is not heard: rms $rms, peak $peak"
+less_than "$clipped" 0.001 || fail "the tune is distorted: $clipped of its samples are at full scale"
 shoot_window "$tmp/sound_test_tune.png" && keep sound_test_tune
 
 press Escape
