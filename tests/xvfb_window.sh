@@ -6,29 +6,8 @@ set -uo pipefail
 
 game=$1
 sim=$2
-tmp=$(mktemp -d)
-xvfb_pid=""
-game_pid=""
-
-cleanup() {
-  [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  rm -rf "$tmp"
-}
-trap cleanup EXIT
-
-fail() { echo "FAIL: $*"; exit 1; }
-
-# Waits up to $1 tenths of a second for the command after it to succeed.
-wait_for() {
-  local tenths=$1; shift
-  for _ in $(seq "$tenths"); do "$@" >/dev/null 2>&1 && return 0; sleep 0.1; done
-  return 1
-}
-
-for tool in Xvfb xdotool import convert; do
-  command -v "$tool" >/dev/null || fail "$tool is not installed (tools/setup.sh installs it)"
-done
+source "$(dirname "$0")/xvfb_lib.bash"
+require_tools Xvfb xdotool import convert
 
 # No display: SDL would fall back to a hidden window; the game must refuse to start instead.
 env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy timeout 10 "$game" \
@@ -36,33 +15,7 @@ env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy timeo
 status=$?
 [ "$status" -eq 255 ] || fail "with no display the game ended with status $status, not 255"
 
-# Xvfb picks a free display number itself and writes it to fd 3.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$tmp/display" >"$tmp/xvfb.log" 2>&1 &
-xvfb_pid=$!
-wait_for 50 test -s "$tmp/display" || fail "Xvfb did not start: $(cat "$tmp/xvfb.log")"
-export DISPLAY=":$(head -n 1 "$tmp/display")"
-wait_for 50 xdotool getdisplaygeometry || fail "Xvfb on $DISPLAY does not answer"
-
-# Starts the game and waits for its window; sets game_pid and window.
-start_game() {
-  "$game" >"$tmp/game.log" 2>&1 &
-  game_pid=$!
-  wait_for 100 xdotool search --pid "$game_pid" --name '^Varnox$' ||
-    fail "no window captioned Varnox appeared"
-  window=$(xdotool search --pid "$game_pid" --name '^Varnox$' | head -n 1)
-  xdotool windowfocus --sync "$window" 2>/dev/null
-}
-
-# Expects the game to end within five seconds with status 0.
-expect_clean_end() {
-  for _ in $(seq 50); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
-  kill -0 "$game_pid" 2>/dev/null && fail "the game did not end on $1"
-  wait "$game_pid"
-  local status=$?
-  game_pid=""
-  [ "$status" -eq 0 ] || { cat "$tmp/game.log"; fail "after $1 the game ended with status $status"; }
-}
-
+start_xvfb
 export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$tmp/audio.raw" SDL_DISKAUDIODELAY=20
 start_game
 

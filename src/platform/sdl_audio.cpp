@@ -15,6 +15,9 @@ constexpr int AUDIO_RATE = 44100;
 constexpr int AUDIO_CHANNELS = 2;  // stereo
 constexpr int AUDIO_CHUNK_FRAMES = 1024;
 constexpr int MAX_MIXER_CHANNELS = 256;
+// SDL_mixer turns full music volume into a FluidSynth gain that can drive a tune into clipping;
+// at half volume the tune peaks near -4 dBFS with the TimGM6mb soundfont, level with the effects.
+constexpr int MUSIC_VOLUME = MIX_MAX_VOLUME / 2;
 
 bool mixerOpen = false;
 int allocatedChannels = 0;
@@ -60,6 +63,7 @@ void AudioStart() {
   mixerOpen = OpenMixer();
   if (!mixerOpen) OpenSilentMixer();
   allocatedChannels = mixerOpen ? Mix_AllocateChannels(-1) : 0;
+  if (mixerOpen) Mix_VolumeMusic(MUSIC_VOLUME);
   pausedForFocus = false;
 }
 

@@ -36,7 +36,12 @@ SPRITE_EXTRA = [
 ]
 
 # Colours added for the terrain.
-TERRAIN_EXTRA = []
+TERRAIN_EXTRA = [
+    (48, 128, 184), (72, 168, 208),  # shallow water, light shallows
+    (176, 172, 160), (144, 140, 132), (112, 108, 104), (80, 78, 80),  # concrete greys
+    (60, 60, 68), (44, 44, 52),  # asphalt
+    (48, 40, 36),  # scorched earth
+]
 
 
 def all_colours():

@@ -1,13 +1,53 @@
-// main.cpp -- varnox-sim, the headless runner: the real game with scripted keys.
-// Placeholder: only --frames is understood so far.
-#include <cstdlib>
-#include <cstring>
+// main.cpp -- varnox-sim, the headless runner: the real game with scripted keys, state dumps,
+// call traces and screenshots.
+#include <cstdio>
+#include <string>
+#include <vector>
 
 #include "../../src/platform/headless.h"
+#include "../../src/platform/trace.h"
 #include "../../src/shell/main_loop.h"
+#include "keys_file.h"
+#include "options.h"
+#include "outputs.h"
 
 int main(int argc, char** argv) {
-  for (int i = 1; i + 1 < argc; ++i)
-    if (strcmp(argv[i], "--frames") == 0) HeadlessSetFrameLimit(atoi(argv[++i]));
-  return RunGame();
+  SimOptions options;
+  std::string error;
+  switch (ParseOptions(argc, argv, options, error)) {
+    case ParseResult::Help:
+      fputs(SIM_USAGE, stdout);
+      return 0;
+    case ParseResult::Error:
+      fprintf(stderr, "varnox-sim: %s\n%s", error.c_str(), SIM_USAGE);
+      return 2;
+    case ParseResult::Run:
+      break;
+  }
+
+  std::vector<KeySpan> keys;
+  if (!options.keysPath.empty() && !LoadKeysFile(options.keysPath, keys, error)) {
+    fprintf(stderr, "varnox-sim: %s\n", error.c_str());
+    return 2;
+  }
+  SimOutputs outputs;
+  if (!OpenOutputs(options, outputs, error)) {
+    fprintf(stderr, "varnox-sim: %s\n", error.c_str());
+    return 2;
+  }
+
+  HeadlessSetFrameLimit(options.frames);
+  HeadlessSetTicks(options.seed);
+  HeadlessSetKeys(
+      [&keys](int frame, int scanCode) { return KeyHeldInFrame(keys, frame, scanCode); });
+  HeadlessSetFrameHook([&](int frame, const uint32_t* pixels) {
+    WriteFrameOutputs(options, outputs, frame, pixels);
+  });
+  if (outputs.trace) TraceStart(outputs.trace, options.traceOnly.c_str());
+
+  const int status = RunGame();
+
+  TraceStop();
+  CloseOutputs(options, outputs);
+  return status;
 }

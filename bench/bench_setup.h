@@ -1,0 +1,21 @@
+// bench_setup.h -- starts the game on the headless backend once, as RunGame's start-up does, so
+// the benchmarks time real drawing into the canvas. Run from the repo root so ./data/ resolves.
+#pragma once
+
+#include <cstdlib>
+
+#include "../src/platform/platform.h"
+#include "../src/shell/game_state.h"
+
+inline void StartHeadlessGame() {
+  static bool started = false;
+  if (started) return;
+  started = true;
+  ChangeWindowMode(1);
+  SetupScreen(240, 320, 32, 60);
+  SetCaption("Varnox");
+  LibInit();
+  ResetGame();
+  srand(1);
+  SelectBackBuffer(-2);
+}

@@ -1,0 +1,171 @@
+# xvfb_lib.bash -- shared set-up for the real-window checks: a private Xvfb, the game in it, keys, shots.
+# Sourced by tests/xvfb_*.sh (ctest runs only *.sh, so this file is never a test of its own).
+# The sourcing script sets $game before calling start_game.
+
+tmp=$(mktemp -d)
+xvfb_pid=""
+game_pid=""
+window=""
+
+cleanup() {
+  [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  rm -rf "$tmp"
+}
+trap cleanup EXIT
+
+fail() { echo "FAIL: $*"; exit 1; }
+
+# Waits up to $1 tenths of a second for the command after it to succeed.
+wait_for() {
+  local tenths=$1; shift
+  for _ in $(seq "$tenths"); do "$@" >/dev/null 2>&1 && return 0; sleep 0.1; done
+  return 1
+}
+
+# Fails unless every named tool is on the PATH.
+require_tools() {
+  for tool in "$@"; do
+    command -v "$tool" >/dev/null || fail "$tool is not installed (tools/setup.sh installs it)"
+  done
+}
+
+# Starts Xvfb on a display number it picks itself (written to fd 3) and exports DISPLAY.
+start_xvfb() {
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$tmp/display" >"$tmp/xvfb.log" 2>&1 &
+  xvfb_pid=$!
+  wait_for 50 test -s "$tmp/display" || fail "Xvfb did not start: $(cat "$tmp/xvfb.log")"
+  export DISPLAY=":$(head -n 1 "$tmp/display")"
+  wait_for 50 xdotool getdisplaygeometry || fail "Xvfb on $DISPLAY does not answer"
+}
+
+# Starts the game and waits for its window; sets game_pid and window.
+start_game() {
+  "$game" >"$tmp/game.log" 2>&1 &
+  game_pid=$!
+  wait_for 100 xdotool search --pid "$game_pid" --name '^Varnox$' ||
+    fail "no window captioned Varnox appeared"
+  window=$(xdotool search --pid "$game_pid" --name '^Varnox$' | head -n 1)
+  xdotool windowfocus --sync "$window" 2>/dev/null
+}
+
+# Expects the game to end within five seconds with status 0.
+expect_clean_end() {
+  for _ in $(seq 50); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$game_pid" 2>/dev/null && fail "the game did not end on $1"
+  wait "$game_pid"
+  local status=$?
+  game_pid=""
+  [ "$status" -eq 0 ] || { cat "$tmp/game.log"; fail "after $1 the game ended with status $status"; }
+}
+
+# Holds each named key for a tenth of a second, as a player's press, with a pause after it.
+press() {
+  for key in "$@"; do
+    xdotool keydown "$key"; sleep 0.1; xdotool keyup "$key"; sleep 0.1
+  done
+}
+
+# Captures the game window's client area, scaled back to the game's 240 x 320 screen, into $1.
+shoot_window() {
+  local WINDOW X Y WIDTH HEIGHT SCREEN
+  eval "$(xdotool getwindowgeometry --shell "$window")" || return 1
+  import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$tmp/raw.png" 2>/dev/null || return 1
+  convert "$tmp/raw.png" -filter point -resize '240x320!' "$1"
+}
+
+# Prints the RMSE (0 to 1) between two pictures of the same size.
+rmse() {
+  local out
+  out=$(compare -metric RMSE "$1" "$2" null: 2>&1)
+  out=${out##*(}
+  echo "${out%)}"
+}
+
+# Byte size of a file, 0 while it does not exist yet.
+file_size() { stat -c %s "$1" 2>/dev/null || echo 0; }
+
+# Succeeds once file $1 holds at least $2 bytes.
+size_at_least() { [ "$(file_size "$1")" -ge "$2" ]; }
+
+# Measures pictures and sound with the standard library alone. Subcommands, each printing one number:
+#   share SHOT REF              fraction of SHOT's pixels whose exact colour occurs somewhere in REF
+#   sprite SHOT X Y REF SX SY W H
+#                               fraction of the non-black pixels of REF's W x H rectangle at (SX, SY)
+#                               that SHOT shows unchanged with that rectangle's corner at (X, Y)
+#   count SHOT X Y W H R G B    pixels of SHOT's rectangle within 40 of colour (R, G, B) on every channel
+#   audio FILE FROM TO          RMS, peak (0 to 1) and the share of samples at full scale (clipped)
+#                               of the raw s16le samples between two byte offsets
+measure() {
+  /usr/bin/python3 - "$@" <<'PY'
+import array, subprocess, sys
+
+def load(path):
+    # ImageMagick writes binary PPM: "P6\n<w> <h>\n255\n" and then RGB bytes.
+    data = subprocess.run(["convert", path, "-depth", "8", "ppm:-"], check=True,
+                          capture_output=True).stdout
+    fields, pos = [], 0
+    while len(fields) < 4:
+        while data[pos:pos + 1].isspace():
+            pos += 1
+        end = pos
+        while not data[end:end + 1].isspace():
+            end += 1
+        fields.append(data[pos:end])
+        pos = end
+    w, h = int(fields[1]), int(fields[2])
+    return w, h, data[pos + 1:pos + 1 + w * h * 3]
+
+def pixel(pic, x, y):
+    w, h, rgb = pic
+    if not (0 <= x < w and 0 <= y < h):
+        return None
+    i = (y * w + x) * 3
+    return tuple(rgb[i:i + 3])
+
+cmd, args = sys.argv[1], sys.argv[2:]
+if cmd == "share":
+    shot, ref = load(args[0]), load(args[1])
+    colours = {ref[2][i:i + 3] for i in range(0, len(ref[2]), 3)}
+    pixels = [shot[2][i:i + 3] for i in range(0, len(shot[2]), 3)]
+    print(sum(p in colours for p in pixels) / len(pixels))
+elif cmd == "sprite":
+    shot, ref = load(args[0]), load(args[3])
+    x, y, sx, sy, w, h = map(int, args[1:3] + args[4:8])
+    wanted = [(dx, dy) for dy in range(h) for dx in range(w)
+              if pixel(ref, sx + dx, sy + dy) not in (None, (0, 0, 0))]
+    same = sum(pixel(shot, x + dx, y + dy) == pixel(ref, sx + dx, sy + dy) for dx, dy in wanted)
+    print(same / len(wanted) if wanted else 0)
+elif cmd == "count":
+    shot = load(args[0])
+    x, y, w, h, r, g, b = map(int, args[1:8])
+    near = lambda p: p is not None and all(abs(a - c) <= 40 for a, c in zip(p, (r, g, b)))
+    print(sum(near(pixel(shot, x + dx, y + dy)) for dy in range(h) for dx in range(w)))
+elif cmd == "audio":
+    start, stop = (int(a) // 4 * 4 for a in args[1:3])
+    with open(args[0], "rb") as f:
+        f.seek(start)
+        samples = array.array("h", f.read(max(0, stop - start)))
+    if sys.byteorder != "little":
+        samples.byteswap()
+    n = max(1, len(samples))
+    rms = (sum(s * s for s in samples) / n) ** 0.5 / 32768
+    peak = max((abs(s) for s in samples), default=0) / 32768
+    clipped = sum(s >= 32767 or s <= -32767 for s in samples) / n
+    print(f"{rms:.4f} {peak:.4f} {clipped:.5f}")
+PY
+}
+
+# Succeeds when the number $1 is below the number $2.
+less_than() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a < b) }'; }
+
+# Shoots the window into $2 until the command after it succeeds, for up to $1 tenths of a second.
+shoot_until() {
+  local tenths=$1 shot=$2; shift 2
+  local deadline=$((SECONDS + (tenths + 9) / 10))
+  while :; do
+    shoot_window "$shot" && "$@" && return 0
+    [ "$SECONDS" -ge "$deadline" ] && return 1
+    sleep 0.05
+  done
+}

@@ -1,0 +1,23 @@
+// keys_file.h -- the scripted keys of a run: lines "FROM[-TO] KEY[+KEY...]", frames from 1.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "frame_list.h"
+
+struct KeySpan {
+  FrameSpan frames;
+  std::vector<int> scanCodes;
+};
+
+// Reads one line of a keys file (comments and blank lines give no span). On a malformed line
+// returns false with the reason in error.
+bool ParseKeysLine(std::string_view line, std::vector<KeySpan>& spans, std::string& error);
+
+// Reads a whole keys file. On failure error names the file and the line.
+bool LoadKeysFile(const std::string& path, std::vector<KeySpan>& spans, std::string& error);
+
+// A key is down in a frame when any span covers that frame with it.
+bool KeyHeldInFrame(const std::vector<KeySpan>& spans, int frame, int scanCode);

@@ -1,0 +1,28 @@
+// outputs.h -- the runner's output files: the state dump, the trace and the screenshots.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "options.h"
+
+struct SimOutputs {
+  FILE* dump = nullptr;
+  FILE* trace = nullptr;
+  std::string line;             // one dumped frame, reused so dumping allocates little
+  std::vector<bool> shotTaken;  // per --shot request
+  bool shotFailed = false;
+};
+
+// Opens the dump and trace files before the game starts; false with error when one cannot be.
+bool OpenOutputs(const SimOptions& options, SimOutputs& outputs, std::string& error);
+
+// After a frame's PresentFrame: dumps it if wanted, writes the screenshots asked for it.
+void WriteFrameOutputs(const SimOptions& options, SimOutputs& outputs, int frame,
+                       const uint32_t* pixels);
+
+// Flushes and closes the files; reports on standard error any write that failed and any
+// screenshot whose pass was never presented. False when something was reported.
+bool CloseOutputs(const SimOptions& options, SimOutputs& outputs);
