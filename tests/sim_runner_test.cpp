@@ -256,7 +256,7 @@ TEST(SimRunner, TraceShowsStartUpAtFrameZeroThenEachFrame) {
       "0 SetupScreen 240 320 32 60",
       "0 SetCaption \"Varnox\"",
       "0 LibInit",
-      "0 PrintText 0 0 \"データ読み込み中\" #ffffff",
+      "0 PrintText 0 0 \"データ読み込み中\" #ffffff #000000",
       "0 LoadPicture ./data/chara_.png",
       "0 LoadPicture ./data/bullet.png",
       "0 LoadPicture ./data/Enemy.png",
