@@ -117,7 +117,7 @@ void HandleEvent(const SDL_Event& event) {
     case SDL_KEYDOWN:
       if (FullscreenChord(event.key))
         sdl::ToggleFullscreen();
-      else
+      else if (!event.key.repeat)  // auto-repeat is no new press
         LatchKey(event.key.keysym.scancode);
       break;
     case SDL_CONTROLLERDEVICEADDED: AddController(event.cdevice.which); break;
