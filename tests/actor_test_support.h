@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "trace_capture.h"
 #include "../src/actors/objects.h"
 #include "../src/platform/platform.h"
 #include "../src/platform/trace.h"
@@ -26,38 +27,6 @@ inline void StartActorTest() {
   memset(sparks, 0, sizeof sparks);
 }
 
-// Records the named platform calls from construction on; Take() returns the lines recorded since
-// the last Take() without the frame number, e.g. "BlitPictureRect 10 20 0 0 32 32 -1 1 0".
-class TraceCapture {
- public:
-  explicit TraceCapture(const char* operations) {
-    out_ = open_memstream(&buffer_, &size_);
-    TraceStart(out_, operations);
-  }
-  ~TraceCapture() {
-    TraceStop();
-    fclose(out_);
-    free(buffer_);
-  }
-  TraceCapture(const TraceCapture&) = delete;
-  TraceCapture& operator=(const TraceCapture&) = delete;
-
-  std::vector<std::string> Take() {
-    fflush(out_);
-    std::vector<std::string> lines;
-    std::istringstream text(std::string(buffer_, size_).substr(taken_));
-    taken_ = size_;
-    std::string line;
-    while (std::getline(text, line)) lines.push_back(line.substr(line.find(' ') + 1));
-    return lines;
-  }
-
- private:
-  FILE* out_ = nullptr;
-  char* buffer_ = nullptr;
-  size_t size_ = 0;
-  size_t taken_ = 0;
-};
 
 // Live slot indices of a pool, lowest first.
 template <int N>

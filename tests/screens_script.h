@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include "trace_capture.h"
 #include "../src/platform/headless.h"
 #include "../src/platform/platform.h"
 #include "../src/platform/text.h"
@@ -49,39 +50,6 @@ inline int RunFrames(int frames, std::function<void(int frame)> hook = nullptr) 
   return RunGame();
 }
 
-// Collects the platform-call trace of one run ("FRAME OPERATION ARGS" lines).
-class TraceCapture {
- public:
-  explicit TraceCapture(const char* only) {
-    out_ = open_memstream(&buffer_, &size_);
-    TraceStart(out_, only);
-  }
-  ~TraceCapture() {
-    TraceStop();
-    fclose(out_);
-    free(buffer_);
-  }
-  // "OPERATION ARGS" of every traced call in one frame, in order.
-  std::vector<std::string> Frame(int frame) {
-    std::vector<std::string> calls;
-    const std::string prefix = std::to_string(frame) + " ";
-    for (const std::string& line : Lines())
-      if (line.rfind(prefix, 0) == 0) calls.push_back(line.substr(prefix.size()));
-    return calls;
-  }
-  std::vector<std::string> Lines() {
-    fflush(out_);
-    std::vector<std::string> lines;
-    std::istringstream in(std::string(buffer_, size_));
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-  }
-
- private:
-  FILE* out_ = nullptr;
-  char* buffer_ = nullptr;
-  size_t size_ = 0;
-};
 
 // The text as the trace shows a CP932 string: the UTF-8 text sent through CP932 and the platform's
 // own decoding, so the game's stored bytes are checked against an independent encoder.

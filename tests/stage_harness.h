@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "trace_capture.h"
 #include "../src/platform/headless.h"
 #include "../src/platform/platform.h"
 #include "../src/platform/trace.h"
@@ -45,55 +46,7 @@ class ScratchDir {
   std::filesystem::path previous_;
 };
 
-// One traced platform call.
-struct Call {
-  int frame;
-  std::string op;
-  std::string args;
-};
-
-// Records the chosen operations ("BlitPicture,PlayClip") while it lives. Frames are counted from
-// its start: the first frame after it begins is frame 1.
-class TraceCapture {
- public:
-  explicit TraceCapture(const char* only) : base_(TraceFrame()) {
-    out_ = open_memstream(&buffer_, &size_);
-    TraceStart(out_, only);
-  }
-  ~TraceCapture() {
-    TraceStop();
-    fclose(out_);
-    free(buffer_);
-  }
-  std::vector<Call> Calls() {
-    fflush(out_);
-    std::vector<Call> calls;
-    std::istringstream lines(std::string(buffer_, size_));
-    std::string line;
-    while (std::getline(lines, line)) {
-      Call call;
-      std::istringstream fields(line);
-      fields >> call.frame >> call.op;
-      call.frame -= base_;
-      std::getline(fields >> std::ws, call.args);
-      calls.push_back(call);
-    }
-    return calls;
-  }
-  // Calls of one operation only.
-  std::vector<Call> Of(const std::string& op) {
-    std::vector<Call> kept;
-    for (const Call& call : Calls())
-      if (call.op == op) kept.push_back(call);
-    return kept;
-  }
-
- private:
-  int base_;
-  FILE* out_ = nullptr;
-  char* buffer_ = nullptr;
-  size_t size_ = 0;
-};
+using Call = TracedCall;
 
 // The frame number of the last StartPlay: play frames are counted from it.
 inline int playFrameBase = 0;
