@@ -1,6 +1,7 @@
 // player_test.cpp -- the ship: volleys, movement and banking, poses, destruction, invulnerability.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdlib>
 #include <set>
 #include <sstream>
@@ -264,4 +265,18 @@ TEST(Player, InvulnerabilityLastsSixHundredFramesAtHalfOpacity) {
   EXPECT_EQ(halfFrames.front(), 62);
   EXPECT_EQ(halfFrames.back(), 661);
   EXPECT_EQ(opaqueFrames, std::vector<int>{662});
+}
+
+TEST(Player, CooldownLeftFallingForAgesStillFiresOnTheNextPress) {
+  ScratchDir dir;
+  StartPlay();
+  // Hours of play without a shot leave the cooldown at its floor: it must not wrap round.
+  fireCooldown = INT_MIN;
+  HoldKeys({KEY_Z}, [](int f) { return f == 2; });
+  RunPlayFrame();
+  EXPECT_LT(fireCooldown, 0);
+  const std::vector<int> before = LiveSlots(shots, SHOT_POOL_SIZE);
+  RunPlayFrame();
+  EXPECT_EQ(NewSlots(before, shots, SHOT_POOL_SIZE).size(), 3u);
+  EXPECT_EQ(fireCooldown, 1);
 }

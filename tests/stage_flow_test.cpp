@@ -1,6 +1,7 @@
 // stage_flow_test.cpp -- the whole climb of a game: banner, top of the map, warning, siren, boss.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <map>
 #include <vector>
 
@@ -147,4 +148,20 @@ TEST(StageFlow, BannerAndClimbThroughTheMainLoop) {
   EXPECT_EQ(scrollAfter[1], 4480);
   EXPECT_EQ(scrollAfter[2], 4479);
   EXPECT_EQ(scrollAfter[170], 4480 - 169);
+}
+
+TEST(StageFlow, BossStretchThatOutlastsTheCounterShowsNoWarningAgain) {
+  ScratchDir dir;
+  StartPlay();
+  TraceCapture trace("PrintText,StopClip");
+  // A boss fight left running for ages: the count of top-of-map steps stays at its ceiling.
+  scrollY = -1;
+  sirenStarted = 1;
+  warningTimer = INT_MAX - 1;
+  for (int n = 0; n < 3; ++n) RunPlayFrame();
+  EXPECT_EQ(warningTimer, INT_MAX);
+  const std::vector<Call> calls = trace.Calls();
+  EXPECT_TRUE(FramesOf(calls, "PrintText", "\"WARNING\"").empty());
+  EXPECT_EQ(FramesOf(calls, "StopClip", ""), Span(1, 3));
+  EXPECT_EQ(bosses[0].active, 1);
 }

@@ -5,6 +5,7 @@
 // the whole run, so the spread cycle and cooldown go on across lives and games.
 #include "player.h"
 
+#include <climits>
 #include <cstdlib>
 
 #include "../platform/platform.h"
@@ -120,7 +121,8 @@ void UpdatePlayer() {
     else if (playerBank > 0) playerBank -= 1;
   }
   if ((Held(KEY_SPACE) || Held(KEY_Z)) && fireCooldown < 0) FireVolley();
-  fireCooldown -= 1;
+  // Only its sign matters once below 0; stopping at the floor keeps months without a shot defined.
+  if (fireCooldown > INT_MIN) fireCooldown -= 1;
 }
 
 void TickInvincibility() {

@@ -15,6 +15,12 @@
 
 namespace {
 
+constexpr int SCREEN_WIDTH = 240;
+constexpr int SCREEN_HEIGHT = 320;
+constexpr int COLOR_BITS = 32;
+constexpr int REFRESH_RATE = 60;
+constexpr int BACK_BUFFER = -2;
+
 // "データ読み込み中" (loading data), code page 932.
 const char LOADING_TEXT[] = "\x83\x66\x81\x5b\x83\x5e\x93\xc7\x82\xdd\x8d\x9e\x82\xdd\x92\x86";
 
@@ -38,13 +44,13 @@ void RunScene() {
 
 int RunGame() {
   ChangeWindowMode(1);
-  SetupScreen(240, 320, 32, 60);
+  SetupScreen(SCREEN_WIDTH, SCREEN_HEIGHT, COLOR_BITS, REFRESH_RATE);
   SetCaption("Varnox");
   if (LibInit() == -1) return -1;
   PrintText(0, 0, LOADING_TEXT, MakeColor(255, 255, 255), 0);
   ResetGame();
   srand(GetTickMs());
-  SelectBackBuffer(-2);
+  SelectBackBuffer(BACK_BUFFER);
 
   while (true) {
     if (ProcessMessage() != 0) break;

@@ -1,6 +1,8 @@
 // stage_flow.cpp -- banner, siren, warning and boss entry.
 #include "stage_flow.h"
 
+#include <climits>
+
 #include "../actors/objects.h"
 #include "../platform/platform.h"
 #include "../shell/game_state.h"
@@ -48,7 +50,8 @@ void DrawStageBanner() {
 }
 
 void TopOfMapStep() {
-  warningTimer += 1;
+  // Past the warning only "at least WARNING_FRAMES" matters, so the count stops at its ceiling.
+  if (warningTimer < INT_MAX) warningTimer += 1;
   if (sirenStarted == 0) {
     PlayClip(seHandles[SE_SIREN], PLAY_LOOP, 1);
     sirenStarted = 1;
