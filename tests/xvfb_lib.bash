@@ -43,8 +43,12 @@ start_xvfb() {
 start_game() {
   "$game" >"$tmp/game.log" 2>&1 &
   game_pid=$!
-  wait_for 100 xdotool search --pid "$game_pid" --name '^Varnox$' ||
+  # Generous: the first run on a new machine builds font and keymap caches.
+  wait_for 300 xdotool search --pid "$game_pid" --name '^Varnox$' || {
+    kill -0 "$game_pid" 2>/dev/null && echo "the game is still running" || echo "the game has ended"
+    cat "$tmp/game.log"
     fail "no window captioned Varnox appeared"
+  }
   window=$(xdotool search --pid "$game_pid" --name '^Varnox$' | head -n 1)
   xdotool windowfocus --sync "$window" 2>/dev/null
 }
