@@ -58,6 +58,12 @@ def periodic_noise(seed, scale):
 
 # --- Base textures (each repeats every 16 pixels) -------------------------------------------------
 
+def scatter(tile, rng, count, colour):
+    """Sprinkles count single pixels of colour at random places of the tile."""
+    for _ in range(count):
+        put(tile, rng.randrange(TILE), rng.randrange(TILE), colour)
+
+
 def sea_texture():
     """Open water kept quiet, so the repeat does not show; the wave crests live in the variants."""
     tile = fill(SEA)
@@ -73,18 +79,15 @@ def grass_texture():
         x, y = rng.randrange(TILE), rng.randrange(TILE)
         put(tile, x, y, GRASS_LIGHT)
         put(tile, x + 1, y + 1, GRASS_DARK)
-    for _ in range(12):
-        put(tile, rng.randrange(TILE), rng.randrange(TILE), GRASS_DARK)
+    scatter(tile, rng, 12, GRASS_DARK)
     return tile
 
 
 def sand_texture():
     tile = fill(SAND)
     rng = random.Random(31)
-    for _ in range(9):
-        put(tile, rng.randrange(TILE), rng.randrange(TILE), SAND_LIGHT)
-    for _ in range(6):
-        put(tile, rng.randrange(TILE), rng.randrange(TILE), SAND_DARK)
+    scatter(tile, rng, 9, SAND_LIGHT)
+    scatter(tile, rng, 6, SAND_DARK)
     return tile
 
 
@@ -109,10 +112,8 @@ def forest_texture():
 def concrete_texture():
     tile = fill(CONCRETE[1])
     rng = random.Random(47)
-    for _ in range(10):
-        put(tile, rng.randrange(TILE), rng.randrange(TILE), CONCRETE[2])
-    for _ in range(5):
-        put(tile, rng.randrange(TILE), rng.randrange(TILE), CONCRETE[0])
+    scatter(tile, rng, 10, CONCRETE[2])
+    scatter(tile, rng, 5, CONCRETE[0])
     tile[15, :] = CONCRETE[2]
     tile[:, 15] = CONCRETE[2]
     return tile
@@ -121,10 +122,8 @@ def concrete_texture():
 def asphalt_texture():
     tile = fill(ASPHALT)
     rng = random.Random(53)
-    for _ in range(12):
-        put(tile, rng.randrange(TILE), rng.randrange(TILE), ASPHALT_DARK)
-    for _ in range(4):
-        put(tile, rng.randrange(TILE), rng.randrange(TILE), CONCRETE[3])
+    scatter(tile, rng, 12, ASPHALT_DARK)
+    scatter(tile, rng, 4, CONCRETE[3])
     return tile
 
 
