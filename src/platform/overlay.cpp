@@ -116,10 +116,8 @@ void DrawPauseScreen() {
 
 void OverlaySetPaused(bool on) { paused = on; }
 
-void OverlaySetPauseText(const char* hint, const char* detail) {
-  pauseHint = hint != nullptr ? hint : "";
-  pauseDetail = detail != nullptr ? detail : "";
-}
+void OverlaySetPauseHint(const char* hint) { pauseHint = hint != nullptr ? hint : ""; }
+void OverlaySetPauseDetail(const char* detail) { pauseDetail = detail != nullptr ? detail : ""; }
 
 void OverlayNotice(const char* text, uint32_t nowMs) {
   notice = text != nullptr ? text : "";

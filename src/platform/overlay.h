@@ -11,10 +11,11 @@
 // How long a notice stays up.
 constexpr uint32_t OVERLAY_NOTICE_MS = 1500;
 
-// Paused: the frame is dimmed, "PAUSED" and the hint line (and the detail line, if any) drawn
-// over it. Texts are ASCII.
+// Paused: the frame is dimmed, "PAUSED" drawn over it with the key hint under it and, if set, a
+// detail line (the best score). Texts are ASCII; "" or null hides a line.
 void OverlaySetPaused(bool paused);
-void OverlaySetPauseText(const char* hint, const char* detail);
+void OverlaySetPauseHint(const char* hint);
+void OverlaySetPauseDetail(const char* detail);
 
 // A short message near the bottom for OVERLAY_NOTICE_MS from nowMs.
 void OverlayNotice(const char* text, uint32_t nowMs);
