@@ -86,7 +86,13 @@ CommandLineResult ParseCommandLine(int argc, char** argv, GameOptions& options,
   opterr = 0;  // our own message, in one line
   optind = 1;
   int id;
-  while ((id = getopt_long(argc, argv, ":", LONG_OPTIONS, nullptr)) != -1) {
+  int index = 0;
+  while ((id = getopt_long(argc, argv, ":", LONG_OPTIONS, &index)) != -1) {
+    // "--data=" would otherwise read as not given at all.
+    if (optarg != nullptr && optarg[0] == '\0') {
+      error = std::string("--") + LONG_OPTIONS[index].name + " needs a value";
+      return CommandLineResult::Error;
+    }
     bool ok = true;
     switch (id) {
       case OPT_HELP: fputs(GAME_USAGE, stdout); return CommandLineResult::Done;
