@@ -4,7 +4,6 @@
 # folder is one folder directly under the prefix. The Debian package takes the programs from a
 # component of its own, installed only when asked for, so that it can put them in games/.
 
-set(VARNOX_APP_ID org.varnox.Varnox)
 set(VARNOX_INSTALL_BINDIR bin CACHE STRING
   "Folder under the install prefix for varnox and varnox-sim")
 set(VARNOX_PACKAGE_BINDIR games CACHE STRING

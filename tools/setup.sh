@@ -9,6 +9,7 @@ packages=(
   googletest libgtest-dev libbenchmark-dev
   xvfb xdotool imagemagick
   python3 python3-pil python3-numpy fonts-dejavu-core
+  desktop-file-utils appstream lintian man-db dpkg-dev file x11-utils
 )
 
 missing=()

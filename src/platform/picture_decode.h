@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -15,3 +16,6 @@ struct DecodedPicture {
 // Both return false and say why in *error when the file is missing, unreadable or corrupt.
 bool DecodePng(const char* path, DecodedPicture* out, std::string* error);
 bool DecodeBmp(const char* path, DecodedPicture* out, std::string* error);
+
+// The same from an open stream, read from its current position (the window icon is in memory).
+bool DecodePngStream(FILE* file, DecodedPicture* out, std::string* error);

@@ -84,13 +84,9 @@ bool ReadPng(PngRead* read) {
 
 }  // namespace
 
-bool DecodePng(const char* path, DecodedPicture* out, std::string* error) {
+bool DecodePngStream(FILE* file, DecodedPicture* out, std::string* error) {
   PngRead read;
-  read.file = fopen(path, "rb");
-  if (!read.file) {
-    *error = strerror(errno);
-    return false;
-  }
+  read.file = file;
   const bool ok = ReadPng(&read);
   if (ok) {
     out->width = int(read.width);
@@ -107,6 +103,16 @@ bool DecodePng(const char* path, DecodedPicture* out, std::string* error) {
   if (read.png) png_destroy_read_struct(&read.png, read.info ? &read.info : nullptr, nullptr);
   free(read.rows);
   free(read.bytes);
-  fclose(read.file);
+  return ok;
+}
+
+bool DecodePng(const char* path, DecodedPicture* out, std::string* error) {
+  FILE* file = fopen(path, "rb");
+  if (file == nullptr) {
+    *error = strerror(errno);
+    return false;
+  }
+  const bool ok = DecodePngStream(file, out, error);
+  fclose(file);
   return ok;
 }

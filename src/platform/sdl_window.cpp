@@ -86,6 +86,7 @@ bool Open(int width, int height, const char* caption, bool windowed) {
   if (sdlStarted) return window != nullptr;
   sdlStarted = true;  // from here on a failure ends in Close, which quits SDL again
   // Audio starts on its own in AudioStart, so that a broken audio driver never stops the window.
+  sdl::NameApplication();
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0)
     return Fail("SDL_Init");
   if (HiddenDriverNotAsked()) {
@@ -101,6 +102,7 @@ bool Open(int width, int height, const char* caption, bool windowed) {
   window = SDL_CreateWindow(caption, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                             width * scale, height * scale, flags);
   if (window == nullptr) return Fail("SDL_CreateWindow");
+  sdl::SetWindowIcon(window);
   SDL_SetWindowMinimumSize(window, width, height);
 
   bool wantVsync = DisplayIs60Hz();
