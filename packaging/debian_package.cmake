@@ -38,6 +38,4 @@ string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
   "runs, state dumps and screenshots.")
 
 set(CPACK_GENERATOR DEB)
-set(CPACK_SOURCE_GENERATOR TGZ)
-set(CPACK_SOURCE_IGNORE_FILES "/\\\\.git/" "/build/")
 include(CPack)

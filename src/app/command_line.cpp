@@ -21,7 +21,9 @@ const char GAME_USAGE[] =
     "  --scores            list the best games and exit\n"
     "  --dump-final FILE   write the game state at exit as one line of the runner's dump format\n"
     "  --help              show this text and exit\n"
-    "  --version           show the version and exit\n";
+    "  --version           show the version and exit\n"
+    "Without --data, data/ is looked for in $VARNOX_DATA_DIR, the install's share/varnox, the\n"
+    "program's folder and the two above it, then the working folder (see varnox(6)).\n";
 
 namespace {
 
