@@ -73,11 +73,14 @@ bad_cases=(
 for case in "${bad_cases[@]}"; do
   IFS='|' read -r words want_status want_line <<<"$case"
   read -ra args <<<"$words"
-  # Root reads any folder: the unreadable one is tried as nobody (who can reach the programs).
-  prefix=()
-  [[ "$words" == *locked* && $(id -u) -eq 0 ]] &&
-    prefix=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
-  run "${prefix[@]}" "$game" "${args[@]}"
+  # Root reads any folder: the unreadable one is tried as nobody, with a copy of the game that
+  # nobody can reach wherever the tree is.
+  program=("$game")
+  if [[ "$words" == *locked* && $(id -u) -eq 0 ]]; then
+    cp "$game" "$tmp/game_for_nobody"
+    program=(setpriv --reuid=nobody --regid=nogroup --clear-groups "$tmp/game_for_nobody")
+  fi
+  run "${program[@]}" "${args[@]}"
   first=$(head -n 1 <<<"$err")
   [ "$status" -eq "$want_status" ] || fail "'$words' ended with $status, not $want_status: $err"
   # shellcheck disable=SC2053 # the wanted line is a pattern
