@@ -42,6 +42,9 @@ done
 [ ! -e "$tmp/root/usr/bin" ] || fail "the package has /usr/bin: $(ls "$tmp/root/usr/bin")"
 grep -q "^License: Expat" "$tmp/root/usr/share/doc/varnox/copyright" ||
   fail "the copyright file names no licence"
+gunzip -c "$tmp/root/usr/share/doc/varnox/changelog.gz" >"$tmp/changelog"
+[ "$(dpkg-parsechangelog -l "$tmp/changelog" -S Version)" = "$version" ] ||
+  fail "the changelog's latest entry is not for $version"
 file "$tmp/root/usr/games/varnox" | grep -q ", stripped" || fail "the game is not stripped"
 
 # Unpacked where nothing was ever installed, and run from an unrelated folder: the runner finds its

@@ -63,6 +63,14 @@ for word in --fullscreen --window --scale --data --help --version Escape VARNOX_
   XDG_CONFIG_HOME share/varnox; do
   grep -q -- "$word" "$tmp/varnox.txt" || fail "varnox.6 does not mention $word"
 done
+# The version the programs print is the one the metainfo and the manual pages name.
+version=$(sed -n 's/^project(varnox VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+grep -q "<release version=\"$version\"" "$prefix/share/metainfo/$app_id.metainfo.xml" ||
+  fail "the metainfo has no release $version"
+for page in varnox varnox-sim; do
+  zgrep -q "^\.TH .* \"Varnox $version\"" "$prefix/share/man/man6/$page.6.gz" ||
+    fail "$page.6 is not for version $version"
+done
 
 # Started from / with no data anywhere near: the installed runner finds share/varnox.
 "$sim" --frames 300 --shot "200:$tmp/reference.png" >/dev/null 2>&1 ||
@@ -71,7 +79,7 @@ done
   >"$tmp/run.log" 2>&1) || fail "the installed runner failed: $(cat "$tmp/run.log")"
 cmp -s "$tmp/reference.png" "$tmp/installed.png" ||
   fail "the installed runner's frame 200 is not the build tree's title frame"
-(cd / && "$prefix/bin/varnox" --version) | grep -qx "varnox [0-9.]*" ||
+(cd / && "$prefix/bin/varnox" --version) | grep -qx "varnox $version" ||
   fail "the installed game's --version"
 
 # From /, with no data folder in sight; 9 times 240x320 is too tall for the 1280x1024 display.
