@@ -8,15 +8,15 @@ namespace sdl {
 // Window (sdl_window.cpp).
 void ToggleFullscreen();
 
-// The window's identity for the desktop (sdl_identity.cpp).
-void NameApplication();                  // before SDL opens its video
-void SetWindowIcon(SDL_Window* window);  // the game's icon, from the picture built in
-
 // Pacing (sdl_pacing.cpp). vsync: the renderer waits for a 60 Hz retrace on its own.
 void PacingStart(bool vsync);
 void PacingWait();     // before a paced present: waits for this frame's slot
 void PacingPresented();  // after a paced present: books the frame, plans the next slot
 void PacingRestart();  // after a pause: the next frame starts a fresh schedule
+
+// The window's identity for the desktop (sdl_identity.cpp).
+void NameApplication();                  // before SDL opens its video
+void SetWindowIcon(SDL_Window* window);  // the game's icon, from the picture built in
 
 // Input (sdl_input.cpp).
 void InputStart();
