@@ -79,3 +79,17 @@ set_target_properties(varnox PROPERTIES SUFFIX .js
 foreach(file index.html page.js page.css)
   configure_file(web/${file} ${CMAKE_BINARY_DIR}/${file} COPYONLY)
 endforeach()
+
+# The browser tests (tests/web_*_test.py): headless Chromium against this tree's page, and, for the
+# frame comparison, the headless runner of the default preset.
+enable_testing()
+find_program(WEB_TEST_PYTHON NAMES python3 PATHS /usr/bin NO_DEFAULT_PATH)
+set(WEB_TEST_SIM ${CMAKE_SOURCE_DIR}/build/default/varnox-sim CACHE FILEPATH
+  "The headless runner the frame test compares with")
+file(GLOB WEB_BROWSER_TESTS CONFIGURE_DEPENDS tests/web_*_test.py)
+foreach(test ${WEB_BROWSER_TESTS})
+  get_filename_component(name ${test} NAME_WE)
+  add_test(NAME ${name} COMMAND ${WEB_TEST_PYTHON} ${test} WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
+  set_tests_properties(${name} PROPERTIES
+    ENVIRONMENT "VARNOX_WEB_DIR=${CMAKE_BINARY_DIR};VARNOX_SIM=${WEB_TEST_SIM}")
+endforeach()
