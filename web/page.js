@@ -35,11 +35,13 @@
     page.messages.push(text);
     message.hidden = false;
     message.textContent += (message.textContent ? '\n' : '') + text;
+    fit();
   }
 
   function fail(text) {
     page.state = 'failed';
     status.textContent = '';
+    canvas.hidden = true;  // a message, not a blank canvas
     say(text);
   }
 
