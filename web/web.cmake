@@ -19,12 +19,17 @@ ExternalProject_Add(web_tools
   CMAKE_ARGS -DCMAKE_BUILD_TYPE=Release
   INSTALL_COMMAND ""
   BUILD_ALWAYS ON
-  BUILD_BYPRODUCTS ${WEB_HOST_DIR}/varnox-cp932-table ${WEB_HOST_DIR}/varnox-glyph-atlas)
+  BUILD_BYPRODUCTS ${WEB_HOST_DIR}/varnox-cp932-table ${WEB_HOST_DIR}/varnox-glyph-atlas
+    ${WEB_HOST_DIR}/varnox-libm-table ${WEB_HOST_DIR}/varnox-libm-check)
 
 add_custom_command(OUTPUT ${WEB_GEN_DIR}/cp932_table.inc
   COMMAND ${WEB_HOST_DIR}/varnox-cp932-table ${WEB_GEN_DIR}/cp932_table.inc
   DEPENDS web_tools ${WEB_HOST_DIR}/varnox-cp932-table
   COMMENT "CP932 table from the system's iconv")
+add_custom_command(OUTPUT ${WEB_GEN_DIR}/libm_table.inc
+  COMMAND ${WEB_HOST_DIR}/varnox-libm-table ${WEB_GEN_DIR}/libm_table.inc
+  DEPENDS web_tools ${WEB_HOST_DIR}/varnox-libm-table
+  COMMENT "glibc's atan2, sin and cos exceptions")
 add_custom_command(OUTPUT ${WEB_GEN_DIR}/glyphs.bin
   COMMAND ${WEB_HOST_DIR}/varnox-glyph-atlas ${WEB_GEN_DIR}/glyphs.bin
   DEPENDS web_tools ${WEB_HOST_DIR}/varnox-glyph-atlas
@@ -61,7 +66,10 @@ list(TRANSFORM WEB_PLATFORM_SOURCES APPEND .cpp)
 file(GLOB WEB_BACKEND_SOURCES CONFIGURE_DEPENDS src/platform/web_*.cpp)
 
 add_executable(varnox ${WEB_GAME_SOURCES} ${WEB_PLATFORM_SOURCES} ${WEB_BACKEND_SOURCES}
-  tools/sim/keys_file.cpp tools/sim/frame_list.cpp ${WEB_GEN_DIR}/cp932_table.inc)
+  tools/sim/keys_file.cpp tools/sim/frame_list.cpp)
+# One target makes the tables, so that two targets never run the same generator at once.
+add_custom_target(web_tables DEPENDS ${WEB_GEN_DIR}/cp932_table.inc ${WEB_GEN_DIR}/libm_table.inc)
+add_dependencies(varnox web_tables)
 target_include_directories(varnox PRIVATE ${WEB_GEN_DIR})
 target_include_directories(varnox SYSTEM PRIVATE /usr/include/stb)
 
@@ -80,6 +88,15 @@ foreach(file index.html page.js page.css)
   configure_file(web/${file} ${CMAKE_BINARY_DIR}/${file} COPYONLY)
 endforeach()
 
+# The web build's atan2, sin and cos, run under node, against glibc's over the game's arguments.
+add_executable(libm_check tools/web/libm_check.cpp src/platform/web_libc.cpp
+  src/platform/web_glibc_math.cpp src/platform/web_glibc_rand.cpp)
+add_dependencies(libm_check web_tables)
+target_include_directories(libm_check PRIVATE ${WEB_GEN_DIR})
+set_target_properties(libm_check PROPERTIES SUFFIX .js)
+target_link_options(libm_check PRIVATE -sSINGLE_FILE=1 -sENVIRONMENT=node)
+find_program(WEB_NODE node REQUIRED)
+
 # The browser tests (tests/web_*_test.py): headless Chromium against this tree's page, and, for the
 # frame comparison, the headless runner of the default preset.
 enable_testing()
@@ -91,5 +108,5 @@ foreach(test ${WEB_BROWSER_TESTS})
   get_filename_component(name ${test} NAME_WE)
   add_test(NAME ${name} COMMAND ${WEB_TEST_PYTHON} ${test} WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
   set_tests_properties(${name} PROPERTIES
-    ENVIRONMENT "VARNOX_WEB_DIR=${CMAKE_BINARY_DIR};VARNOX_SIM=${WEB_TEST_SIM}")
+    ENVIRONMENT "VARNOX_WEB_DIR=${CMAKE_BINARY_DIR};VARNOX_SIM=${WEB_TEST_SIM};VARNOX_NODE=${WEB_NODE}")
 endforeach()

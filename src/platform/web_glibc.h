@@ -5,3 +5,10 @@
 // glibc's srand and rand: the additive feedback generator of random(3), TYPE_3, 31 words.
 void GlibcSrand(unsigned seed);
 int GlibcRand();
+
+// glibc's atan2, sin and cos: correctly rounded results from 128-bit precision, except where
+// glibc's own differ, which a table made at build time from glibc lists for every argument the
+// game gives (tools/web/libm_domain.h).
+double GlibcAtan2(double y, double x);
+double GlibcSin(double x);
+double GlibcCos(double x);
