@@ -11,7 +11,7 @@ NODE = os.environ.get("VARNOX_NODE", "node")
 
 class LibmTest(unittest.TestCase):
     def test_web_digests_equal_the_desktop_ones(self):
-        web = os.path.join(web_lib.WEB_DIR, "libm_check.js")
+        web = os.path.join(web_lib.WEB_DIR, "checks", "libm_check.js")
         desktop = os.path.join(web_lib.WEB_DIR, "host", "varnox-libm-check")
         for path in (web, desktop):
             self.assertTrue(os.path.exists(path), "missing %s (build the web preset)" % path)

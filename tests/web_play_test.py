@@ -20,6 +20,10 @@ CANVAS_PIXELS = "var c = document.getElementById('screen');" \
     "var d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data, s = '';" \
     "for (var i = 0; i < d.length; i += 0x8000) s += String.fromCharCode.apply(null," \
     " d.subarray(i, i + 0x8000)); return btoa(s);"
+# Counts the sounds the page starts.
+COUNT_SOUNDS = "window.soundsStarted = 0; var start = AudioBufferSourceNode.prototype.start;" \
+    " AudioBufferSourceNode.prototype.start = function () { window.soundsStarted++;" \
+    " return start.apply(this, arguments); };"
 # Records, after the page's own handlers, whether each game key's default action was stopped.
 WATCH_DEFAULTS = "window.keyDefaults = []; window.addEventListener('keydown', function (e) {" \
     " window.keyDefaults.push([e.code, e.defaultPrevented]); });"
@@ -58,6 +62,7 @@ class RealPlayTest(unittest.TestCase):
     def test_title_ship_select_play_at_sixty_steps_a_second(self):
         site = web_lib.site(self.tmp.name)
         with web_lib.serve(site) as url, web_lib.chromium() as driver:
+            driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": COUNT_SOUNDS})
             driver.get(url + "index.html")
             web_lib.wait_until(driver, lambda s: s["state"] == "failed" or s["steps"] > 60, 60,
                                "the title")
@@ -92,6 +97,9 @@ class RealPlayTest(unittest.TestCase):
             print("pacing: %d steps in %.3f s" % (steps, elapsed), file=sys.stderr)
             self.assertLessEqual(abs(steps - STEPS_PER_SECOND * elapsed), PACING_TOLERANCE,
                                  "%d steps in %.3f s" % (steps, elapsed))
+
+            # Shots hit fliers and they burst: sound, once a key has let the page make some.
+            self.assertGreater(driver.execute_script("return window.soundsStarted;"), 0)
 
             defaults = driver.execute_script("return window.keyDefaults;")
             self.assertTrue(defaults)

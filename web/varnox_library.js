@@ -27,7 +27,6 @@ mergeInto(LibraryManager.library, {
     held: {},
     latched: {},
     pads: [],
-    quit: false,
     listeners: [],
 
     ready: 0,
@@ -303,7 +302,7 @@ mergeInto(LibraryManager.library, {
   varnox_pump__deps: ['$VX'],
   varnox_pump: function() {
     VX.pads = navigator.getGamepads ? Array.prototype.slice.call(navigator.getGamepads()) : [];
-    return VX.quit ? 0 : 1;
+    return 1;
   },
 
   varnox_key_held__deps: ['$VX'],

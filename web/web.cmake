@@ -93,7 +93,7 @@ add_executable(libm_check tools/web/libm_check.cpp src/platform/web_libc.cpp
   src/platform/web_glibc_math.cpp src/platform/web_glibc_rand.cpp)
 add_dependencies(libm_check web_tables)
 target_include_directories(libm_check PRIVATE ${WEB_GEN_DIR})
-set_target_properties(libm_check PROPERTIES SUFFIX .js)
+set_target_properties(libm_check PROPERTIES SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/checks)
 target_link_options(libm_check PRIVATE -sSINGLE_FILE=1 -sENVIRONMENT=node)
 find_program(WEB_NODE node REQUIRED)
 

@@ -30,7 +30,7 @@ void varnox_canvas_close();
 void varnox_canvas_show(const uint8_t* rgba, int width, int height);
 void varnox_game_ended(int status);
 
-int varnox_pump();  // 0 once the page asked the game to stop
+int varnox_pump();  // reads the gamepads; 0 would end the game (the page never asks it)
 int varnox_key_held(int scanCode);
 void varnox_keys_frame_done();
 int varnox_take_step();  // 1 when a step is due now (and counts it)

@@ -6,8 +6,6 @@
 // bit in an aim or a step is enough for the game to play differently. So for every argument
 // the game can give (libm_domain.h) this tool asks glibc, compares with the quad-precision
 // value, and lists the exceptions; the web build answers those from the list.
-#include <quadmath.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -15,6 +13,13 @@
 #include <cstring>
 
 #include "libm_domain.h"
+
+// libquadmath's functions, declared here: its header is GCC's own and clang does not see it.
+extern "C" {
+__float128 atan2q(__float128, __float128);
+__float128 sinq(__float128);
+__float128 cosq(__float128);
+}
 
 namespace {
 
