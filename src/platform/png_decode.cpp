@@ -4,19 +4,19 @@
 // objects of its own: everything it fills lives in a PngRead that the caller owns and cleans up.
 #include <png.h>
 
-#include <cerrno>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "picture_decode.h"
+#include "regular_file.h"
 
 namespace {
 
 constexpr int PNG_SIGNATURE_BYTES = 8;
-constexpr uint32_t PNG_MAX_SIDE = 16384;  // refuses absurd sizes from a damaged header
 constexpr int BYTES_PER_PIXEL = 4;
+constexpr png_alloc_size_t PNG_MAX_CHUNK_BYTES = 8 << 20;  // text and other side chunks
 
 struct PngRead {
   FILE* file = nullptr;
@@ -51,7 +51,8 @@ bool ReadPng(PngRead* read) {
   if (!read->info) return false;
   if (setjmp(png_jmpbuf(read->png))) return false;
 
-  png_set_user_limits(read->png, PNG_MAX_SIDE, PNG_MAX_SIDE);
+  png_set_user_limits(read->png, PICTURE_MAX_SIDE, PICTURE_MAX_SIDE);
+  png_set_chunk_malloc_max(read->png, PNG_MAX_CHUNK_BYTES);
   png_init_io(read->png, read->file);
   png_set_sig_bytes(read->png, PNG_SIGNATURE_BYTES);
   png_read_info(read->png, read->info);
@@ -65,6 +66,10 @@ bool ReadPng(PngRead* read) {
 
   read->width = png_get_image_width(read->png, read->info);
   read->height = png_get_image_height(read->png, read->info);
+  if (!PictureSizeAllowed(read->width, read->height)) {
+    snprintf(read->error, sizeof read->error, "picture too large or damaged");
+    return false;
+  }
   const size_t stride = png_get_rowbytes(read->png, read->info);
   if (stride != size_t(read->width) * BYTES_PER_PIXEL) {
     snprintf(read->error, sizeof read->error, "unexpected pixel layout");
@@ -84,13 +89,9 @@ bool ReadPng(PngRead* read) {
 
 }  // namespace
 
-bool DecodePng(const char* path, DecodedPicture* out, std::string* error) {
+bool DecodePngStream(FILE* file, DecodedPicture* out, std::string* error) {
   PngRead read;
-  read.file = fopen(path, "rb");
-  if (!read.file) {
-    *error = strerror(errno);
-    return false;
-  }
+  read.file = file;
   const bool ok = ReadPng(&read);
   if (ok) {
     out->width = int(read.width);
@@ -107,6 +108,13 @@ bool DecodePng(const char* path, DecodedPicture* out, std::string* error) {
   if (read.png) png_destroy_read_struct(&read.png, read.info ? &read.info : nullptr, nullptr);
   free(read.rows);
   free(read.bytes);
-  fclose(read.file);
+  return ok;
+}
+
+bool DecodePng(const char* path, DecodedPicture* out, std::string* error) {
+  FILE* file = OpenRegularFile(path, error);
+  if (file == nullptr) return false;
+  const bool ok = DecodePngStream(file, out, error);
+  fclose(file);
   return ok;
 }
