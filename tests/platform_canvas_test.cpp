@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "../src/platform/canvas.h"
+#include "../src/platform/picture_decode.h"
 #include "../src/platform/platform.h"
 
 namespace {
@@ -434,7 +435,7 @@ void WriteBmpHeader(const std::string& path, int32_t width, int32_t height, size
 // A damaged header claiming a huge picture is refused before anything that size is allocated,
 // the same limit for BMP sheets as for PNG pictures; a normal sheet still loads.
 TEST_F(Canvas, OversizedPicturesAreRefused) {
-  constexpr int LIMIT = 16384;
+  constexpr int LIMIT = int(PICTURE_MAX_SIDE);
   struct Sheet {
     const char* name;
     int32_t width, height;
