@@ -196,14 +196,12 @@ TEST_F(Canvas, UnreadablePngGivesMinusOneAndOneLine) {
   };
   std::vector<char> damaged = bytes;
   damaged[44] ^= 0x55;  // inside the image data: a CRC or zlib error
-  write("empty.png", {});
-  write("foreign.png", std::vector<char>(bytes.size(), 'x'));
-  write("cut.png", std::vector<char>(bytes.begin(), bytes.begin() + bytes.size() / 2));
+  // Empty, cut-off and foreign files are among the damages tests/corrupt_assets_test.py gives
+  // every file in data/; these two are particular to PNG.
   write("damaged.png", damaged);
   write("header_only.png", std::vector<char>(bytes.begin(), bytes.begin() + 8));
 
-  for (const char* name : {"missing.png", "empty.png", "foreign.png", "cut.png", "damaged.png",
-                           "header_only.png"}) {
+  for (const char* name : {"missing.png", "damaged.png", "header_only.png"}) {
     SCOPED_TRACE(name);
     const std::string path = dir + "/" + name;
     testing::internal::CaptureStderr();

@@ -9,6 +9,7 @@ packages=(
   googletest libgtest-dev libbenchmark-dev
   xvfb xdotool imagemagick
   python3 python3-pil python3-numpy fonts-dejavu-core
+  libx11-dev clang libclang-rt-14-dev
 )
 
 missing=()

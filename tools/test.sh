@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every test, optimised and under the sanitizers.
+# Sets up, builds and runs every test, optimised and under the sanitizers, then fuzzes every
+# reader for VARNOX_FUZZ_SECONDS (30) each.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/setup.sh
@@ -9,3 +10,5 @@ for preset in ${VARNOX_PRESETS:-default asan}; do
   cmake --build --preset "$preset" -j"$(nproc)"
   ctest --preset "$preset"
 done
+echo "== fuzz"
+bash fuzz/run.sh "${VARNOX_FUZZ_SECONDS:-30}"

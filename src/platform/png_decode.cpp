@@ -51,11 +51,16 @@ bool ReadPng(PngRead* read) {
   if (!read->info) return false;
   if (setjmp(png_jmpbuf(read->png))) return false;
 
-  png_set_user_limits(read->png, PICTURE_MAX_SIDE, PICTURE_MAX_SIDE);
   png_set_chunk_malloc_max(read->png, PNG_MAX_CHUNK_BYTES);
   png_init_io(read->png, read->file);
   png_set_sig_bytes(read->png, PNG_SIGNATURE_BYTES);
   png_read_info(read->png, read->info);
+  // The header's sides, before libpng is asked to allocate anything for the pixels.
+  if (!PictureSizeAllowed(png_get_image_width(read->png, read->info),
+                          png_get_image_height(read->png, read->info))) {
+    snprintf(read->error, sizeof read->error, "picture too large or damaged");
+    return false;
+  }
   png_set_expand(read->png);
   png_set_strip_16(read->png);
   png_set_gray_to_rgb(read->png);
@@ -66,10 +71,6 @@ bool ReadPng(PngRead* read) {
 
   read->width = png_get_image_width(read->png, read->info);
   read->height = png_get_image_height(read->png, read->info);
-  if (!PictureSizeAllowed(read->width, read->height)) {
-    snprintf(read->error, sizeof read->error, "picture too large or damaged");
-    return false;
-  }
   const size_t stride = png_get_rowbytes(read->png, read->info);
   if (stride != size_t(read->width) * BYTES_PER_PIXEL) {
     snprintf(read->error, sizeof read->error, "unexpected pixel layout");
