@@ -139,8 +139,8 @@ bool CheckWave(const uint8_t* data, size_t size, std::string* error) {
 }
 
 bool CheckMidi(const uint8_t* data, size_t size, std::string* error) {
-  if (size < 8 + MIDI_HEADER_BYTES || memcmp(data, "MThd", 4) != 0)
-    return Fail(error, "not a MIDI file");
+  if (size < 4 || memcmp(data, "MThd", 4) != 0) return Fail(error, "not a MIDI file");
+  if (size < 8 + MIDI_HEADER_BYTES) return Fail(error, "cut-off MIDI header");
   const size_t headerLength = Be(data + 4, 4);
   if (headerLength < MIDI_HEADER_BYTES || headerLength > size - 8)
     return Fail(error, "damaged MIDI header");

@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# xvfb_sound_lines.sh -- a damaged wave clip and a damaged or empty tune get the same lines in the
+# window build as in the headless runner, the game's own lines (not the mixer's or FluidSynth's).
+# Arguments: the game, then the headless runner. Run from the repo root.
+set -uo pipefail
+
+real_game=$(realpath "$1")
+sim=$(realpath "$2")
+source "$(dirname "$0")/xvfb_lib.bash"
+require_tools Xvfb xdotool
+
+# A copy of data/ with a clip cut in half and the tune given as $1 (a file's contents).
+make_data() {
+  rm -rf "$tmp/play" && mkdir -p "$tmp/play/data"
+  for file in data/*; do ln -s "$PWD/$file" "$tmp/play/data/"; done
+  rm "$tmp/play/data/b.wav" "$tmp/play/data/dadada.mid"
+  head -c 30000 data/b.wav >"$tmp/play/data/b.wav"
+  printf '%b' "$1" >"$tmp/play/data/dadada.mid"
+}
+
+# start_game runs $game in the background; this one starts in the damaged copy (exec keeps the pid).
+game_in_dir() { cd "$tmp/play" && exec "$real_game"; }
+game=game_in_dir
+
+start_xvfb
+export SDL_AUDIODRIVER=dummy
+printf '2 down\n4 z\n6 z\n' >"$tmp/keys"
+for tune in '' 'MThd\0\0\0\6\0\0\0\1\0\140MTrk\0\0\0\4\0\377\57\0' 'MThd\0\0\0\6\0\1\0\2'; do
+  make_data "$tune"
+  (cd "$tmp/play" && "$sim" --frames 20 --keys "$tmp/keys") 2>"$tmp/sim.err"
+  [ "$(wc -l <"$tmp/sim.err")" -eq 2 ] || fail "the runner printed: $(cat "$tmp/sim.err")"
+  start_game
+  sleep 0.3
+  press Down z
+  sleep 0.3
+  press z
+  sleep 0.5
+  xdotool keydown Escape; sleep 0.2; xdotool keyup Escape
+  expect_clean_end "Escape after the sound test"
+  diff "$tmp/sim.err" "$tmp/game.log" ||
+    fail "the window build's lines differ from the runner's (tune: '$tune')"
+done
+echo "PASS"
