@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# fuzz/run.sh SECONDS -- builds every fuzz target with clang and runs them side by side for SECONDS
-# each; fails on any finding (crash, sanitizer report, leak, timeout, excessive memory).
+# fuzz/run.sh SECONDS -- builds every fuzz target with clang and runs them side by side for
+# SECONDS each; fails on any finding (crash, sanitizer report, leak, timeout, excessive memory).
 # Targets are fuzz/targets/NAME.cpp; each starts from its seeds in fuzz/corpus/NAME and keeps what it
 # learns in build/fuzz/corpus/NAME. Findings land in build/fuzz/findings/NAME.
 set -euo pipefail

@@ -12,7 +12,8 @@ import zlib
 from concurrent.futures import ThreadPoolExecutor
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-SIM = os.path.abspath(os.environ.get("VARNOX_SIM", os.path.join(ROOT, "build", "default", "varnox-sim")))
+SIM = os.path.abspath(
+    os.environ.get("VARNOX_SIM", os.path.join(ROOT, "build", "default", "varnox-sim")))
 DATA = os.path.join(ROOT, "data")
 FRAMES = 600
 # Into the sound test, then the theme: every picture, clip and the tune is loaded within 600 frames.

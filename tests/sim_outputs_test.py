@@ -1,5 +1,5 @@
-"""varnox-sim's outputs: a failed write, close or screenshot exits 1 with one line naming the output,
-and a path that could not be written keeps what it held."""
+"""varnox-sim's outputs: a failed write, close or screenshot exits 1 with one line naming the
+output, and a path that could not be written keeps what it held."""
 import os
 import resource
 import shutil
@@ -8,7 +8,8 @@ import tempfile
 import unittest
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-SIM = os.path.abspath(os.environ.get("VARNOX_SIM", os.path.join(ROOT, "build", "default", "varnox-sim")))
+SIM = os.path.abspath(
+    os.environ.get("VARNOX_SIM", os.path.join(ROOT, "build", "default", "varnox-sim")))
 OLD = b"the previous good file\n"
 FILE_SIZE_LIMIT = 4096  # bytes: below one dumped frame and below one screenshot
 

@@ -354,5 +354,6 @@ TEST(SimScreenshot, PixelsKeepTheirPlaceAndColour) {
   }
   testing::internal::CaptureStderr();
   EXPECT_FALSE(WriteScreenshot("/nonexistent/shot.png", argb.data(), W, H));
-  EXPECT_NE(testing::internal::GetCapturedStderr().find("/nonexistent/shot.png"), std::string::npos);
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("/nonexistent/shot.png"), std::string::npos) << err;
 }

@@ -9,7 +9,8 @@ import tempfile
 import unittest
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-SIM = os.path.abspath(os.environ.get("VARNOX_SIM", os.path.join(ROOT, "build", "default", "varnox-sim")))
+SIM = os.path.abspath(
+    os.environ.get("VARNOX_SIM", os.path.join(ROOT, "build", "default", "varnox-sim")))
 FRAMES = 200_000
 HALF = FRAMES // 2
 SEED = 20261218
@@ -60,35 +61,40 @@ class Soak(unittest.TestCase):
     def tearDown(self):
         shutil.rmtree(self.dir)
 
-    def test_every_screen_for_200000_frames_with_flat_memory(self):
-        # One run: the peak RSS is read from /proc as the dump reaches the middle frame, and from
-        # the finished process's usage at the end (both are the kernel's high-water mark).
-        err = os.path.join(self.dir, "err")
+    def start(self, frames):
+        """Starts a run that dumps each frame's scene; returns the process and its stderr file."""
+        err = os.path.join(self.dir, f"err{frames}")
         env = dict(os.environ, ASAN_OPTIONS="detect_leaks=1:halt_on_error=1",
                    UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1")
         with open(err, "wb") as err_file:
             process = subprocess.Popen(
-                [SIM, "--frames", str(FRAMES), "--keys", self.keys, "--dump", "-",
+                [SIM, "--frames", str(frames), "--keys", self.keys, "--dump", "-",
                  "--dump-only", "scene"], cwd=ROOT, stdout=subprocess.PIPE, stderr=err_file,
                 env=env)
-        scenes = set()
-        frames = 0
-        peak_kb = {}
-        for line in process.stdout:
-            frames += 1
-            scenes.add(int(line.split(b'"scene": ')[1].rstrip(b"}\n")))
-            if frames == HALF:
-                with open(f"/proc/{process.pid}/status") as status:
-                    peak_kb[HALF] = next(int(row.split()[1]) for row in status
-                                         if row.startswith("VmHWM:"))
+        return process, err
+
+    def finish(self, process, err):
+        """Reads the run's scenes to its end; returns them, its exit status, its stderr and its
+        peak RSS in kB."""
+        scenes = [int(line.split(b'"scene": ')[1].rstrip(b"}\n")) for line in process.stdout]
+        process.stdout.close()
         _, status, usage = os.wait4(process.pid, 0)
-        peak_kb[FRAMES] = usage.ru_maxrss
+        process.returncode = os.waitstatus_to_exitcode(status)
         with open(err, errors="replace") as f:
-            report = f.read()
-        self.assertFalse([m for m in SANITIZER_MARKS if m in report], report[-4000:])
-        self.assertEqual((os.waitstatus_to_exitcode(status), report), (0, ""))
-        self.assertEqual(frames, FRAMES, "the run ended early")
-        self.assertEqual(scenes, EVERY_SCENE)
+            return scenes, process.returncode, f.read(), usage.ru_maxrss
+
+    def test_every_screen_for_200000_frames_with_flat_memory(self):
+        # Two runs side by side, the same but for their length: each peak includes the same
+        # start-up and shutdown, so the difference is what the extra 100,000 frames added.
+        runs = {frames: self.start(frames) for frames in (FRAMES, HALF)}
+        peak_kb = {}
+        for frames, (process, err) in runs.items():
+            scenes, status, report, peak_kb[frames] = self.finish(process, err)
+            with self.subTest(frames=frames):
+                self.assertFalse([m for m in SANITIZER_MARKS if m in report], report[-4000:])
+                self.assertEqual((status, report), (0, ""))
+                self.assertEqual(len(scenes), frames, "the run ended early")
+                self.assertEqual(set(scenes), EVERY_SCENE)
         print(f"soak: {FRAMES} frames; peak RSS {peak_kb[HALF]} kB at {HALF} frames, "
               f"{peak_kb[FRAMES]} kB at {FRAMES}")
         self.assertLessEqual(abs(peak_kb[FRAMES] - peak_kb[HALF]), RSS_SLACK_KB, peak_kb)

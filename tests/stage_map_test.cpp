@@ -122,14 +122,16 @@ TEST(StageMap, ALayerThatEndsEarlyIsNamedWithWhereItStopped) {
     std::string line;
   } cases[] = {
       {"byte order mark", "\xef\xbb\xbf" "0,1,2\n",
-       "varnox: map layer ./data/mapdata01.txt ends at value 1 of 6000, at \"\\xef\\xbb\\xbf0,1,2\\x0a\"\n"},
+       "varnox: map layer ./data/mapdata01.txt ends at value 1 of 6000, at "
+       "\"\\xef\\xbb\\xbf0,1,2\\x0a\"\n"},
       {"binary bytes", Values(40, ",", MAP_COLS, true) + "\x01\x02\"zz\\" + std::string(30, 'q'),
        "varnox: map layer ./data/mapdata01.txt ends at value 41 of 6000, at "
        "\"\\x01\\x02\\\"zz\\\\qqqqqqqqqq\"...\n"},
       {"over-long number", "7,\n  123456789012,5",
        "varnox: map layer ./data/mapdata01.txt ends at value 2 of 6000, at \"123456789012,5\"\n"},
       {"short layer", Values(100, ",", MAP_COLS, true),
-       "varnox: map layer ./data/mapdata01.txt ends at value 101 of 6000, at the end of the file\n"},
+       "varnox: map layer ./data/mapdata01.txt ends at value 101 of 6000, at the end of the "
+       "file\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -53,7 +53,8 @@ Mix_Music* Tune(const char* path) {
   Mix_Music* tune = nullptr;
   if (CheckMusicFile(path)) {
     tune = Mix_LoadMUS(path);
-    if (tune == nullptr) fprintf(stderr, "varnox: cannot load music %s: %s\n", path, Mix_GetError());
+    if (tune == nullptr)
+      fprintf(stderr, "varnox: cannot load music %s: %s\n", path, Mix_GetError());
   }
   tunes[path] = tune;
   return tune;
