@@ -62,24 +62,26 @@ class Soak(unittest.TestCase):
         shutil.rmtree(self.dir)
 
     def start(self, frames):
-        """Starts a run that dumps each frame's scene; returns the process and its stderr file."""
-        err = os.path.join(self.dir, f"err{frames}")
+        """Starts a run that dumps each frame's scene to a file (so neither run waits on a pipe);
+        returns the process and its file names."""
+        dump, err = (os.path.join(self.dir, f"{name}{frames}") for name in ("dump", "err"))
         env = dict(os.environ, ASAN_OPTIONS="detect_leaks=1:halt_on_error=1",
                    UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1")
         with open(err, "wb") as err_file:
             process = subprocess.Popen(
-                [SIM, "--frames", str(frames), "--keys", self.keys, "--dump", "-",
-                 "--dump-only", "scene"], cwd=ROOT, stdout=subprocess.PIPE, stderr=err_file,
-                env=env)
-        return process, err
+                [SIM, "--frames", str(frames), "--keys", self.keys, "--dump", dump,
+                 "--dump-only", "scene"], cwd=ROOT, stderr=err_file, env=env)
+        return process, dump, err
 
-    def finish(self, process, err):
-        """Reads the run's scenes to its end; returns them, its exit status, its stderr and its
-        peak RSS in kB."""
-        scenes = [int(line.split(b'"scene": ')[1].rstrip(b"}\n")) for line in process.stdout]
-        process.stdout.close()
+    @staticmethod
+    def finish(process, dump, err):
+        """Waits for the run; returns its scenes, exit status, stderr and peak RSS in kB."""
         _, status, usage = os.wait4(process.pid, 0)
         process.returncode = os.waitstatus_to_exitcode(status)
+        scenes = []
+        if os.path.exists(dump):
+            with open(dump, "rb") as f:
+                scenes = [int(line.split(b'"scene": ')[1].rstrip(b"}\n")) for line in f]
         with open(err, errors="replace") as f:
             return scenes, process.returncode, f.read(), usage.ru_maxrss
 
@@ -88,8 +90,8 @@ class Soak(unittest.TestCase):
         # start-up and shutdown, so the difference is what the extra 100,000 frames added.
         runs = {frames: self.start(frames) for frames in (FRAMES, HALF)}
         peak_kb = {}
-        for frames, (process, err) in runs.items():
-            scenes, status, report, peak_kb[frames] = self.finish(process, err)
+        for frames, run in runs.items():
+            scenes, status, report, peak_kb[frames] = self.finish(*run)
             with self.subTest(frames=frames):
                 self.assertFalse([m for m in SANITIZER_MARKS if m in report], report[-4000:])
                 self.assertEqual((status, report), (0, ""))
