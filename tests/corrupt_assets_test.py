@@ -109,7 +109,7 @@ class CorruptAssets(unittest.TestCase):
 
         try:
             run = subprocess.run(
-                [SIM, "--frames", str(FRAMES), "--keys", self.keys, "--dump", "-",
+                [SIM, "--data", folder, "--frames", str(FRAMES), "--keys", self.keys, "--dump", "-",
                  "--dump-frames", str(FRAMES), "--dump-only", "scene"],
                 cwd=folder, capture_output=True, timeout=TIMEOUT_S, preexec_fn=limit)
         except subprocess.TimeoutExpired:

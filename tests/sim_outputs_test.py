@@ -14,14 +14,14 @@ OLD = b"the previous good file\n"
 FILE_SIZE_LIMIT = 4096  # bytes: below one dumped frame and below one screenshot
 
 
-def run(args, file_size_limit=None, close_stdout=False):
+def run(args, file_size_limit=None, close_stdout=False, cwd=ROOT):
     def prepare():
         if file_size_limit is not None:
             resource.setrlimit(resource.RLIMIT_FSIZE, (file_size_limit, file_size_limit))
         if close_stdout:
             os.close(1)
 
-    done = subprocess.run([SIM] + args, cwd=ROOT, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+    done = subprocess.run([SIM] + args, cwd=cwd, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                           preexec_fn=prepare, timeout=120)
     return done.returncode, done.stderr.decode(errors="replace")
 
@@ -89,6 +89,12 @@ class RunnerOutputs(unittest.TestCase):
             self.assertEqual(f.read(8), b"\x89PNG\r\n\x1a\n")
         self.assertEqual(os.stat(dump).st_mode & 0o777, 0o640)
         self.assertEqual(sorted(os.listdir(self.dir)), ["dump.jsonl", "shot.png"])
+        # A relative path names the folder the runner started in, though it then enters the
+        # data folder.
+        status, err = run(["--frames", "2", "--dump", "dump.jsonl"], cwd=self.dir)
+        self.assertEqual((status, err), (0, ""))
+        with open(dump, "rb") as f:
+            self.assertEqual(len(f.read().splitlines()), 2)
 
 
 if __name__ == "__main__":

@@ -18,16 +18,14 @@ make_data() {
   printf '%b' "$1" >"$tmp/play/data/dadada.mid"
 }
 
-# start_game runs $game in the background; this one starts in the damaged copy (exec keeps the pid).
-game_in_dir() { cd "$tmp/play" && exec "$real_game"; }
-game=game_in_dir
+game=$real_game
 
 start_xvfb
-export SDL_AUDIODRIVER=dummy
+export SDL_AUDIODRIVER=dummy VARNOX_DATA_DIR=$tmp/play
 printf '2 down\n4 z\n6 z\n' >"$tmp/keys"
 for tune in '' 'MThd\0\0\0\6\0\0\0\1\0\140MTrk\0\0\0\4\0\377\57\0' 'MThd\0\0\0\6\0\1\0\2'; do
   make_data "$tune"
-  (cd "$tmp/play" && "$sim" --frames 20 --keys "$tmp/keys") 2>"$tmp/sim.err"
+  "$sim" --frames 20 --keys "$tmp/keys" 2>"$tmp/sim.err"
   [ "$(wc -l <"$tmp/sim.err")" -eq 2 ] || fail "the runner printed: $(cat "$tmp/sim.err")"
   start_game
   sleep 0.3

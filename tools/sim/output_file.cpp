@@ -20,10 +20,17 @@ mode_t CurrentUmask() {
   return mask;
 }
 
+// The path from the root: the runner changes its working folder after opening its outputs.
+std::string Absolute(const std::string& path) {
+  char here[PATH_MAX];
+  if (path.empty() || path[0] == '/' || getcwd(here, sizeof here) == nullptr) return path;
+  return std::string(here) + "/" + path;
+}
+
 // The temporary file sits in the target's folder, so the rename stays on one file system.
 FILE* OpenBeside(OutputFile& out, std::string& error) {
   char resolved[PATH_MAX];
-  out.target = realpath(out.path.c_str(), resolved) ? resolved : out.path;
+  out.target = realpath(out.path.c_str(), resolved) ? resolved : Absolute(out.path);
   const size_t slash = out.target.rfind('/');
   const std::string folder = slash == std::string::npos ? "" : out.target.substr(0, slash + 1);
   const std::string name = out.target.substr(slash == std::string::npos ? 0 : slash + 1);
