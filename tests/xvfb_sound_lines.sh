@@ -28,11 +28,16 @@ for tune in '' 'MThd\0\0\0\6\0\0\0\1\0\140MTrk\0\0\0\4\0\377\57\0' 'MThd\0\0\0\6
   "$sim" --frames 20 --keys "$tmp/keys" 2>"$tmp/sim.err"
   [ "$(wc -l <"$tmp/sim.err")" -eq 2 ] || fail "the runner printed: $(cat "$tmp/sim.err")"
   start_game
-  sleep 0.3
-  press Down z
-  sleep 0.3
-  press z
+  # The clip's line comes from start-up: after it the title takes keys. Then into the sound
+  # test, and the theme until its line is there (a slow build may miss a first press).
+  wait_for 300 grep -q "sound ./data/b.wav" "$tmp/game.log" || fail "no line for the clip"
   sleep 0.5
+  press Down z
+  for _ in $(seq 20); do
+    grep -q "music ./data/dadada.mid" "$tmp/game.log" && break
+    press z
+    sleep 0.3
+  done
   xdotool keydown Escape; sleep 0.2; xdotool keyup Escape
   expect_clean_end "Escape after the sound test"
   diff "$tmp/sim.err" "$tmp/game.log" ||
