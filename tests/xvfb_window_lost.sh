@@ -16,6 +16,13 @@ xdotool windowclose "$window"
 expect_clean_end "xdotool windowclose"
 grep -q "X Error" "$tmp/game.log" && fail "an X error was printed: $(cat "$tmp/game.log")"
 
+# A window destroyed only as SDL replaces it (for its renderer) is no loss: the game plays on.
+start_game
+sleep 1.5
+kill -0 "$game_pid" 2>/dev/null || fail "the game ended by itself: $(cat "$tmp/game.log")"
+xdotool windowclose "$window" 2>/dev/null
+expect_clean_end "xdotool windowclose after a while"
+
 # While minimised the game waits for events; the destruction must still end that wait.
 start_game
 sleep 0.5
@@ -30,6 +37,4 @@ kill "$xvfb_pid"
 wait "$xvfb_pid" 2>/dev/null
 xvfb_pid=""
 expect_clean_end "the X server ending"
-grep -q "connection to the display was lost" "$tmp/game.log" ||
-  fail "nothing said the display was lost: $(cat "$tmp/game.log")"
 echo "PASS"

@@ -149,7 +149,6 @@ void InputStart() {
   focused = true;
   minimized = false;
   pressedSinceFrame.fill(false);
-  sdl::WatchWindowEvents();
 }
 
 void InputStop() {

@@ -124,6 +124,7 @@ bool Open(int width, int height, const char* caption, bool windowed) {
   SDL_RenderClear(renderer);
   SDL_RenderPresent(renderer);
 
+  sdl::WatchWindowEvents(window);  // after the renderer, which may have made a new X window
   sdl::InputStart();
   sdl::AudioStart();
   sdl::PacingStart(vsync);
