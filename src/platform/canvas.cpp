@@ -86,11 +86,11 @@ bool ClipSpan(long long& start, long long& length, long long& dest, long long lo
 
 // The request for drawing the width x height part of a view at (srcX, srcY) with that corner at
 // (x, y), clipped to the view, the picture and the canvas.
-BlitCall MakeBlitCall(int x, int y, int srcX, int srcY, int width, int height, const View& view,
-                      int transparent, int mirrored) {
+BlitCall MakeBlitCall(int x, int y, int srcX, int srcY, int width, int height, int handle,
+                      const View& view, int transparent, int mirrored) {
   const Picture& picture = pictures[view.picture];
   const int pw = picture.decoded.width, ph = picture.decoded.height;
-  BlitCall call{picture.decoded.pixels.data(), pw, ph, view.x, view.y, view.w, view.h, x, y, srcX,
+  BlitCall call{handle, picture.decoded.pixels.data(), pw, ph, view.x, view.y, view.w, view.h, x, y, srcX,
                 srcY, width, height, transparent != 0, mirrored != 0, picture.opaqueOutsideKey,
                 blendOpacity, 0, 0, 0, 0, 0, 0};
   long long sx = (long long)view.x + srcX, sy = (long long)view.y + srcY, w = width, h = height;
@@ -127,10 +127,10 @@ void DrawRect(const BlitRect& rect, bool transparent, bool opaqueOutsideKey, int
     opacity == FULL_ALPHA ? KeyCopyRect(rect) : KeyMixRect(rect, opacity);
 }
 
-void Blit(int x, int y, int srcX, int srcY, int width, int height, const View& view,
+void Blit(int x, int y, int srcX, int srcY, int width, int height, int handle, const View& view,
           int transparent, int mirrored) {
   const BlitCall call =
-      MakeBlitCall(x, y, srcX, srcY, width, height, view, transparent, mirrored);
+      MakeBlitCall(x, y, srcX, srcY, width, height, handle, view, transparent, mirrored);
   if (blitWatch) blitWatch(call);
   CanvasBlitInto(pixels, call);
 }
@@ -232,7 +232,7 @@ int BlitPicture(int x, int y, int handle, int transparent) {
   }
   const View* view = FindView(handle);
   if (!view) return -1;
-  Blit(x, y, 0, 0, view->w, view->h, *view, transparent, 0);
+  Blit(x, y, 0, 0, view->w, view->h, handle, *view, transparent, 0);
   PlatformDrew();
   return 0;
 }
@@ -249,7 +249,7 @@ int BlitPictureRect(int x, int y, int srcX, int srcY, int width, int height, int
   }
   const View* view = FindView(handle);
   if (!view) return -1;
-  Blit(x, y, srcX, srcY, width, height, *view, transparent, mirrored);
+  Blit(x, y, srcX, srcY, width, height, handle, *view, transparent, mirrored);
   PlatformDrew();
   return 0;
 }

@@ -24,6 +24,7 @@ const char* PictureName(int handle);
 // with another blitter. The request is as the game made it; the clipped part is what lands on the
 // canvas (nothing when width or height is 0).
 struct BlitCall {
+  int handle;
   const uint32_t* picture;  // the whole picture, row by row
   int pictureWidth, pictureHeight;
   int viewX, viewY, viewWidth, viewHeight;  // the handle's part of the picture
