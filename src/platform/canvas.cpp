@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "blit_loops.h"
@@ -67,10 +68,6 @@ void PutPixel(int index, uint32_t rgb, int alpha) {
     pixels[index] = PIXEL_OPAQUE | (rgb & PIXEL_RGB);
   else if (a > 0)
     pixels[index] = MixPixel(rgb, pixels[index], a);
-}
-
-void TraceLoad(const char* operation, const char* args) {
-  if (TraceOn(operation)) TraceLine(operation, args);
 }
 
 // Clips [start, start + length) of a source axis to [lo, hi) and moves dest along with it.
@@ -135,6 +132,13 @@ void Blit(int x, int y, int srcX, int srcY, int width, int height, int handle, c
   CanvasBlitInto(pixels, call);
 }
 
+// PictureName with its length, for the trace.
+std::string_view TracedName(int handle) {
+  if (handle == 0) return "0";
+  const View* view = FindView(handle);
+  return view ? std::string_view(view->name) : "-1";
+}
+
 }  // namespace
 
 void CanvasWatchBlits(std::function<void(const BlitCall&)> watch) { blitWatch = std::move(watch); }
@@ -167,15 +171,11 @@ void CanvasBlendPixel(int x, int y, uint32_t rgb, int alpha) {
   PutPixel(y * CANVAS_WIDTH + x, rgb, std::clamp(alpha, 0, FULL_ALPHA));
 }
 
-const char* PictureName(int handle) {
-  if (handle == 0) return "0";
-  const View* view = FindView(handle);
-  return view ? view->name.c_str() : "-1";
-}
+const char* PictureName(int handle) { return TracedName(handle).data(); }
 
 int LoadPicture(const char* path) {
   if (!PlatformRunning() || path == nullptr) return -1;
-  TraceLoad("LoadPicture", path);
+  TraceCall("LoadPicture", {path});
   auto known = pictureHandles.find(path);
   if (known != pictureHandles.end()) return known->second;
   DecodedPicture decoded;
@@ -193,15 +193,14 @@ int LoadPicture(const char* path) {
 int LoadPictureTiles(const char* path, int total, int columns, int rows, int tileWidth,
                      int tileHeight, int* handles) {
   if (!PlatformRunning() || path == nullptr || handles == nullptr || total <= 0) return -1;
-  char args[512];
-  snprintf(args, sizeof args, "%s %d %d %d %d %d", path, total, columns, rows, tileWidth,
-           tileHeight);
-  TraceLoad("LoadPictureTiles", args);
+  TraceCall("LoadPictureTiles", {path, total, columns, rows, tileWidth, tileHeight});
   std::fill(handles, handles + total, -1);
   if (columns <= 0 || rows <= 0 || tileWidth <= 0 || tileHeight <= 0) return -1;
 
-  const std::string key = args;  // the same path cut the same way
-  auto known = tileHandles.find(key);
+  char key[512];  // the same path cut the same way
+  snprintf(key, sizeof key, "%s %d %d %d %d %d", path, total, columns, rows, tileWidth,
+           tileHeight);
+  auto known = tileHandles.find(std::string_view(key));
   if (known != tileHandles.end()) {
     std::copy(known->second.begin(), known->second.end(), handles);
     return 0;
@@ -225,11 +224,7 @@ int LoadPictureTiles(const char* path, int total, int columns, int rows, int til
 
 int BlitPicture(int x, int y, int handle, int transparent) {
   if (!PlatformRunning()) return -1;
-  if (TraceOn("BlitPicture")) {
-    char args[512];
-    snprintf(args, sizeof args, "%d %d %s %d", x, y, PictureName(handle), transparent);
-    TraceLine("BlitPicture", args);
-  }
+  if (TraceOn("BlitPicture")) TraceCall("BlitPicture", {x, y, TracedName(handle), transparent});
   const View* view = FindView(handle);
   if (!view) return -1;
   Blit(x, y, 0, 0, view->w, view->h, handle, *view, transparent, 0);
@@ -241,12 +236,9 @@ int BlitPicture(int x, int y, int handle, int transparent) {
 int BlitPictureRect(int x, int y, int srcX, int srcY, int width, int height, int handle,
                     int transparent, int mirrored) {
   if (!PlatformRunning()) return -1;
-  if (TraceOn("BlitPictureRect")) {
-    char args[512];
-    snprintf(args, sizeof args, "%d %d %d %d %d %d %s %d %d", x, y, srcX, srcY, width, height,
-             PictureName(handle), transparent, mirrored);
-    TraceLine("BlitPictureRect", args);
-  }
+  if (TraceOn("BlitPictureRect"))
+    TraceCall("BlitPictureRect",
+              {x, y, srcX, srcY, width, height, TracedName(handle), transparent, mirrored});
   const View* view = FindView(handle);
   if (!view) return -1;
   Blit(x, y, srcX, srcY, width, height, handle, *view, transparent, mirrored);
@@ -256,11 +248,7 @@ int BlitPictureRect(int x, int y, int srcX, int srcY, int width, int height, int
 
 int PlotPixel(int x, int y, unsigned color) {
   if (!PlatformRunning()) return -1;
-  if (TraceOn("PlotPixel")) {
-    char args[64];
-    snprintf(args, sizeof args, "%d %d #%06x", x, y, color & PIXEL_RGB);
-    TraceLine("PlotPixel", args);
-  }
+  TraceCall("PlotPixel", {x, y, TraceColour(color)});
   CanvasBlendPixel(x, y, color, FULL_ALPHA);
   PlatformDrew();
   return 0;
@@ -269,11 +257,7 @@ int PlotPixel(int x, int y, unsigned color) {
 // Mode 1 scales the opacity of all later drawing by param / 255; any other mode draws opaque.
 int SetBlend(int mode, int param) {
   if (!PlatformRunning()) return -1;
-  if (TraceOn("SetBlend")) {
-    char args[64];
-    snprintf(args, sizeof args, "%d %d", mode, param);
-    TraceLine("SetBlend", args);
-  }
+  TraceCall("SetBlend", {mode, param});
   blendOpacity = mode == BLEND_ALPHA ? std::clamp(param, 0, FULL_ALPHA) : FULL_ALPHA;
   return 0;
 }
