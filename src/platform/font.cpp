@@ -24,6 +24,11 @@ constexpr int FT_PIXEL_SHIFT = 6;  // FreeType's 26.6 fixed point
 constexpr int FT_HALF_PIXEL = 32;
 constexpr int BITS_PER_BYTE = 8;
 constexpr uint8_t FULL_COVERAGE = 255;
+// Rendered as soon as the font opens, so that a changing score or label never renders (and
+// allocates) in the middle of a scene: printable ASCII at the size the game's texts use.
+constexpr char32_t WARM_FIRST = 0x20;
+constexpr char32_t WARM_LAST = 0x7e;
+constexpr int WARM_SIZE = 16;
 
 struct CachedGlyph {
   Glyph glyph;
@@ -122,6 +127,8 @@ void Render(char32_t codepoint, CachedGlyph* out) {
 bool FontReady() {
   if (fontState == FontState::Unknown) {
     fontState = OpenFont() ? FontState::Ready : FontState::Missing;
+    for (char32_t c = WARM_FIRST; fontState == FontState::Ready && c <= WARM_LAST; ++c)
+      FontGlyph(c, WARM_SIZE);
     if (fontState == FontState::Missing)
       fprintf(stderr, "varnox: no Japanese font found (VL Gothic, IPAGothic or lang ja); "
                       "texts are not drawn\n");
@@ -139,6 +146,8 @@ const Glyph* FontGlyph(char32_t codepoint, int size) {
   Render(codepoint, &entry);
   return &entry.glyph;
 }
+
+int FontGlyphCount() { return int(glyphs.size()); }
 
 int FontAscender(int size) {
   if (!FontReady() || !UseSize(size)) return 0;

@@ -20,5 +20,8 @@ bool FontReady();
 // Null when the font has no glyph for it.
 const Glyph* FontGlyph(char32_t codepoint, int size);
 
+// Glyphs rendered so far: drawing a text that shows none for the first time allocates nothing.
+int FontGlyphCount();
+
 // Pixels from the top of a line (the ascender line) down to the baseline at a pixel size.
 int FontAscender(int size);
