@@ -7,6 +7,8 @@
 #include <cstring>
 
 #include "backend.h"
+#include "overlay.h"
+#include "preferences.h"
 #include "sdl_backend.h"
 
 namespace {
@@ -36,12 +38,14 @@ bool HiddenDriverNotAsked() {
   return asked == nullptr || strcasestr(asked, current) == nullptr;
 }
 
-int WindowScale(int width, int height) {
+// The largest whole multiple that fits the desktop comfortably, or the one asked for if smaller.
+int WindowScale(int width, int height, int asked) {
   SDL_Rect usable;
-  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 1;
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return std::max(1, asked);
   int across = (usable.w - DESKTOP_MARGIN_X) / width;
   int down = (usable.h - DESKTOP_MARGIN_Y) / height;
-  return std::max(1, std::min(across, down));
+  int fits = std::max(1, std::min(across, down));
+  return asked > 0 ? std::min(asked, fits) : fits;
 }
 
 bool DisplayIs60Hz() {
@@ -107,7 +111,9 @@ bool Open(int width, int height, const char* caption, bool windowed) {
     return Fail("display");
   }
 
-  int scale = WindowScale(width, height);
+  const WindowPreferences& preferences = GetWindowPreferences();
+  if (preferences.fullscreen >= 0) windowed = preferences.fullscreen == 0;
+  int scale = WindowScale(width, height, preferences.scale);
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
                  (windowed ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
   window = SDL_CreateWindow(caption, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
@@ -164,6 +170,7 @@ void Show(const uint32_t* pixels, int width, int height, bool paced) {
   if ((texture == nullptr && !onSurface) || pixels == nullptr || width != frameWidth ||
       height != frameHeight)
     return;
+  pixels = OverlayCompose(pixels, SDL_GetTicks());
   if (onSurface) {
     sdl::SurfaceDraw(window, pixels, width, height);
   } else {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "../../src/app/data_folder.h"
 #include "../../src/platform/headless.h"
 #include "../../src/platform/trace.h"
 #include "../../src/shell/main_loop.h"
@@ -35,6 +36,9 @@ int main(int argc, char** argv) {
     fprintf(stderr, "varnox-sim: %s\n", error.c_str());
     return 2;
   }
+
+  // Inputs and outputs are open (shots have absolute paths): now the data folder may be entered.
+  if (!EnterDataFolder(options.dataDir, "varnox-sim")) return 1;
 
   HeadlessSetFrameLimit(options.frames);
   HeadlessSetTicks(options.seed);

@@ -6,6 +6,7 @@
 #include <sstream>
 #include <string_view>
 
+#include "../../src/app/command_line.h"
 #include "dump.h"
 
 const char SIM_USAGE[] =
@@ -22,6 +23,8 @@ const char SIM_USAGE[] =
     "output)\n"
     "  --trace-only OPS    log only these operations, e.g. PresentFrame,PlayClip\n"
     "  --shot N:FILE.png   write the frame presented in pass N as a PNG (repeatable)\n"
+    "  --data DIR          read the game's files from DIR/data (default: searched for, as the\n"
+    "                      game does)\n"
     "  --help              show this text\n";
 
 namespace {
@@ -73,6 +76,8 @@ bool ApplyOption(std::string_view name, std::string_view value, SimOptions& opti
         return false;
       }
     }
+  } else if (name == "--data") {
+    options.dataDir = AbsolutePath(std::string(value));
   } else if (name == "--trace") {
     options.tracePath = value;
   } else if (name == "--trace-only") {
@@ -83,6 +88,7 @@ bool ApplyOption(std::string_view name, std::string_view value, SimOptions& opti
       error = "--shot wants N:FILE.png with N a pass from 1";
       return false;
     }
+    shot.path = AbsolutePath(shot.path);
     options.shots.push_back(shot);
   }
   return true;
@@ -91,7 +97,7 @@ bool ApplyOption(std::string_view name, std::string_view value, SimOptions& opti
 bool TakesValue(std::string_view name) {
   for (const char* option : {"--frames", "--seed", "--keys", "--dump", "--dump-frames", "--dump-only",
                              "--trace",
-                             "--trace-only", "--shot"})
+                             "--trace-only", "--shot", "--data"})
     if (name == option) return true;
   return false;
 }

@@ -23,6 +23,7 @@ struct SimOptions {
   std::string tracePath;
   std::string traceOnly;
   std::vector<ShotRequest> shots;
+  std::string dataDir;  // --data DIR: the folder that holds data/ (empty: searched for)
 };
 
 enum class ParseResult { Run, Help, Error };

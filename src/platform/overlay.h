@@ -1,0 +1,27 @@
+// overlay.h -- what the platform draws over the game's picture, never into it: the pause screen,
+// brief notices (a new volume level) and a banner line (a replay's frame counter).
+//
+// The game's canvas is left alone: a backend asks for the frame to show at presentation and gets
+// either the canvas itself (nothing to draw) or a composed copy. The headless runner never
+// composes, so dumps, traces and screenshots never see the overlay.
+#pragma once
+
+#include <cstdint>
+
+// How long a notice stays up.
+constexpr uint32_t OVERLAY_NOTICE_MS = 1500;
+
+// Paused: the frame is dimmed, "PAUSED" drawn over it with the key hint under it and, if set, a
+// detail line (the best score). Texts are ASCII; "" or null hides a line.
+void OverlaySetPaused(bool paused);
+void OverlaySetPauseHint(const char* hint);
+void OverlaySetPauseDetail(const char* detail);
+
+// A short message near the bottom for OVERLAY_NOTICE_MS from nowMs.
+void OverlayNotice(const char* text, uint32_t nowMs);
+
+// A line at the top that stays until replaced; "" hides it.
+void OverlaySetBanner(const char* text);
+
+// The 240x320 frame to show for the game's frame at nowMs.
+const uint32_t* OverlayCompose(const uint32_t* frame, uint32_t nowMs);

@@ -1,4 +1,0 @@
-// main.cpp -- the game's entry point.
-#include "main_loop.h"
-
-int main() { return RunGame(); }
