@@ -15,6 +15,7 @@
 #include "blit_loops.h"
 #include "lifecycle.h"
 #include "picture_decode.h"
+#include "picture_prefetch.h"
 #include "platform.h"
 #include "trace.h"
 
@@ -180,7 +181,7 @@ int LoadPicture(const char* path) {
   if (known != pictureHandles.end()) return known->second;
   DecodedPicture decoded;
   std::string error;
-  if (!DecodePng(path, &decoded, &error)) {
+  if (!DecodePicture(path, PictureFormat::Png, &decoded, &error)) {
     fprintf(stderr, "varnox: cannot load picture %s: %s\n", path, error.c_str());
     return -1;
   }
@@ -207,7 +208,7 @@ int LoadPictureTiles(const char* path, int total, int columns, int rows, int til
   }
   DecodedPicture decoded;
   std::string error;
-  if (!DecodeBmp(path, &decoded, &error)) {
+  if (!DecodePicture(path, PictureFormat::Bmp, &decoded, &error)) {
     fprintf(stderr, "varnox: cannot load picture %s: %s\n", path, error.c_str());
     return -1;
   }

@@ -11,6 +11,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <future>
 #include <strings.h>
 #include <unordered_map>
 #include <vector>
@@ -42,6 +43,7 @@ FT_Library library = nullptr;
 FT_Face face = nullptr;
 int faceSize = 0;
 std::unordered_map<uint64_t, CachedGlyph> glyphs;
+std::future<bool> opening;  // FontPrepare's thread, until FontReady takes its answer
 
 bool HasFamily(FcPattern* font, const char* family) {
   FcChar8* name = nullptr;
@@ -122,22 +124,8 @@ void Render(char32_t codepoint, CachedGlyph* out) {
   glyph.coverage = out->bits.data();
 }
 
-}  // namespace
-
-bool FontReady() {
-  if (fontState == FontState::Unknown) {
-    fontState = OpenFont() ? FontState::Ready : FontState::Missing;
-    for (char32_t c = WARM_FIRST; fontState == FontState::Ready && c <= WARM_LAST; ++c)
-      FontGlyph(c, WARM_SIZE);
-    if (fontState == FontState::Missing)
-      fprintf(stderr, "varnox: no Japanese font found (VL Gothic, IPAGothic or lang ja); "
-                      "texts are not drawn\n");
-  }
-  return fontState == FontState::Ready;
-}
-
-const Glyph* FontGlyph(char32_t codepoint, int size) {
-  if (!FontReady()) return nullptr;
+// The cached glyph, rendered now if it is new. The font is open.
+const Glyph* CachedGlyphOf(char32_t codepoint, int size) {
   const uint64_t key = uint64_t(size) << 32 | codepoint;
   auto known = glyphs.find(key);
   if (known != glyphs.end()) return &known->second.glyph;
@@ -147,7 +135,35 @@ const Glyph* FontGlyph(char32_t codepoint, int size) {
   return &entry.glyph;
 }
 
-int FontGlyphCount() { return int(glyphs.size()); }
+bool OpenAndWarm() {
+  if (!OpenFont()) return false;
+  for (char32_t c = WARM_FIRST; c <= WARM_LAST; ++c) CachedGlyphOf(c, WARM_SIZE);
+  return true;
+}
+
+}  // namespace
+
+void FontPrepare() {
+  if (fontState == FontState::Unknown && !opening.valid())
+    opening = std::async(std::launch::async, OpenAndWarm);
+}
+
+bool FontReady() {
+  if (fontState == FontState::Unknown) {
+    const bool opened = opening.valid() ? opening.get() : OpenAndWarm();
+    fontState = opened ? FontState::Ready : FontState::Missing;
+    if (fontState == FontState::Missing)
+      fprintf(stderr, "varnox: no Japanese font found (VL Gothic, IPAGothic or lang ja); "
+                      "texts are not drawn\n");
+  }
+  return fontState == FontState::Ready;
+}
+
+const Glyph* FontGlyph(char32_t codepoint, int size) {
+  return FontReady() ? CachedGlyphOf(codepoint, size) : nullptr;
+}
+
+int FontGlyphCount() { return FontReady() ? int(glyphs.size()) : 0; }
 
 int FontAscender(int size) {
   if (!FontReady() || !UseSize(size)) return 0;

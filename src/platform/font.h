@@ -13,6 +13,10 @@ struct Glyph {
   const uint8_t* coverage = nullptr;  // width * height bytes, row by row
 };
 
+// Starts finding and opening the font on a thread of its own, so that fontconfig's work overlaps
+// the window's opening; FontReady then waits for it.
+void FontPrepare();
+
 // Finds and opens the font on first use. False (after one line on stderr) when there is none.
 bool FontReady();
 

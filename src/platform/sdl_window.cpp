@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "backend.h"
+#include "font.h"
 #include "overlay.h"
 #include "preferences.h"
 #include "sdl_backend.h"
@@ -103,6 +104,7 @@ namespace backend {
 bool Open(int width, int height, const char* caption, bool windowed) {
   if (sdlStarted) return window != nullptr;
   sdlStarted = true;  // from here on a failure ends in Close, which quits SDL again
+  FontPrepare();      // fontconfig's start-up overlaps SDL's
   // Audio starts on its own in AudioStart, so that a broken audio driver never stops the window.
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0)
     return Fail("SDL_Init");
