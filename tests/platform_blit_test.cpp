@@ -197,7 +197,8 @@ TEST(BlitFrames, RecordedRunMatchesTheReference) {
   std::vector<KeySpan> keys;
   std::string error;
   ASSERT_TRUE(LoadKeysFile("tests/scripts/boss_run.keys", keys, error)) << error;
-  HeadlessSetKeys([&keys](int frame, int scanCode) { return KeyHeldInFrame(keys, frame, scanCode); });
+  HeadlessSetKeys(
+      [&keys](int frame, int scanCode) { return KeyHeldInFrame(keys, frame, scanCode); });
   std::set<int> frames;
   for (int frame = 1; frame <= 8300; frame += 331) frames.insert(frame);
   BlitChecker checker([&frames] { return frames.count(TraceFrame()) > 0; });

@@ -35,7 +35,9 @@ inline uint32_t MixPixel(uint32_t src, uint32_t dst, uint32_t a) {
 }
 
 // The pixel's own alpha scaled by an opacity, both 0-255, rounded the same way.
-inline uint32_t ScaledAlpha(uint32_t pixel, uint32_t opacity) { return Div255((pixel >> 24) * opacity); }
+inline uint32_t ScaledAlpha(uint32_t pixel, uint32_t opacity) {
+  return Div255((pixel >> 24) * opacity);
+}
 
 // Without the colour key every source pixel is drawn, its alpha ignored.
 void CopyRect(const BlitRect& rect);                   // at full opacity

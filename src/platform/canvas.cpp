@@ -88,9 +88,24 @@ BlitCall MakeBlitCall(int x, int y, int srcX, int srcY, int width, int height, i
                       const View& view, int transparent, int mirrored) {
   const Picture& picture = pictures[view.picture];
   const int pw = picture.decoded.width, ph = picture.decoded.height;
-  BlitCall call{handle, picture.decoded.pixels.data(), pw, ph, view.x, view.y, view.w, view.h, x, y, srcX,
-                srcY, width, height, transparent != 0, mirrored != 0, picture.opaqueOutsideKey,
-                blendOpacity, 0, 0, 0, 0, 0, 0};
+  BlitCall call{.handle = handle,
+                .picture = picture.decoded.pixels.data(),
+                .pictureWidth = pw,
+                .pictureHeight = ph,
+                .viewX = view.x,
+                .viewY = view.y,
+                .viewWidth = view.w,
+                .viewHeight = view.h,
+                .x = x,
+                .y = y,
+                .srcX = srcX,
+                .srcY = srcY,
+                .width = width,
+                .height = height,
+                .transparent = transparent != 0,
+                .mirrored = mirrored != 0,
+                .opaqueOutsideKey = picture.opaqueOutsideKey,
+                .opacity = blendOpacity};
   long long sx = (long long)view.x + srcX, sy = (long long)view.y + srcY, w = width, h = height;
   long long dx = x, dy = y;
   long long loX = std::max(view.x, 0), hiX = std::min(view.x + view.w, pw);

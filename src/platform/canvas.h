@@ -34,7 +34,7 @@ struct BlitCall {
   int opacity;            // SetBlend's 0-255
   // After clipping: the source's top-left pixel in the picture (the right-most one when
   // mirrored) and the destination rectangle on the canvas.
-  int clipSrcX, clipSrcY, clipX, clipY, clipWidth, clipHeight;
+  int clipSrcX = 0, clipSrcY = 0, clipX = 0, clipY = 0, clipWidth = 0, clipHeight = 0;
 };
 
 // Called before each blit that reaches the drawing code; null stops watching.

@@ -81,10 +81,10 @@ bool DrawsOnCpu(SDL_Renderer* renderer) {
   // The GL renderer leaves its context current: ask it who renders.
   using GetString = const unsigned char* (*)(unsigned);
   const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
-  const char* name = getString ? reinterpret_cast<const char*>(getString(GL_RENDERER_NAME)) : nullptr;
+  const unsigned char* name = getString ? getString(GL_RENDERER_NAME) : nullptr;
   if (name == nullptr) return false;
   for (const char* software : SOFTWARE_GL)
-    if (strcasestr(name, software) != nullptr) return true;
+    if (strcasestr(reinterpret_cast<const char*>(name), software) != nullptr) return true;
   return false;
 }
 
