@@ -72,3 +72,12 @@ HOT_LOOP void KeyAlphaRect(const BlitRect& rect, int opacity) {
 HOT_LOOP void FillPixels(uint32_t* dst, int count, uint32_t value) {
   for (int i = 0; i < count; ++i) dst[i] = value;
 }
+
+HOT_LOOP bool OpaqueOutsideKey(const uint32_t* pixels, size_t count) {
+  uint32_t seeThrough = 0;  // any pixel both coloured and not opaque sets it
+  for (size_t i = 0; i < count; ++i) {
+    const uint32_t p = pixels[i];
+    seeThrough |= (p & PIXEL_RGB) != 0 && (p & PIXEL_OPAQUE) != PIXEL_OPAQUE;
+  }
+  return seeThrough == 0;
+}

@@ -5,6 +5,7 @@
 // are opaque (alpha 255), and so is everything written.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 constexpr uint32_t PIXEL_OPAQUE = 0xff000000u;
@@ -48,3 +49,5 @@ void KeyMixRect(const BlitRect& rect, int opacity);    // opaque pixels at a con
 void KeyAlphaRect(const BlitRect& rect, int opacity);  // each pixel's alpha times the opacity
 
 void FillPixels(uint32_t* dst, int count, uint32_t value);
+// Every pixel that is not black has alpha 255: colour-keyed blits then need no per-pixel alpha.
+bool OpaqueOutsideKey(const uint32_t* pixels, size_t count);

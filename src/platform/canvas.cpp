@@ -55,9 +55,7 @@ int AddView(int picture, int x, int y, int w, int h, std::string name) {
 
 // Flags the picture once, so that colour-keyed blits of it need no per-pixel alpha.
 int AddPicture(DecodedPicture&& decoded) {
-  const bool opaque = std::all_of(decoded.pixels.begin(), decoded.pixels.end(), [](uint32_t p) {
-    return (p & PIXEL_RGB) == 0 || (p & PIXEL_OPAQUE) == PIXEL_OPAQUE;
-  });
+  const bool opaque = OpaqueOutsideKey(decoded.pixels.data(), decoded.pixels.size());
   pictures.push_back(Picture{std::move(decoded), opaque});
   return int(pictures.size()) - 1;
 }
