@@ -95,9 +95,8 @@ TEST_P(SteadyState, NoAllocationInAnyScene) {
     }
     before = AllocationCount();
   });
-  if (outputs.trace) TraceStart(outputs.trace, options.traceOnly.c_str());
+  if (outputs.traceStream) TraceStart(outputs.traceStream, options.traceOnly.c_str());
   EXPECT_EQ(RunGame(), 0);
-  TraceStop();
   EXPECT_TRUE(CloseOutputs(options, outputs));
   HeadlessSetFrameHook(nullptr);
 
