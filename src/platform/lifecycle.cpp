@@ -3,8 +3,11 @@
 
 #include "backend.h"
 #include "canvas.h"
+#include "frame_observer.h"
+#include "key_record.h"
 #include "lifecycle.h"
 #include "platform.h"
+#include "playback.h"
 #include "text.h"
 #include "trace.h"
 
@@ -98,12 +101,13 @@ int SelectBackBuffer(int target) {
 int ProcessMessage() {
   if (!PlatformRunning()) return -1;
   TraceNextFrame();
-  return backend::PumpEvents() ? 0 : -1;
+  if (!backend::PumpEvents()) return -1;
+  return PlaybackFrameStart(TraceFrame()) ? 0 : -1;
 }
 
 int KeyDown(int scanCode) {
   if (!PlatformRunning() || !KnownScanCode(scanCode)) return 0;
-  return backend::KeyHeld(scanCode) ? 1 : 0;
+  return KeyAnswer(scanCode, backend::KeyHeld(scanCode)) ? 1 : 0;
 }
 
 unsigned MakeColor(int r, int g, int b) {
@@ -121,11 +125,12 @@ int PresentFrame() {
   if (!PlatformRunning()) return -1;
   TraceLine("PresentFrame", "");
   backend::Show(CanvasPixels(), CANVAS_WIDTH, CANVAS_HEIGHT, true);
+  NotifyFramePresented(TraceFrame());
   return 0;
 }
 
 unsigned GetTickMs() {
-  unsigned now = backend::TicksMs();
+  unsigned now = TickAnswer(backend::TicksMs());
   TraceInts("GetTickMs", int(now));
   return now;
 }

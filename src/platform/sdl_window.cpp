@@ -8,6 +8,7 @@
 
 #include "backend.h"
 #include "overlay.h"
+#include "playback.h"
 #include "preferences.h"
 #include "sdl_backend.h"
 
@@ -146,6 +147,10 @@ void Close() {
 void Show(const uint32_t* pixels, int width, int height, bool paced) {
   if (texture == nullptr || pixels == nullptr || width != textureWidth || height != textureHeight)
     return;
+  if (paced && PlaybackSkipsPresent()) {
+    sdl::InputFrameDone();
+    return;
+  }
   pixels = OverlayCompose(pixels, SDL_GetTicks());
   SDL_UpdateTexture(texture, nullptr, pixels, width * int(sizeof(uint32_t)));
   SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "../../src/app/data_folder.h"
+#include "../../src/app/final_dump.h"
+#include "../../src/app/replay_file.h"
 #include "../../src/platform/headless.h"
 #include "../../src/platform/trace.h"
 #include "../../src/shell/main_loop.h"
@@ -26,11 +28,17 @@ int main(int argc, char** argv) {
       break;
   }
 
-  std::vector<KeySpan> keys;
-  if (!options.keysPath.empty() && !LoadKeysFile(options.keysPath, keys, error)) {
+  KeysInput input;
+  if (!options.keysPath.empty() && !LoadKeysOrReplay(options.keysPath, input, error)) {
     fprintf(stderr, "varnox-sim: %s\n", error.c_str());
     return 2;
   }
+  if (input.isReplay) {
+    if (!options.seedGiven) options.seed = input.replay.seed;
+    if (options.frames == 0) options.frames = input.replay.frames;
+  }
+  const std::vector<KeySpan>& keys = input.spans;
+  const std::vector<KeyMaskSpan>& replayKeys = input.replay.spans;
   SimOutputs outputs;
   if (!OpenOutputs(options, outputs, error)) {
     fprintf(stderr, "varnox-sim: %s\n", error.c_str());
@@ -42,8 +50,13 @@ int main(int argc, char** argv) {
 
   HeadlessSetFrameLimit(options.frames);
   HeadlessSetTicks(options.seed);
-  HeadlessSetKeys(
-      [&keys](int frame, int scanCode) { return KeyHeldInFrame(keys, frame, scanCode); });
+  if (input.isReplay)
+    HeadlessSetKeys([&replayKeys](int frame, int scanCode) {
+      return MaskSpansHold(replayKeys, frame, scanCode);
+    });
+  else
+    HeadlessSetKeys(
+        [&keys](int frame, int scanCode) { return KeyHeldInFrame(keys, frame, scanCode); });
   HeadlessSetFrameHook([&](int frame, const uint32_t* pixels) {
     WriteFrameOutputs(options, outputs, frame, pixels);
   });
@@ -53,5 +66,9 @@ int main(int argc, char** argv) {
 
   TraceStop();
   CloseOutputs(options, outputs);
+  if (!options.dumpFinalPath.empty() && !WriteFinalDump(options.dumpFinalPath, error)) {
+    fprintf(stderr, "varnox-sim: %s\n", error.c_str());
+    return status == 0 ? 1 : status;
+  }
   return status;
 }

@@ -1,0 +1,14 @@
+// playback.h -- watching a replay in the window: the banner with the frame number, the speed
+// toggle (1x, 2x, 4x) and the end of the recording.
+#pragma once
+
+// At the start of each frame (from ProcessMessage). False once the replay is over: its last
+// picture has then been shown for a moment under "REPLAY END" (Escape or closing cuts it short).
+bool PlaybackFrameStart(int frame);
+
+// The speed key: 1x, 2x, 4x, then 1x again. Nothing when no replay is playing.
+void PlaybackToggleSpeed();
+
+// At a paced present: true when this frame is not shown, so the game runs faster than 60 steps a
+// second (at 2x every other frame is shown). Always false at 1x and when no replay is playing.
+bool PlaybackSkipsPresent();
