@@ -44,15 +44,22 @@ void Warn(bool& warned, const std::string& what) {
   fprintf(stderr, "varnox: %s\n", what.c_str());
 }
 
-void LoadScoresOnce() {
+// Reads the best scores once. repair (the recording game): a damaged file is kept aside at once
+// and its good lines written anew, in one line to the player; otherwise it is only reported.
+void LoadScoresOnce(bool repair) {
   if (recording.scoresLoaded) return;
   recording.scoresLoaded = true;
   const std::string path = ScoresPath();
   if (path.empty()) return;
   LoadScores(path, recording.scores);
-  if (recording.scores.damaged)
-    fprintf(stderr, "varnox: %s; its good lines are kept, the file is set aside at the next save\n",
-            recording.scores.problem.c_str());
+  if (!recording.scores.damaged) return;
+  std::string notice, error;
+  if (!repair)
+    fprintf(stderr, "varnox: %s (skipped)\n", recording.scores.problem.c_str());
+  else if (SaveScores(path, recording.scores, FileStamp(Now()), notice, error))
+    fprintf(stderr, "varnox: %s\n", notice.c_str());
+  else
+    Warn(recording.scoresWarned, recording.scores.problem + "; " + error);
 }
 
 void SaveReplay() {
@@ -80,7 +87,6 @@ void SaveReplay() {
 void SaveScore(const ReplayGame& game) {
   const std::string path = ScoresPath();
   if (path.empty()) return;
-  LoadScoresOnce();
   const timespec now = Now();
   InsertScore(recording.scores.entries, {game.score, game.ship, UtcDate(now), recording.fileName});
   std::string notice, error;
@@ -121,6 +127,7 @@ void StartRecording() {
                                  "games are not recorded");
   else
     recording.folder = data + "/replays";
+  LoadScoresOnce(true);
   KeyRecordStart();
   SetFrameObserver(OnFrame);
 }
@@ -138,7 +145,7 @@ void FinishRecording() {
 }
 
 void ShowBestScoreOnPause() {
-  LoadScoresOnce();
+  LoadScoresOnce(false);
   if (recording.scores.entries.empty()) {
     OverlaySetPauseDetail("");
     return;

@@ -175,6 +175,13 @@ bool StartsWith(std::string_view text, std::string_view prefix) {
   return text.substr(0, prefix.size()) == prefix;
 }
 
+// An error on a last line without its newline most likely comes from a file cut short.
+std::string AtLine(std::string_view text, size_t index, size_t count, const std::string& error) {
+  std::string out = "line " + std::to_string(index + 1) + ": " + error;
+  if (index + 1 == count && !text.empty() && text.back() != '\n') out += " (cut short?)";
+  return out;
+}
+
 }  // namespace
 
 const char* GameEndName(GameEnd end) {
@@ -237,7 +244,7 @@ bool ParseReplay(std::string_view text, Replay& replay, std::string& error) {
   for (; number < lines.size() && StartsWith(lines[number], "#") && lines[number] != END_LINE;
        ++number) {
     if (!ParseHeaderLine(lines[number], replay, seen, error)) {
-      error = "line " + std::to_string(number + 1) + ": " + error;
+      error = AtLine(text, number, lines.size(), error);
       return false;
     }
   }
@@ -249,7 +256,7 @@ bool ParseReplay(std::string_view text, Replay& replay, std::string& error) {
   for (; number < lines.size(); ++number) {
     if (lines[number] == END_LINE) break;
     if (!AddSpan(lines[number], replay, error)) {
-      error = "line " + std::to_string(number + 1) + ": " + error;
+      error = AtLine(text, number, lines.size(), error);
       return false;
     }
   }
