@@ -59,9 +59,30 @@ score=$(/usr/bin/python3 -c 'import json,sys; print(json.load(open(sys.argv[1]))
 grep -qE "^ +1 +$score +1 .*$(basename "$replay")\$" "$tmp/scores.txt" ||
   fail "--scores does not list the game (score $score): $(cat "$tmp/scores.txt")"
 
-# Only the game's data folder gained files (the font library's cache aside); the repository none.
+# Watched in the window (at 4x), the replay ends in that same state too, after holding its last
+# picture, and records nothing new.
+start_game --replay "$replay" --dump-final "$tmp/out/watched.json"
+sleep 0.3; xdotool key Tab; sleep 0.1; xdotool key Tab
+for _ in $(seq 300); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
+expect_clean_end "the end of the replay"
+cmp -s "$tmp/out/watched.json" "$tmp/out/final.json" || fail "watching the replay ended in another state"
+[ "$(ls "$XDG_DATA_HOME"/varnox/replays | wc -l)" -eq 1 ] || fail "watching a replay recorded one"
+
+# Only the game's folders gained files (the cache folder is the font and GL libraries' own); the
+# repository none.
 outside=$(find "$tmp/home" "$tmp/xdg" -newer "$tmp/before" -type f \
-  ! -path "$XDG_DATA_HOME/varnox/*" ! -path "$XDG_CONFIG_HOME/varnox/*" ! -path "$XDG_CACHE_HOME/fontconfig/*")
+  ! -path "$XDG_DATA_HOME/varnox/*" ! -path "$XDG_CONFIG_HOME/varnox/*" ! -path "$XDG_CACHE_HOME/*")
 repo=$(find . -path ./build -prune -o -newer "$tmp/before" -type f -print | grep -v '^./build' | head)
 [ -z "$outside$repo" ] || fail "files written outside the game's folders: $outside $repo"
+# SIGTERM (SDL turns it into a quit) and the title's third item also end with the replay saved.
+for ending in sigterm title_quit; do
+  export XDG_DATA_HOME=$tmp/xdg/$ending
+  start_game
+  sleep 1
+  if [ "$ending" = sigterm ]; then press z; sleep 0.5; kill -TERM "$game_pid"; else press Down Down z; fi
+  expect_clean_end "$ending"
+  saved=("$XDG_DATA_HOME"/varnox/replays/*.replay)
+  [ -f "${saved[0]}" ] && tail -n 1 "${saved[0]}" | grep -qx '# end' || fail "no replay saved on $ending"
+  "$sim" --keys "${saved[0]}" --dump-only scene --dump - >/dev/null || fail "the replay saved on $ending does not run"
+done
 echo "PASS"

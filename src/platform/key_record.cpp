@@ -98,6 +98,10 @@ void KeyReplayStart(std::vector<KeyMaskSpan> replaySpans, int frames, uint32_t r
 bool KeyReplaying() { return source == Source::Replay; }
 int ReplayFrames() { return replayFrames; }
 
+bool ReplayOverAt(int frame) {
+  return frame > replayFrames || MaskSpansHold(spans, frame, KEY_ESCAPE);
+}
+
 bool KeyAnswer(int scanCode, bool liveHeld) {
   switch (source) {
     case Source::Live: return liveHeld;

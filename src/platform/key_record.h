@@ -40,6 +40,8 @@ std::vector<KeyMaskSpan> RecordedSpans();
 void KeyReplayStart(std::vector<KeyMaskSpan> spans, int frames, uint32_t seed);
 bool KeyReplaying();
 int ReplayFrames();
+// The recording has no more frames from frame on: past its length, or the player's Escape.
+bool ReplayOverAt(int frame);
 
 // Called by KeyDown and GetTickMs with the live answer; gives the answer for the game.
 bool KeyAnswer(int scanCode, bool liveHeld);

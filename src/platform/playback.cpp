@@ -39,7 +39,8 @@ void HoldLastPicture() {
 
 bool PlaybackFrameStart(int frame) {
   if (!KeyReplaying()) return true;
-  if (frame > ReplayFrames()) {
+  // The game would end on the recorded Escape all the same; ending here first holds the picture.
+  if (ReplayOverAt(frame)) {
     HoldLastPicture();
     return false;
   }

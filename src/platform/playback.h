@@ -2,8 +2,9 @@
 // toggle (1x, 2x, 4x) and the end of the recording.
 #pragma once
 
-// At the start of each frame (from ProcessMessage). False once the replay is over: its last
-// picture has then been shown for a moment under "REPLAY END" (Escape or closing cuts it short).
+// At the start of each frame (from ProcessMessage). False once the replay is over (past its last
+// frame, or at the Escape that ended the recorded game): its last picture has then been shown for
+// a moment under "REPLAY END" (Escape or closing the window cuts that short).
 bool PlaybackFrameStart(int frame);
 
 // The speed key: 1x, 2x, 4x, then 1x again. Nothing when no replay is playing.
