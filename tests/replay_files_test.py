@@ -36,6 +36,7 @@ BAD = {
     "no version line": GOOD.replace("# version 1.0.0\n", ""),
     "a seed that is no number": GOOD.replace("# seed 7", "# seed seven"),
     "a negative seed": GOOD.replace("# seed 7", "# seed -7"),
+    "a version with a terminal escape": GOOD.replace("# version 1.0.0", "# version 1.0\x1b[2J"),
     "a seed line twice": GOOD.replace("# seed 7\n", "# seed 7\n# seed 8\n"),
     "an unknown header line": GOOD.replace("# seed 7\n", "# seed 7\n# colour blue\n"),
     "a bad game line": replay(games="# game 1 ship 3 score 10 frames 1-10 end quit\n"),

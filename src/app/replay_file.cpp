@@ -103,7 +103,8 @@ bool ParseHeaderLine(std::string_view line, Replay& replay, HeaderSeen& seen, st
   if (once != nullptr) *once = true;
   bool ok = true;
   if (key == "version" || key == "date") {
-    ok = words.size() == 2;
+    // Shown to the player as they are: printable ASCII only.
+    ok = words.size() == 2 && Printable(words[1]) == words[1];
     (key == "version" ? replay.gameVersion : replay.date) = ok ? words[1] : "";
   } else if (key == "seed") {
     ok = words.size() == 2 && ParseWholeNumber(words[1], 0, UINT32_MAX, number);
