@@ -88,6 +88,8 @@ void SaveScore(const ReplayGame& game) {
   const std::string path = ScoresPath();
   if (path.empty()) return;
   const timespec now = Now();
+  // Read again: another copy of the game may have saved a score since.
+  LoadScores(path, recording.scores);
   InsertScore(recording.scores.entries, {game.score, game.ship, UtcDate(now), recording.fileName});
   std::string notice, error;
   std::string folderError;
