@@ -26,7 +26,7 @@ sleep 3.5        # the sortie
 # a still ship until it is hit.
 xdotool keydown z; sleep 1.2; xdotool keydown Up; sleep 1; xdotool keyup Up z
 for _ in 1 2 3 4 5 6; do xdotool key --delay 0 z; sleep 0.15; done
-sleep 12
+sleep 20  # a hit comes after about 10 s; a loaded machine runs fewer frames a second
 xdotool keydown Escape; sleep 0.2; xdotool keyup Escape
 expect_clean_end "Escape"
 
