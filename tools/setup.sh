@@ -9,6 +9,8 @@ packages=(
   googletest libgtest-dev libbenchmark-dev
   xvfb xdotool imagemagick
   python3 python3-pil python3-numpy fonts-dejavu-core
+  # the web build (Emscripten, stb_image, the tune rendered with FluidSynth) and its browser tests
+  emscripten libstb-dev fluidsynth sox libsox-fmt-base chromium chromium-driver python3-selenium
 )
 
 missing=()
