@@ -2,7 +2,7 @@
 #include <cstdio>
 #include <string>
 
-#include "../platform/key_record.h"
+#include "../platform/playback.h"
 #include "../platform/preferences.h"
 #include "../shell/main_loop.h"
 #include "command_line.h"
@@ -26,7 +26,7 @@ bool StartReplay(const std::string& path) {
   if (replay.gameVersion != VARNOX_VERSION)
     fprintf(stderr, "varnox: %s was recorded by varnox %s; this is %s, it may play differently\n",
             path.c_str(), replay.gameVersion.c_str(), VARNOX_VERSION);
-  KeyReplayStart(std::move(replay.spans), replay.frames, replay.seed);
+  PlaybackStart(std::move(replay.spans), replay.frames, replay.seed);
   return true;
 }
 

@@ -1,5 +1,6 @@
 // frame_observer.h -- lets the program around the game look at the game's state after each
-// presented frame (to notice a game over or a tally) without touching the game's code.
+// presented frame (to notice a game over or a tally), and end the loop when a replay is over,
+// without touching the game's code.
 #pragma once
 
 // observer is called after every PresentFrame with the frame's number; null stops it.
@@ -9,5 +10,10 @@ void SetFrameObserver(void (*observer)(int frame));
 // the state it ends with, unless it ended inside a frame (the title's quit item).
 int LastPresentedFrame();
 
-// Called by PresentFrame.
+// gate is asked at the start of every frame, after the events; false ends the game's loop as a
+// closed window does. Null (the default): every frame runs.
+void SetFrameGate(bool (*gate)(int frame));
+
+// Called by ProcessMessage and PresentFrame.
+bool FrameMayRun(int frame);
 void NotifyFramePresented(int frame);

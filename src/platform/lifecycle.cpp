@@ -7,7 +7,6 @@
 #include "key_record.h"
 #include "lifecycle.h"
 #include "platform.h"
-#include "playback.h"
 #include "text.h"
 #include "trace.h"
 
@@ -102,7 +101,7 @@ int ProcessMessage() {
   if (!PlatformRunning()) return -1;
   TraceNextFrame();
   if (!backend::PumpEvents()) return -1;
-  return PlaybackFrameStart(TraceFrame()) ? 0 : -1;
+  return FrameMayRun(TraceFrame()) ? 0 : -1;
 }
 
 int KeyDown(int scanCode) {

@@ -5,6 +5,7 @@
 
 #include "backend.h"
 #include "canvas.h"
+#include "frame_observer.h"
 #include "key_record.h"
 #include "overlay.h"
 #include "platform.h"
@@ -36,6 +37,11 @@ void HoldLastPicture() {
 }
 
 }  // namespace
+
+void PlaybackStart(std::vector<KeyMaskSpan> spans, int frames, uint32_t seed) {
+  KeyReplayStart(std::move(spans), frames, seed);
+  SetFrameGate(PlaybackFrameStart);
+}
 
 bool PlaybackFrameStart(int frame) {
   if (!KeyReplaying()) return true;

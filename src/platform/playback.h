@@ -2,7 +2,15 @@
 // toggle (1x, 2x, 4x) and the end of the recording.
 #pragma once
 
-// At the start of each frame (from ProcessMessage). False once the replay is over (past its last
+#include <cstdint>
+#include <vector>
+
+#include "key_record.h"
+
+// Plays a recording from the next frame: its keys and seed stand in for the player's.
+void PlaybackStart(std::vector<KeyMaskSpan> spans, int frames, uint32_t seed);
+
+// At the start of each frame (the frame gate). False once the replay is over (past its last
 // frame, or at the Escape that ended the recorded game): its last picture has then been shown for
 // a moment under "REPLAY END" (Escape or closing the window cuts that short).
 bool PlaybackFrameStart(int frame);
