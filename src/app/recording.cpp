@@ -1,6 +1,7 @@
 // recording.cpp -- saving the run's replay and the best scores as games end.
 #include "recording.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <set>
@@ -68,7 +69,12 @@ void SaveReplay() {
   replay.date = recording.startDate;
   replay.seed = RecordedSeed();
   replay.frames = RecordedFrames();
-  replay.games = recording.games;
+  // Past the recorder's 24 hours only the recorded part of a game is told.
+  for (ReplayGame game : recording.games) {
+    if (game.firstFrame > replay.frames) break;
+    game.lastFrame = std::min(game.lastFrame, replay.frames);
+    replay.games.push_back(game);
+  }
   replay.spans = RecordedSpans();
   if (replay.frames < 1 || recording.folder.empty()) return;
   std::string error;
