@@ -19,6 +19,12 @@ void InputStart();
 void InputStop();
 void InputFrameDone();  // clears the presses latched since the last frame
 
+// The X display (sdl_x11.cpp). WatchDisplayErrors comes before SDL_Init, WatchWindowEvents once
+// the window is open. WindowLost: the window was destroyed by another client (event may be null).
+void WatchDisplayErrors();
+void WatchWindowEvents(SDL_Window* window);
+bool WindowLost(const SDL_Event* event);
+
 // Audio (sdl_audio.cpp). Opening never fails the game: without a device it plays silence.
 void AudioStart();
 void AudioStop();
