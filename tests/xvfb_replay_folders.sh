@@ -28,7 +28,8 @@ play_a_game "replays folder blocked"
 [ "$(grep -c 'cannot save the replay' "$tmp/game.log")" -eq 1 ] && [ "$(wc -l <"$tmp/game.log")" -eq 1 ] || fail "no one line about the replay: $(cat "$tmp/game.log")"
 grep -q "^# varnox best scores" "$XDG_DATA_HOME/varnox/scores.tsv" || fail "the score was not saved"
 
-# A full disk (no write may grow a file): the older replay and scores stay as they were.
+# A full disk (no write may grow a file; the game ignores the signal that would end it): the
+# older replay and scores stay as they were.
 export XDG_DATA_HOME=$tmp/full
 mkdir -p "$XDG_DATA_HOME/varnox/replays"
 old_replay=$XDG_DATA_HOME/varnox/replays/20200101-000000-000-1.replay
@@ -39,7 +40,7 @@ cp "$old_replay" "$tmp/old_replay"; cp "$XDG_DATA_HOME/varnox/scores.tsv" "$tmp/
 # The game's output goes through a FIFO, which the file size limit does not cover.
 rm -f "$tmp/game.log"; mkfifo "$tmp/game.log"
 cat "$tmp/game.log" >"$tmp/full.log" &
-(trap '' XFSZ; ulimit -f 0; play_a_game "full disk") || exit 1
+(ulimit -f 0; play_a_game "full disk") || exit 1
 wait $!; rm "$tmp/game.log"; mv "$tmp/full.log" "$tmp/game.log"
 grep -q 'cannot save the replay' "$tmp/game.log" && grep -q 'cannot save the best scores' "$tmp/game.log" ||
   fail "no line about the full disk: $(cat "$tmp/game.log")"

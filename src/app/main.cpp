@@ -1,4 +1,5 @@
 // main.cpp -- the game's entry point: the command line, the data folder, then the game.
+#include <csignal>
 #include <cstdio>
 #include <string>
 
@@ -33,6 +34,7 @@ bool StartReplay(const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  signal(SIGXFSZ, SIG_IGN);  // past a file-size limit a save fails and is reported, the game goes on
   GameOptions options;
   std::string error;
   switch (ParseCommandLine(argc, argv, options, error)) {
