@@ -39,9 +39,9 @@ start_xvfb() {
   wait_for 50 xdotool getdisplaygeometry || fail "Xvfb on $DISPLAY does not answer"
 }
 
-# Starts the game and waits for its window; sets game_pid and window.
+# Starts the game (with any arguments given) and waits for its window; sets game_pid and window.
 start_game() {
-  "$game" >"$tmp/game.log" 2>&1 &
+  "$game" "$@" >"$tmp/game.log" 2>&1 &
   game_pid=$!
   # Generous: the first run on a new machine builds font and keymap caches.
   wait_for 300 xdotool search --pid "$game_pid" --name '^Varnox$' || {

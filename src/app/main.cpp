@@ -1,13 +1,40 @@
 // main.cpp -- the game's entry point: the command line, the data folder, then the game.
+#include <csignal>
 #include <cstdio>
 #include <string>
 
+#include "../platform/playback.h"
 #include "../platform/preferences.h"
 #include "../shell/main_loop.h"
 #include "command_line.h"
 #include "data_folder.h"
+#include "final_dump.h"
+#include "recording.h"
+#include "replay_file.h"
+#include "scores.h"
+#include "version.h"
+
+namespace {
+
+// --replay: the recording's keys and seed stand in for the player's. False after one line.
+bool StartReplay(const std::string& path) {
+  Replay replay;
+  std::string error;
+  if (!LoadReplayFile(path, replay, error)) {
+    fprintf(stderr, "varnox: %s\n", error.c_str());
+    return false;
+  }
+  if (replay.gameVersion != VARNOX_VERSION)
+    fprintf(stderr, "varnox: %s was recorded by varnox %s; this is %s, it may play differently\n",
+            path.c_str(), replay.gameVersion.c_str(), VARNOX_VERSION);
+  PlaybackStart(std::move(replay.spans), replay.frames, replay.seed);
+  return true;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
+  signal(SIGXFSZ, SIG_IGN);  // past a file-size limit a save fails and is reported, the game goes on
   GameOptions options;
   std::string error;
   switch (ParseCommandLine(argc, argv, options, error)) {
@@ -17,7 +44,20 @@ int main(int argc, char** argv) {
       return 2;
     case CommandLineResult::Run: break;
   }
+  if (options.listScores) return PrintScores(stdout);
+  const bool replaying = !options.replayPath.empty();
+  if (replaying && !StartReplay(options.replayPath)) return 2;
   if (!EnterDataFolder(options.dataDir, "varnox")) return 1;
   SetWindowPreferences({options.fullscreen, options.scale});
-  return RunGame();
+
+  if (!replaying) StartRecording();
+  ShowBestScoreOnPause();
+  const int status = RunGame();
+  if (!replaying) FinishRecording();
+
+  if (!options.dumpFinalPath.empty() && !WriteFinalDump(options.dumpFinalPath, error)) {
+    fprintf(stderr, "varnox: %s\n", error.c_str());
+    return status == 0 ? 1 : status;
+  }
+  return status;
 }

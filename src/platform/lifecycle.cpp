@@ -3,6 +3,8 @@
 
 #include "backend.h"
 #include "canvas.h"
+#include "frame_observer.h"
+#include "key_record.h"
 #include "lifecycle.h"
 #include "platform.h"
 #include "text.h"
@@ -88,12 +90,13 @@ int SelectBackBuffer(int target) {
 int ProcessMessage() {
   if (!PlatformRunning()) return -1;
   TraceNextFrame();
-  return backend::PumpEvents() ? 0 : -1;
+  if (!backend::PumpEvents()) return -1;
+  return FrameMayRun(TraceFrame()) ? 0 : -1;
 }
 
 int KeyDown(int scanCode) {
   if (!PlatformRunning() || !KnownScanCode(scanCode)) return 0;
-  return backend::KeyHeld(scanCode) ? 1 : 0;
+  return KeyAnswer(scanCode, backend::KeyHeld(scanCode)) ? 1 : 0;
 }
 
 unsigned MakeColor(int r, int g, int b) {
@@ -111,11 +114,12 @@ int PresentFrame() {
   if (!PlatformRunning()) return -1;
   TraceCall("PresentFrame");
   backend::Show(CanvasPixels(), CANVAS_WIDTH, CANVAS_HEIGHT, true);
+  NotifyFramePresented(TraceFrame());
   return 0;
 }
 
 unsigned GetTickMs() {
-  unsigned now = backend::TicksMs();
+  unsigned now = TickAnswer(backend::TicksMs());
   TraceCall("GetTickMs", {int(now)});
   return now;
 }

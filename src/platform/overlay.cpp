@@ -132,7 +132,9 @@ const uint32_t* OverlayCompose(const uint32_t* frame, uint32_t nowMs) {
   if (!FontReady()) return frame;
   std::memcpy(composed, frame, sizeof composed);
   if (paused) DrawPauseScreen();
-  if (!banner.empty()) DrawBoxedLine(banner, BOX_PADDING + 1, BOX_PADDING + 1);
+  // At the bottom edge: the top holds the game's lives and score, which a replay's viewer wants.
+  if (!banner.empty())
+    DrawBoxedLine(banner, BOX_PADDING + 1, CANVAS_HEIGHT - LINE_SIZE - BOX_PADDING - 1);
   if (showNotice)
     DrawBoxedLine(notice, -1, CANVAS_HEIGHT - NOTICE_BOTTOM_GAP);
   return composed;

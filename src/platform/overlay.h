@@ -20,7 +20,7 @@ void OverlaySetPauseDetail(const char* detail);
 // A short message near the bottom for OVERLAY_NOTICE_MS from nowMs.
 void OverlayNotice(const char* text, uint32_t nowMs);
 
-// A line at the top that stays until replaced; "" hides it.
+// A line at the bottom-left that stays until replaced; "" hides it.
 void OverlaySetBanner(const char* text);
 
 // The 240x320 frame to show for the game's frame at nowMs.

@@ -8,6 +8,7 @@
 
 #include "backend.h"
 #include "platform.h"
+#include "playback.h"
 #include "sdl_backend.h"
 
 namespace {
@@ -118,6 +119,8 @@ void HandleEvent(const SDL_Event& event) {
     case SDL_KEYDOWN:
       if (FullscreenChord(event.key))
         sdl::ToggleFullscreen();
+      else if (event.key.keysym.scancode == SDL_SCANCODE_TAB && !event.key.repeat)
+        PlaybackToggleSpeed();
       else if (!event.key.repeat)  // auto-repeat is no new press
         LatchKey(event.key.keysym.scancode);
       break;

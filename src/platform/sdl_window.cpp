@@ -9,6 +9,7 @@
 #include "backend.h"
 #include "font.h"
 #include "overlay.h"
+#include "playback.h"
 #include "preferences.h"
 #include "sdl_backend.h"
 
@@ -176,6 +177,10 @@ void Show(const uint32_t* pixels, int width, int height, bool paced) {
   if ((texture == nullptr && !onSurface) || pixels == nullptr || width != frameWidth ||
       height != frameHeight)
     return;
+  if (paced && PlaybackSkipsPresent()) {
+    sdl::InputFrameDone();
+    return;
+  }
   pixels = OverlayCompose(pixels, SDL_GetTicks());
   if (onSurface) {
     sdl::SurfaceDraw(window, pixels, width, height);

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "../../src/app/data_folder.h"
+#include "../../src/app/final_dump.h"
+#include "../../src/app/replay_file.h"
 #include "../../src/platform/headless.h"
 #include "../../src/platform/trace.h"
 #include "../../src/shell/main_loop.h"
@@ -51,11 +53,17 @@ int main(int argc, char** argv) {
       break;
   }
 
-  std::vector<KeySpan> keys;
-  if (!options.keysPath.empty() && !LoadKeysFile(options.keysPath, keys, error)) {
+  KeysInput input;
+  if (!options.keysPath.empty() && !LoadKeysOrReplay(options.keysPath, input, error)) {
     fprintf(stderr, "varnox-sim: %s\n", error.c_str());
     return 2;
   }
+  if (input.isReplay) {
+    if (!options.seedGiven) options.seed = input.replay.seed;
+    if (options.frames == 0) options.frames = input.replay.frames;
+  }
+  const std::vector<KeySpan>& keys = input.spans;
+  const std::vector<KeyMaskSpan>& replayKeys = input.replay.spans;
   // The keys are read and every output path is absolute: now the data folder may be entered,
   // before any output exists, so a run that cannot find its data writes nothing.
   if (!EnterDataFolder(options.dataDir, "varnox-sim")) return 1;
@@ -67,8 +75,13 @@ int main(int argc, char** argv) {
 
   HeadlessSetFrameLimit(options.frames);
   HeadlessSetTicks(options.seed);
-  HeadlessSetKeys(
-      [&keys](int frame, int scanCode) { return KeyHeldInFrame(keys, frame, scanCode); });
+  if (input.isReplay)
+    HeadlessSetKeys([&replayKeys](int frame, int scanCode) {
+      return MaskSpansHold(replayKeys, frame, scanCode);
+    });
+  else
+    HeadlessSetKeys(
+        [&keys](int frame, int scanCode) { return KeyHeldInFrame(keys, frame, scanCode); });
   HeadlessSetFrameHook([&](int frame, const uint32_t* pixels) {
     WriteFrameOutputs(options, outputs, frame, pixels);
   });
@@ -76,6 +89,10 @@ int main(int argc, char** argv) {
 
   const int status = RunGame();
 
-  const bool outputsWritten = CloseOutputs(options, outputs);
+  bool outputsWritten = CloseOutputs(options, outputs);
+  if (!options.dumpFinalPath.empty() && !WriteFinalDump(options.dumpFinalPath, error)) {
+    fprintf(stderr, "varnox-sim: %s\n", error.c_str());
+    outputsWritten = false;
+  }
   return outputsWritten ? status : 1;
 }

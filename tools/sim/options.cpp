@@ -14,11 +14,13 @@ const char SIM_USAGE[] =
     "  --frames N          run N passes of the main loop, then close the window\n"
     "  --seed S            the tick count read at start-up, so srand(S) (default 1)\n"
     "  --keys FILE         held keys, lines \"FROM[-TO] KEY[+KEY...]\" (keys: esc z space up down\n"
-    "                      left right; frames from 1; # starts a comment)\n"
+    "                      left right; frames from 1; # starts a comment), or a replay the game\n"
+    "                      recorded (its seed and length apply unless --seed or --frames is given)\n"
     "  --dump FILE         one JSON line of game state per frame (- for standard output)\n"
     "  --dump-frames LIST  dump only these frames, e.g. 5,10-20\n"
     "  --dump-map          add the map's \"chip\" and \"spawn\" layers to every dumped frame\n"
     "  --dump-only NAMES   dump only these variables and pools, e.g. scene,lives,bosses\n"
+    "  --dump-final FILE   write the state at exit as one dump line (- for standard output)\n"
     "  --trace FILE        log the platform calls, FRAME OPERATION ARGS... (- for standard "
     "output)\n"
     "  --trace-only OPS    log only these operations, e.g. PresentFrame,PlayClip\n"
@@ -55,6 +57,7 @@ bool ApplyOption(std::string_view name, std::string_view value, SimOptions& opti
       return false;
     }
     options.seed = uint32_t(number);
+    options.seedGiven = true;
   } else if (name == "--keys") {
     options.keysPath = value;
   } else if (name == "--dump") {
@@ -76,6 +79,8 @@ bool ApplyOption(std::string_view name, std::string_view value, SimOptions& opti
         return false;
       }
     }
+  } else if (name == "--dump-final") {
+    options.dumpFinalPath = AbsolutePath(std::string(value));
   } else if (name == "--data") {
     options.dataDir = AbsolutePath(std::string(value));
   } else if (name == "--trace") {
@@ -96,7 +101,7 @@ bool ApplyOption(std::string_view name, std::string_view value, SimOptions& opti
 
 bool TakesValue(std::string_view name) {
   for (const char* option : {"--frames", "--seed", "--keys", "--dump", "--dump-frames", "--dump-only",
-                             "--trace",
+                             "--dump-final", "--trace",
                              "--trace-only", "--shot", "--data"})
     if (name == option) return true;
   return false;

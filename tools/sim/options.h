@@ -15,6 +15,7 @@ struct ShotRequest {
 struct SimOptions {
   int frames = 0;  // 0: run until the game ends by itself
   uint32_t seed = 1;
+  bool seedGiven = false;  // a replay's own seed is used unless --seed is given
   std::string keysPath;
   std::string dumpPath;               // "-" is standard output
   std::vector<FrameSpan> dumpFrames;  // empty: every frame
@@ -23,6 +24,7 @@ struct SimOptions {
   std::string tracePath;
   std::string traceOnly;
   std::vector<ShotRequest> shots;
+  std::string dumpFinalPath;  // --dump-final FILE: the state at exit, one dump line
   std::string dataDir;  // --data DIR: the folder that holds data/ (empty: searched for)
 };
 

@@ -1,0 +1,16 @@
+// recording.h -- every game played in the window is recorded, and its score kept.
+//
+// The replay of the whole run (from start-up) is saved after each game over, after each tally
+// and when the program ends, always to the same dated file in $XDG_DATA_HOME/varnox/replays/.
+// A folder that cannot be written, a full disk or a damaged scores file costs one line on
+// standard error; the game plays on and no older replay or score is lost.
+#pragma once
+
+// Before RunGame: turns the key recorder on and starts watching for games.
+void StartRecording();
+
+// After RunGame: ends a game still under way, then saves the replay and the scores.
+void FinishRecording();
+
+// Puts the best score on the pause screen (also while a replay plays).
+void ShowBestScoreOnPause();

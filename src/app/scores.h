@@ -1,0 +1,50 @@
+// scores.h -- the best games: $XDG_DATA_HOME/varnox/scores.tsv, one game a line, best first.
+//
+//   # varnox best scores: score, ship, date, replay
+//   12340<TAB>2<TAB>2026-12-18T18:30:05Z<TAB>20261218-183005-123-4567.replay
+//
+// A damaged file never costs the good lines: they are read, the bad ones skipped, and before the
+// list is next saved the damaged file is kept aside under a dated name.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+constexpr size_t BEST_SCORES_KEPT = 10;
+
+struct ScoreEntry {
+  int score = 0;
+  int ship = 1;       // 1 or 2
+  std::string date;   // when the game ended, UTC
+  std::string replay; // file name in the replays folder
+};
+
+struct ScoreTable {
+  std::vector<ScoreEntry> entries;  // best first
+  bool damaged = false;             // the file on disk has lines that were skipped (or is unreadable)
+  std::string problem;              // what is wrong with it, for the one line the player sees
+};
+
+// Reads the lines of a scores file; bad lines are skipped and reported in problem.
+void ParseScores(std::string_view text, ScoreTable& table);
+std::string FormatScores(const std::vector<ScoreEntry>& entries);
+
+// Adds a game and keeps the best BEST_SCORES_KEPT; an equal score ranks below older ones.
+void InsertScore(std::vector<ScoreEntry>& entries, const ScoreEntry& entry);
+
+// The scores file (empty when there is no data folder).
+std::string ScoresPath();
+
+// Reads path into table. A missing file is an empty list; an unreadable or damaged one sets
+// table.damaged and problem.
+void LoadScores(const std::string& path, ScoreTable& table);
+
+// Writes the table. A damaged file is first renamed aside (the new name goes into notice);
+// when that fails nothing is written. False with error set when the list was not saved.
+bool SaveScores(const std::string& path, ScoreTable& table, const std::string& stamp,
+                std::string& notice, std::string& error);
+
+// varnox --scores: the list, or a line saying no game has been played. Returns the exit status.
+int PrintScores(FILE* out);

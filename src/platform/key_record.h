@@ -1,0 +1,48 @@
+// key_record.h -- where KeyDown and GetTickMs get their answers: live keys as they are, live keys
+// written down frame by frame (a recording), or the keys of a recording played back.
+//
+// Both sit where the platform answers the game, so the game cannot tell a replay from a player.
+// Frames are the passes of the main loop, numbered from 1 as the trace and the runner count them.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+// The game's keys as bits, in the runner's order: esc z space up down left right.
+constexpr int RECORDED_KEY_COUNT = 7;
+uint8_t KeyBit(int scanCode);          // 0 for a key the game never asks
+int KeyOfBit(int bitIndex);            // the scan code of bit bitIndex (0 .. RECORDED_KEY_COUNT-1)
+const char* KeyNameOfBit(int bitIndex);  // its name in keys files: "esc", "z", ...
+
+// Frames from .. to (inclusive) in which exactly the keys in mask were down (never 0).
+struct KeyMaskSpan {
+  int from;
+  int to;
+  uint8_t keys;
+};
+
+// A key is down in a frame when a span covers it. spans are in order and do not overlap.
+bool MaskSpansHold(const std::vector<KeyMaskSpan>& spans, int frame, int scanCode);
+
+// The longest recording kept: 24 hours of frames. Later frames are not recorded.
+constexpr int MAX_RECORDED_FRAMES = 24 * 60 * 60 * 60;
+
+// Recording: from now on every key KeyDown answers as down is written down with its frame, and
+// the first tick count GetTickMs answers is kept as the seed.
+void KeyRecordStart();
+bool KeyRecording();
+uint32_t RecordedSeed();
+int RecordedFrames();  // the last frame that asked for a key
+// The spans so far, the current frame's keys included.
+std::vector<KeyMaskSpan> RecordedSpans();
+
+// Playback: keys come from spans, GetTickMs reads seed. Live Escape still counts.
+void KeyReplayStart(std::vector<KeyMaskSpan> spans, int frames, uint32_t seed);
+bool KeyReplaying();
+int ReplayFrames();
+// The recording has no more frames from frame on: past its length, or the player's Escape.
+bool ReplayOverAt(int frame);
+
+// Called by KeyDown and GetTickMs with the live answer; gives the answer for the game.
+bool KeyAnswer(int scanCode, bool liveHeld);
+uint32_t TickAnswer(uint32_t liveMs);
