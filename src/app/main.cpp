@@ -2,10 +2,10 @@
 #include <cstdio>
 #include <string>
 
-#include "../platform/preferences.h"
 #include "../shell/main_loop.h"
 #include "command_line.h"
 #include "data_folder.h"
+#include "player_settings.h"
 
 int main(int argc, char** argv) {
   GameOptions options;
@@ -18,6 +18,6 @@ int main(int argc, char** argv) {
     case CommandLineResult::Run: break;
   }
   if (!EnterDataFolder(options.dataDir, "varnox")) return 1;
-  SetWindowPreferences({options.fullscreen, options.scale});
+  UsePlayerSettings(options);
   return RunGame();
 }

@@ -7,6 +7,10 @@ namespace sdl {
 
 // Window (sdl_window.cpp).
 void ToggleFullscreen();
+void RedrawLastFrame();  // shows the last frame again, with the overlay as it is now
+
+// The window manager (sdl_x11.cpp): false only when an X11 display runs none.
+bool WindowManagerRunning(SDL_Window* window);
 
 // Pacing (sdl_pacing.cpp). vsync: the renderer waits for a 60 Hz retrace on its own.
 void PacingStart(bool vsync);
@@ -23,5 +27,11 @@ void InputFrameDone();  // clears the presses latched since the last frame
 void AudioStart();
 void AudioStop();
 void AudioPause(bool paused);
+void AudioApplyVolumes();  // after the sound preferences changed
+
+// The tests' virtual game controller (sdl_test_pad.cpp), driven by the file VARNOX_TEST_PAD names.
+void TestPadStart();
+void TestPadPoll();
+void TestPadStop();
 
 }  // namespace sdl

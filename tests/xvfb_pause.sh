@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# xvfb_pause.sh -- pause in the real window: P shows the dimmed frame with PAUSED over it and the
+# picture stands still without a busy core; the second P lets play move on; Escape quits while
+# paused; the pad's Start pauses too (see xvfb_pad.sh).
+# Arguments: the game, then the headless runner. Run from the repo root.
+set -uo pipefail
+
+game=$1
+source "$(dirname "$0")/xvfb_lib.bash"
+require_tools Xvfb xdotool import convert compare /usr/bin/python3
+
+start_xvfb
+export SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME="$tmp/config"
+start_game
+enter_play
+sleep 0.5
+
+press p
+sleep 0.3
+shoot_window "$tmp/paused1.png"
+read -r utime stime < <(awk '{ print $14, $15 }' "/proc/$game_pid/stat")
+sleep 1
+shoot_window "$tmp/paused2.png"
+read -r utime2 stime2 < <(awk '{ print $14, $15 }' "/proc/$game_pid/stat")
+[ -n "${XVFB_SHOTS:-}" ] && mkdir -p "$XVFB_SHOTS" && cp "$tmp/paused1.png" "$XVFB_SHOTS/"
+
+[ "$(rmse "$tmp/paused1.png" "$tmp/paused2.png")" = 0 ] ||
+  fail "the paused picture changed within a second (RMSE $(rmse "$tmp/paused1.png" "$tmp/paused2.png"))"
+# "PAUSED" in white across the middle, over a frame dimmed well below the live one's brightness.
+white=$(measure count "$tmp/paused1.png" 60 126 120 22 255 255 255)
+less_than 60 "$white" || fail "no PAUSED over the frame ($white white pixels)"
+less_than "$(convert "$tmp/paused1.png" -format '%[fx:mean]' info:)" \
+  "$(convert "$tmp/enter.png" -format '%[fx:mean]' info:)" || fail "the paused frame is not dimmed"
+# Clock ticks (1/100 s) of CPU over the second paused: far below a spinning core's 100.
+ticks=$(( utime2 + stime2 - utime - stime ))
+[ "$ticks" -lt 50 ] || fail "paused, the game used $ticks/100 s of CPU in a second"
+
+press p
+sleep 0.5
+shoot_window "$tmp/resumed.png"
+less_than 0.02 "$(rmse "$tmp/resumed.png" "$tmp/paused2.png")" || fail "play did not move on after the second P"
+sleep 0.3
+shoot_window "$tmp/resumed2.png"
+less_than 0.005 "$(rmse "$tmp/resumed.png" "$tmp/resumed2.png")" || fail "play stands still after the second P"
+
+# Escape while paused ends the game at once, as in play.
+press Pause
+sleep 0.3
+xdotool keydown Escape; sleep 0.1; xdotool keyup Escape
+expect_clean_end "Escape while paused"
+echo "PASS"
