@@ -219,14 +219,12 @@ void SettingsFile::Parse(const std::string& text, std::vector<std::string>& prob
         setHere[binding.action] = true;
       }
     } else {
-      ok = false;
-      problem = "unknown setting '" + name + "' in [" + section + "]";
-    }
-    if (!ok) {
-      report.Line(number, problem);
+      report.Line(number, "unknown setting '" + name + "' in [" + section + "]");
       continue;
     }
+    // Even a refused value marks the line, so that saving the setting later replaces it.
     settingLines_[section + "." + name] = i;
+    if (!ok) report.Line(number, problem);
   }
 
   // A key the file binds leaves the actions whose defaults it was part of.
