@@ -147,6 +147,13 @@ SettingsFile SettingsFile::Load(const std::string& path, std::vector<std::string
     if (!missing) problems.push_back("varnox: " + error + "; using the default settings");
     return file;
   }
+  return FromText(path, text, problems);
+}
+
+SettingsFile SettingsFile::FromText(const std::string& path, const std::string& text,
+                                    std::vector<std::string>& problems) {
+  SettingsFile file;
+  file.path_ = path;
   if (!LooksLikeText(text)) {
     problems.push_back("varnox: " + path + ": not a text file; using the default settings");
     return file;

@@ -32,6 +32,10 @@ class SettingsFile {
   // line ready for standard error.
   static SettingsFile Load(const std::string& path, std::vector<std::string>& problems);
 
+  // The same for text already read from path (the fuzzer's and the tests' way in).
+  static SettingsFile FromText(const std::string& path, const std::string& text,
+                               std::vector<std::string>& problems);
+
   const Settings& settings() const { return settings_; }
 
   // Sets one setting's text in the file and writes it atomically; on failure the file on disk is

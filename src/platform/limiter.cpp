@@ -4,7 +4,8 @@
 #include <cmath>
 
 float LimitSample(float sample) {
-  const float size = std::fabs(sample);
+  // The mixer clips its sum at full scale before the limiter sees it; so does the limiter.
+  const float size = std::fmin(std::fabs(sample), 1.0f);
   if (size <= LIMITER_KNEE) return sample;
   constexpr float room = LIMITER_CEILING - LIMITER_KNEE;
   return std::copysign(LIMITER_KNEE + room * std::tanh((size - LIMITER_KNEE) / room), sample);

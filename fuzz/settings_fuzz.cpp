@@ -1,0 +1,26 @@
+// settings_fuzz.cpp -- libFuzzer target: any text as settings.ini parses without a crash, keeps
+// every volume and scale in range and never binds one key to two actions.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "../src/app/settings.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  std::vector<std::string> problems;
+  const SettingsFile file = SettingsFile::FromText(
+      "settings.ini", std::string(reinterpret_cast<const char*>(data), size), problems);
+  const Settings& settings = file.settings();
+  if (settings.sound.music < 0 || settings.sound.music > VOLUME_MAX) abort();
+  if (settings.sound.effects < 0 || settings.sound.effects > VOLUME_MAX) abort();
+  if (settings.scale < 0 || settings.scale > 64) abort();
+  for (const auto* table : {&settings.bindings.keys, &settings.bindings.buttons})
+    for (int a = 0; a < BIND_ACTION_COUNT; ++a)
+      for (int b = a + 1; b < BIND_ACTION_COUNT; ++b)
+        for (int code : (*table)[a])
+          for (int other : (*table)[b])
+            if (code == other) abort();
+  return 0;
+}
