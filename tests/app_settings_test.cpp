@@ -51,9 +51,9 @@ TEST(Settings, GoodLinesApply) {
   std::vector<std::string> problems;
   const Settings s = SettingsFile::FromText("s.ini",
                                             "# comment\n; also a comment\n\n"
-                                            "[Window]\r\nfullscreen = YES\nscale=2\n"
+                                            "[Window]  # the window\r\nfullscreen = YES # or no\nscale=2\n"
                                             "[sound]\n  music = 0  \neffects = 100\n"
-                                            "[keys]\nup = w\nfire = J, left shift\npause = Return\n"
+                                            "[keys]\nup = w\nfire = J, left shift\npause = Return\nfire2 = ;\n"
                                             "[pad]\nfire = x\n",
                                             problems)
                          .settings();
@@ -65,6 +65,7 @@ TEST(Settings, GoodLinesApply) {
   EXPECT_EQ(s.bindings.keys[BIND_UP], Keys("W"));
   EXPECT_EQ(s.bindings.keys[BIND_FIRE], Keys("J", "Left Shift"));
   EXPECT_EQ(s.bindings.keys[BIND_PAUSE], Keys("Return"));
+  EXPECT_EQ(s.bindings.keys[BIND_FIRE2], Keys(";"));
   EXPECT_EQ(s.bindings.keys[BIND_DOWN], Keys("Down"));  // untouched: today's key
   EXPECT_EQ(s.bindings.buttons[BIND_FIRE], std::vector<int>{PadButtonOfName("x")});
   EXPECT_EQ(s.bindings.buttons[BIND_FIRE2], std::vector<int>{PadButtonOfName("b")});
@@ -105,6 +106,28 @@ TEST(Settings, EachBadLineIsReportedAndSkipped) {
     EXPECT_EQ(s.sound.effects, 40) << each.line;
     EXPECT_EQ(s.sound.music, VOLUME_MAX) << each.line;  // a refused value keeps the default
   }
+}
+
+// The README's example file is today's settings, every line of it good.
+TEST(Settings, TheReadmeExampleIsTheDefaults) {
+  std::istringstream readme(Slurp(std::string(VARNOX_SOURCE_DIR) + "/README.md"));
+  std::string text, line;
+  bool inside = false;
+  while (std::getline(readme, line)) {
+    inside = inside || line == "    [window]";
+    if (inside) text += line + "\n";
+    if (inside && line.rfind("    pause = start", 0) == 0) break;
+  }
+  ASSERT_FALSE(text.empty());
+  std::vector<std::string> problems;
+  const Settings s = SettingsFile::FromText("README.md", text, problems).settings();
+  EXPECT_TRUE(problems.empty()) << problems.front();
+  const Settings defaults;
+  EXPECT_EQ(s.fullscreen, defaults.fullscreen);
+  EXPECT_EQ(s.scale, defaults.scale);
+  EXPECT_EQ(s.sound.music, defaults.sound.music);
+  EXPECT_EQ(s.bindings.keys, defaults.bindings.keys);
+  EXPECT_EQ(s.bindings.buttons, defaults.bindings.buttons);
 }
 
 TEST(Settings, AKeyTakenFromADefaultLeavesIt) {

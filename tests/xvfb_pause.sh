@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # xvfb_pause.sh -- pause in the real window: P shows the dimmed frame with PAUSED over it and the
 # picture stands still without a busy core; the second P lets play move on; Escape quits while
-# paused; the pad's Start pauses too (see xvfb_pad.sh).
+# paused; losing the focus pauses until P, the pad's Start pauses too (see xvfb_pad.sh).
 # Arguments: the game, then the headless runner. Run from the repo root.
 set -uo pipefail
 
 game=$1
 source "$(dirname "$0")/xvfb_lib.bash"
-require_tools Xvfb xdotool import convert compare /usr/bin/python3
+require_tools Xvfb xdotool import convert compare xmessage /usr/bin/python3
 
 start_xvfb
 export SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME="$tmp/config"
@@ -42,6 +42,28 @@ less_than 0.02 "$(rmse "$tmp/resumed.png" "$tmp/paused2.png")" || fail "play did
 sleep 0.3
 shoot_window "$tmp/resumed2.png"
 less_than 0.005 "$(rmse "$tmp/resumed.png" "$tmp/resumed2.png")" || fail "play stands still after the second P"
+
+# Losing the focus pauses, and the game stays paused with the focus back until P.
+xmessage -name other "another window" 2>/dev/null &
+other_pid=$!
+other=""
+wait_for 50 xdotool search --onlyvisible --classname other &&
+  other=$(xdotool search --onlyvisible --classname other | head -n 1)
+[ -n "$other" ] || fail "no other window to take the focus"
+xdotool windowfocus --sync "$other"
+sleep 0.3
+xdotool windowfocus --sync "$window"
+sleep 0.5
+shoot_window "$tmp/unfocused1.png"
+sleep 1
+shoot_window "$tmp/unfocused2.png"
+kill "$other_pid"
+less_than 60 "$(measure count "$tmp/unfocused1.png" 60 126 120 22 255 255 255)" || fail "losing the focus did not pause"
+[ "$(rmse "$tmp/unfocused1.png" "$tmp/unfocused2.png")" = 0 ] || fail "with the focus back, the game went on by itself"
+press p
+sleep 0.5
+shoot_window "$tmp/refocused.png"
+less_than 0.02 "$(rmse "$tmp/refocused.png" "$tmp/unfocused2.png")" || fail "P did not resume after the focus came back"
 
 # Escape while paused ends the game at once, as in play.
 press Pause

@@ -25,6 +25,13 @@ std::string Trim(const std::string& text) {
   return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
+// A '#' at the start or after a space starts a comment (no key is called '#').
+std::string WithoutComment(const std::string& line) {
+  for (size_t i = 0; i < line.size(); ++i)
+    if (line[i] == '#' && (i == 0 || line[i - 1] == ' ' || line[i - 1] == '\t')) return line.substr(0, i);
+  return line;
+}
+
 std::string Lower(std::string text) {
   for (char& c : text) c = char(tolower(static_cast<unsigned char>(c)));
   return text;
@@ -172,8 +179,8 @@ void SettingsFile::Parse(const std::string& text, std::vector<std::string>& prob
 
   for (size_t i = 0; i < lines_.size(); ++i) {
     const size_t number = i + 1;
-    const std::string line = Trim(lines_[i]);
-    if (line.empty() || line[0] == '#' || line[0] == ';') continue;
+    const std::string line = Trim(WithoutComment(lines_[i]));
+    if (line.empty() || line[0] == ';') continue;
     if (line.front() == '[') {
       section = line.back() == ']' ? Lower(Trim(line.substr(1, line.size() - 2))) : "";
       knownSection = section == "window" || section == "sound" || section == "keys" ||
