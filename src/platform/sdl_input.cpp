@@ -155,13 +155,15 @@ void HandleKeyDown(const SDL_KeyboardEvent& key) {
   const SDL_Scancode code = key.keysym.scancode;
   if (FullscreenChord(key)) {
     sdl::ToggleFullscreen();
-  } else if (VolumeKey(code)) {
-  } else if (Bound(GetInputBindings().keys[BIND_PAUSE], code)) {
-    paused = !paused;
-  } else {
-    LatchKey(code);
-    if (paused && code == SDL_SCANCODE_ESCAPE) paused = false;  // Escape quits, paused or not
+    return;
   }
+  if (VolumeKey(code)) return;
+  if (Bound(GetInputBindings().keys[BIND_PAUSE], code)) {
+    paused = !paused;
+    return;
+  }
+  LatchKey(code);
+  if (paused && code == SDL_SCANCODE_ESCAPE) paused = false;  // Escape quits, paused or not
 }
 
 void HandleButtonDown(int button) {
