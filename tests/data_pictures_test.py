@@ -171,6 +171,51 @@ class ShotFairness(unittest.TestCase):
         self.assertTrue(player <= set(palette.CYAN))
 
 
+def axis_degrees(mask):
+    """The direction of a shape's long axis, 0 to 180 degrees (0 along x, 90 along y)."""
+    ys, xs = np.nonzero(mask)
+    cov = np.cov(np.vstack([xs, ys]))
+    vals, vecs = np.linalg.eigh(cov)
+    dx, dy = vecs[:, np.argmax(vals)]
+    return np.degrees(np.arctan2(dy, dx)) % 180
+
+
+class ShotShadows(unittest.TestCase):
+    """Shadows are drawn at half opacity under their shots; they must keep to the shot's solid shape."""
+
+    def setUp(self):
+        self.sheet = load("bullet.png")
+
+    def shadow_cell(self, x, y):
+        c = cell(self.sheet, x, y, 16, 16)
+        self.assertEqual({tuple(p) for p in c[ink(c)]}, {palette.SHADOW})
+        return ink(c)
+
+    def test_orb_shadows_are_round_discs_under_the_body(self):
+        cells = [((x, 48), (x, 0)) for x, _, _, _ in row_cells(48, 16)] + [((0, 64), (0, 16))]
+        for (x, y), (sx, sy) in cells:
+            with self.subTest(cell=(x, y)):
+                m = self.shadow_cell(x, y)
+                ys, xs = np.nonzero(m)
+                box = m[ys.min():ys.max() + 1, xs.min():xs.max() + 1]
+                self.assertEqual(box.shape[0], box.shape[1])
+                self.assertLess(box.shape[0], 13, "wider than the orb's body")
+                for mirrored in (box[::-1], box[:, ::-1], box.T):
+                    self.assertTrue((box == mirrored).all(), "not symmetric like a disc")
+                self.assertLess(box.mean(), 0.88, "a block, not a disc")
+                self.assertFalse((m & ~ink(cell(self.sheet, sx, sy, 16, 16))).any())
+
+    def test_needle_shadows_are_thin_streaks_along_the_needle(self):
+        for n, (x, y, w, h) in enumerate(row_cells(80, 16)):
+            with self.subTest(column=n):
+                m = self.shadow_cell(x, y)
+                shot = ink(cell(self.sheet, x, 32, w, h))
+                self.assertFalse((m & ~shot).any(), "shadow reaches outside its needle")
+                self.assertLessEqual(m.sum(), shot.sum() // 3)
+                turn = abs(axis_degrees(m) - axis_degrees(shot))
+                self.assertLess(min(turn, 180 - turn), 12)
+
+
 class Screens(unittest.TestCase):
     def test_ship_select_prompt_strip_is_dark_and_the_three_pictures_differ(self):
         pics = [load(n) for n in ("jikidetect.png", "jikidetect2.png", "jikidetect0.png")]

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Regenerates every file in data/ from the sources in this folder, deterministically.
+# Regenerates every file in data/ and the icons in packaging/icons/ from the sources here, deterministically.
 # Each make_*.py writes its own files; they run in name order from the repository's root.
 set -euo pipefail
 cd "$(dirname "$0")/../.."

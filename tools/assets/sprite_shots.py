@@ -24,6 +24,13 @@ ORB_RADIUS = 6.0
 GLOW_RADIUS = 9.5
 CORE = (1, 5)
 NEEDLE_CENTRE = (8.0, 6.5)
+# Shadows are drawn at half opacity 20 px down-right of their shot, so they keep to the solid shape:
+# an orb's shadow is a disc a shade smaller than its body (the glow casts none), a needle's a thin
+# streak a little shorter than the needle, two pixels wide in its middle only, so that the shadows
+# of a volley stay apart.
+ORB_SHADOW_RADIUS = 5.5
+NEEDLE_SHADOW_HALF = 5.5
+NEEDLE_SHADOW_MIDDLE = 4.0
 
 
 def orb(ramp, spin=None):
@@ -67,17 +74,33 @@ def needle(angle):
     return rgb
 
 
+def orb_shadow():
+    """An orb's shadow: a round disc under the body, centred on it, in the shadow colour."""
+    s = Sprite(CELL, CELL)
+    s.ellipse(ORB_CENTRE, ORB_CENTRE, ORB_SHADOW_RADIUS, ORB_SHADOW_RADIUS, PINK, flat=True)
+    return silhouette(s.to_rgb(outline=False), palette.SHADOW)
+
+
+def needle_shadow(angle):
+    """A needle's shadow: a one-pixel streak along its flight, two pixels wide in the middle."""
+    s = Sprite(CELL, CELL)
+    cx, cy = NEEDLE_CENTRE
+    for half, width in ((NEEDLE_SHADOW_HALF, 1), (NEEDLE_SHADOW_MIDDLE, 2)):
+        s.line(rotate([(0, -half), (0, half)], angle, cx, cy), CYAN, width=width)
+    return silhouette(s.to_rgb(outline=False), palette.SHADOW)
+
+
 def sheet():
     """bullet.png."""
     out = np.zeros((SHEET_SIZE[1], SHEET_SIZE[0], 3), np.uint8)
     plain = orb(FIRE)
     paste(out, plain, *PLAIN_POS)
-    paste(out, silhouette(plain, palette.SHADOW), *PLAIN_SHADOW_POS)
+    paste(out, orb_shadow(), *PLAIN_SHADOW_POS)
     for n in range(COLUMNS):
         spin = orb(PINK, ANGLE_STEP * n)
         shot = needle(ANGLE_STEP * n)
         paste(out, spin, CELL * n, SPIN_ROW)
-        paste(out, silhouette(spin, palette.SHADOW), CELL * n, SPIN_SHADOW_ROW)
+        paste(out, orb_shadow(), CELL * n, SPIN_SHADOW_ROW)
         paste(out, shot, CELL * n, NEEDLE_ROW)
-        paste(out, silhouette(shot, palette.SHADOW), CELL * n, NEEDLE_SHADOW_ROW)
+        paste(out, needle_shadow(ANGLE_STEP * n), CELL * n, NEEDLE_SHADOW_ROW)
     return snap(out)
