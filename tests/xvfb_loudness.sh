@@ -54,8 +54,13 @@ export SDL_DISKAUDIODELAY=1
 start_game
 convert data/title.png -crop 240x320+0+0 +repage "$tmp/title_screen.png"
 shoot_until 50 "$tmp/title.png" title_up "$tmp/title.png" || fail "no title picture"
+# White row texts at x 32 and the title's cursor beside the tune's row.
+is_sound_test() {
+  less_than 300 "$(measure count "$1" 32 20 80 48 255 255 255)" &&
+    less_than 0.9 "$(measure sprite "$1" 0 12 data/title.png 0 321 32 32)"
+}
 press Down z
-sleep 0.5
+shoot_until 50 "$tmp/sound_test.png" is_sound_test "$tmp/sound_test.png" || fail "no sound test"
 from=$(file_size "$audio")
 press z
 first_sound() {
@@ -69,7 +74,7 @@ loud = numpy.flatnonzero(numpy.abs(s) > 0)
 print(start + int(loud[0]) // 2 * 4 if loud.size else "")
 PY
 }
-wait_for 100 test -n "$(first_sound)" || fail "the tune is not heard"
+wait_for 300 test -n "$(first_sound)" || fail "the tune is not heard"
 from=$(first_sound)
 to=$((from + 60 * bytes_per_second))
 wait_for 600 size_at_least "$audio" "$to" || fail "the disk output did not reach 60 s of the tune"

@@ -37,17 +37,17 @@ read -r x0 y0 share <<<"$(ship_at "$tmp/start.png")"
 less_than 0.9 "$share" || fail "no ship in play (best match $share at $x0,$y0)"
 
 # Holding the old Left does nothing any more.
-xdotool keydown Left; sleep 0.3; xdotool keyup Left; sleep 0.3
+xdotool keydown Left; sleep 0.2; xdotool keyup Left; sleep 0.2
 shoot_window "$tmp/old_left.png"
 read -r x1 y1 share <<<"$(ship_at "$tmp/old_left.png")"
 [ "$x1" -eq "$x0" ] || fail "the old Left still moves the ship ($x0 -> $x1)"
 
-# A moves it left, W up.
-xdotool keydown a; sleep 0.3; xdotool keyup a; sleep 0.4
+# A moves it left, W up: quickly, before the first fliers come near.
+xdotool keydown a; sleep 0.2; xdotool keyup a; sleep 0.3
 shoot_window "$tmp/left.png"
 read -r x2 y2 share <<<"$(ship_at "$tmp/left.png")"
 less_than 0.75 "$share" && [ "$x2" -lt $((x1 - 8)) ] || fail "A did not move the ship left ($x0 -> $x2, $share)"
-xdotool keydown w; sleep 0.3; xdotool keyup w; sleep 0.1
+xdotool keydown w; sleep 0.2; xdotool keyup w; sleep 0.1
 shoot_window "$tmp/up.png"
 read -r x3 y3 share <<<"$(ship_at "$tmp/up.png")"
 echo "ship at $x0,$y0; after Left $x1,$y1; after A $x2,$y2; after W $x3,$y3"
