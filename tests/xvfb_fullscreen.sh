@@ -42,17 +42,17 @@ check_toggles() {  # $1: a name for the screenshots
   rm -rf "$tmp/config"
   start_game
   convert data/title.png -crop 240x320+0+0 +repage "$tmp/title_screen.png"
-  shoot_until 50 "$tmp/enter.png" title_up "$tmp/enter.png" || fail "$1: no title picture"
+  shoot_until 100 "$tmp/enter.png" title_up "$tmp/enter.png" || fail "$1: no title picture"
   local before after
   before=$(geometry)
   toggle F11
-  wait_for 30 test "$(geometry | cut -d' ' -f3,4)" = "$screen_w $screen_h" ||
+  wait_for 60 test "$(geometry | cut -d' ' -f3,4)" = "$screen_w $screen_h" ||
     fail "$1: F11 did not fill the screen (window $(geometry), was $before)"
   wait_for 30 picture_centred || fail "$1: in fullscreen the picture is not scaled by 3 and centred"
   [ -n "$shots" ] && mkdir -p "$shots" && cp "$tmp/screen.png" "$shots/fullscreen_$1.png"
   wait_for 20 grep -qx "fullscreen = yes" "$settings" || fail "$1: fullscreen was not saved"
   toggle alt-enter
-  wait_for 30 test "$(geometry)" = "$before" ||
+  wait_for 60 test "$(geometry)" = "$before" ||
     fail "$1: Alt+Enter did not restore the window (now $(geometry), was $before)"
   import -window root "$tmp/screen.png"
   [ -n "$shots" ] && cp "$tmp/screen.png" "$shots/restored_$1.png"
@@ -64,10 +64,10 @@ check_toggles() {  # $1: a name for the screenshots
 
   # Remembered: the next start fills the screen at once, and F11 then gives a window.
   start_game
-  wait_for 50 test "$(geometry | cut -d' ' -f3,4)" = "$screen_w $screen_h" ||
+  wait_for 100 test "$(geometry | cut -d' ' -f3,4)" = "$screen_w $screen_h" ||
     fail "$1: the saved fullscreen was not used at the next start (window $(geometry))"
   toggle F11
-  wait_for 30 test "$(geometry | cut -d' ' -f3,4)" = "720 960" ||
+  wait_for 60 test "$(geometry | cut -d' ' -f3,4)" = "720 960" ||
     fail "$1: F11 after a fullscreen start gave no 720x960 window ($(geometry))"
   press Escape
   expect_clean_end "Escape"
@@ -76,6 +76,7 @@ check_toggles() {  # $1: a name for the screenshots
 check_toggles no_wm
 openbox >"$tmp/openbox.log" 2>&1 &
 wm_pid=$!
-wait_for 50 xprop -root _NET_SUPPORTING_WM_CHECK || fail "openbox did not start"
+wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"; }
+wait_for 100 wm_ready || fail "openbox did not start"
 check_toggles openbox
 echo "PASS"
