@@ -1,0 +1,95 @@
+"""Shared by the browser tests: a private copy of build/web served on 127.0.0.1, headless Chromium."""
+
+import contextlib
+import functools
+import http.server
+import os
+import shutil
+import tempfile
+import threading
+import time
+
+from selenium import webdriver
+from selenium.webdriver.chrome.service import Service
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+WEB_DIR = os.environ.get("VARNOX_WEB_DIR", os.path.join(ROOT, "build", "web"))
+SIM = os.environ.get("VARNOX_SIM", os.path.join(ROOT, "build", "default", "varnox-sim"))
+PAGE_FILES = ["index.html", "page.js", "page.css", "varnox.js", "varnox.wasm", "varnox.data"]
+CHROMEDRIVER = "/usr/bin/chromedriver"
+
+
+def site(directory, leave_out=(), extra=None):
+    """Copies the page's files into directory, less leave_out, plus extra {name: source path}."""
+    for name in PAGE_FILES:
+        if name not in leave_out:
+            shutil.copy(os.path.join(WEB_DIR, name), directory)
+    for name, source in (extra or {}).items():
+        shutil.copy(source, os.path.join(directory, name))
+    return directory
+
+
+class _QuietHandler(http.server.SimpleHTTPRequestHandler):
+    def log_message(self, *args):
+        pass
+
+
+@contextlib.contextmanager
+def serve(directory):
+    """Serves directory on a free port of 127.0.0.1; yields the base URL."""
+    handler = functools.partial(_QuietHandler, directory=directory)
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+    thread = threading.Thread(target=server.serve_forever, daemon=True)
+    thread.start()
+    try:
+        yield "http://127.0.0.1:%d/" % server.server_address[1]
+    finally:
+        server.shutdown()
+        server.server_close()
+
+
+@contextlib.contextmanager
+def chromium(*extra_args):
+    """A headless Chromium with a fresh profile, driven through chromedriver."""
+    profile = tempfile.mkdtemp(prefix="varnox-chromium-")
+    options = webdriver.ChromeOptions()
+    for arg in ["--headless", "--disable-gpu", "--no-first-run", "--disable-background-networking",
+                "--disable-component-update", "--disable-sync", "--user-data-dir=" + profile,
+                "--window-size=800,1000", *extra_args]:
+        options.add_argument(arg)
+    if os.geteuid() == 0:
+        options.add_argument("--no-sandbox")  # Chromium refuses to run as root inside its sandbox
+    driver = webdriver.Chrome(service=Service(CHROMEDRIVER), options=options)
+    try:
+        yield driver
+    finally:
+        driver.quit()
+        shutil.rmtree(profile, ignore_errors=True)
+
+
+def page_state(driver):
+    return driver.execute_script(
+        "var v = window.varnox; return v ? {state: v.state, steps: v.steps, frame: v.frame, "
+        "messages: v.messages, now: performance.now(), firstStepAt: v.firstStepAt, "
+        "loadedAt: v.loadedAt} : null;")
+
+
+def wait_until(driver, predicate, timeout, what):
+    """Polls the page's state until predicate(state) holds; fails with the last state seen."""
+    deadline = time.monotonic() + timeout
+    state = None
+    while time.monotonic() < deadline:
+        state = page_state(driver)
+        if state and predicate(state):
+            return state
+        time.sleep(0.1)
+    raise AssertionError("timed out waiting for %s; the page's state: %r" % (what, state))
+
+
+def missing_prerequisites():
+    """Why the browser tests cannot run here, or None."""
+    for path in [os.path.join(WEB_DIR, name) for name in PAGE_FILES] + [CHROMEDRIVER]:
+        if not os.path.exists(path):
+            return "missing %s (build the web preset: cmake --preset web && cmake --build " \
+                   "--preset web)" % path
+    return None

@@ -1,0 +1,156 @@
+// page.js -- loads Varnox into the page: checks the browser, fetches the game and its data bundle,
+// scales the canvas by whole numbers, offers fullscreen, and shows what went wrong in plain words.
+//
+// window.varnox is the page's face for tests and tools: state ('loading', 'running', 'ended',
+// 'failed'), steps (game steps run), frame (scripted mode's last frame), messages, loadedAt and
+// firstStepAt (ms from navigation), and shot(frame) for a kept frame's RGBA bytes in base64.
+// Scripted mode: index.html?mode=scripted&keys=FILE&seed=S&frames=N&keep=1,120,300 runs like the
+// headless runner, as fast as the page allows.
+(function () {
+  'use strict';
+
+  var GAME_FILES = {wasm: 'varnox.wasm', data: 'varnox.data', script: 'varnox.js'};
+  var SCRIPT_KEYS_PATH = '/script.keys';
+
+  var stage = document.getElementById('stage');
+  var canvas = document.getElementById('screen');
+  var status = document.getElementById('status');
+  var message = document.getElementById('message');
+  var fullscreenButton = document.getElementById('fullscreen');
+
+  var page = window.varnox = {
+    state: 'loading', steps: 0, frame: 0, exitStatus: null, messages: [], kept: {},
+    loadedAt: null, firstStepAt: null,
+    shot: function (frame) {
+      var image = page.kept[frame];
+      if (!image) return null;
+      var bytes = image.data, text = '';
+      for (var i = 0; i < bytes.length; i += 0x8000)
+        text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+      return btoa(text);
+    },
+  };
+
+  function say(text) {
+    page.messages.push(text);
+    message.hidden = false;
+    message.textContent += (message.textContent ? '\n' : '') + text;
+    fit();
+  }
+
+  function fail(text) {
+    page.state = 'failed';
+    status.textContent = '';
+    canvas.hidden = true;  // a message, not a blank canvas
+    say(text);
+  }
+
+  // The largest whole multiple of the canvas that fits the space for it, at least 1.
+  function fit() {
+    var room = stage.getBoundingClientRect();
+    var scale = Math.max(1, Math.floor(Math.min(room.width / canvas.width,
+                                                (room.height - 8) / canvas.height)));
+    canvas.style.width = canvas.width * scale + 'px';
+    canvas.style.height = canvas.height * scale + 'px';
+  }
+
+  function toggleFullscreen() {
+    if (document.fullscreenElement) {
+      document.exitFullscreen();
+    } else if (stage.requestFullscreen) {
+      stage.requestFullscreen().catch(function () {});
+    }
+  }
+
+  if (typeof WebAssembly !== 'object' || typeof WebAssembly.instantiate !== 'function') {
+    fail('This browser cannot run WebAssembly, which Varnox needs. ' +
+         'A current Firefox, Chrome, Edge or Safari can play it.');
+    return;
+  }
+
+  window.addEventListener('resize', fit);
+  document.addEventListener('fullscreenchange', fit);
+  fullscreenButton.addEventListener('click', function () {
+    fullscreenButton.blur();  // Space must reach the game, not press the button again
+    toggleFullscreen();
+  });
+  fit();
+
+  var params = new URLSearchParams(location.search);
+  var script = null;
+  if (params.get('mode') === 'scripted') {
+    script = {mode: 'scripted'};
+    ['seed', 'frames', 'keep'].forEach(function (name) {
+      if (params.has(name)) script[name] = params.get(name);
+    });
+  }
+
+  // Fetches one file whole; a failure names the file and what the server said.
+  function fetchFile(name, kind) {
+    return fetch(name).then(function (response) {
+      if (!response.ok)
+        throw new Error('Could not load ' + name + ': the server answered ' + response.status +
+                        (response.statusText ? ' ' + response.statusText : '') + '.');
+      return kind === 'text' ? response.text() : response.arrayBuffer();
+    }, function () {
+      throw new Error('Could not load ' + name + ': the server did not answer.');
+    });
+  }
+
+  var keysName = script && params.get('keys');
+  Promise.all([
+    fetchFile(GAME_FILES.wasm, 'binary'),
+    fetchFile(GAME_FILES.data, 'binary'),
+    keysName ? fetchFile(keysName, 'text') : Promise.resolve(null),
+  ]).then(function (files) {
+    page.loadedAt = performance.now();
+    status.textContent = 'Starting…';
+    start(files[0], files[1], files[2]);
+  }, function (error) {
+    fail(error.message);
+  });
+
+  function start(wasm, data, keysText) {
+    if (keysText !== null) script.keys = SCRIPT_KEYS_PATH;
+    window.Module = {
+      canvas: canvas,
+      wasmBinary: wasm,
+      getPreloadedPackage: function () { return data; },
+      varnoxScript: script,
+      varnoxPage: {
+        toggleFullscreen: toggleFullscreen,
+        noAudio: function () { say('This browser has no Web Audio: the game plays without sound.'); },
+        onStep: function (steps) {
+          page.steps = steps;
+          if (page.firstStepAt === null) page.firstStepAt = performance.now();
+        },
+        onFrame: function (frame) { page.frame = frame; },
+        keepFrame: function (frame, image) { page.kept[frame] = image; },
+        ended: function (exitStatus) {
+          page.exitStatus = exitStatus;
+          if (page.state !== 'failed') page.state = 'ended';
+          status.textContent = script ? 'Scripted run finished.'
+                                      : 'The game has ended. Reload the page to play again.';
+        },
+      },
+      preRun: [function () {
+        if (keysText !== null) Module.FS.writeFile(SCRIPT_KEYS_PATH, keysText);
+      }],
+      onRuntimeInitialized: function () {
+        page.state = 'running';
+        status.textContent = '';
+        canvas.focus();
+      },
+      print: function (text) { console.log(text); },
+      printErr: function (text) {
+        console.warn(text);
+        if (/^varnox: /.test(text)) say(text.slice('varnox: '.length));
+      },
+      onAbort: function (what) { fail('The game stopped: ' + what); },
+    };
+    var tag = document.createElement('script');
+    tag.src = GAME_FILES.script;
+    tag.onerror = function () { fail('Could not load ' + GAME_FILES.script + '.'); };
+    document.body.appendChild(tag);
+  }
+})();
