@@ -26,13 +26,15 @@ constexpr int AUDIO_CHANNELS = 2;  // stereo
 constexpr int AUDIO_CHUNK_FRAMES = 1024;
 constexpr int MAX_MIXER_CHANNELS = 256;
 constexpr char PINNED_SOUNDFONT[] = "/usr/share/sounds/sf2/TimGM6mb.sf2";
-// Mixer volumes at the levels' 100 %. At full volume the tune clips with either soundfont; these
-// put its peak near -4 dBFS: TimGM6mb at 56 peaks at -4.0 dBFS, FluidR3 (about 9 dB louder, and
-// the cautious choice for any other soundfont) at 20 peaks at -3.8 dBFS. The effects' own peaks
-// are at -3.2 dBFS; at 64 one peaks at -9 dBFS, so a few overlapping stay below the limiter's knee.
+// Mixer volumes at the levels' 100 %, from measurements through the disk driver. At full volume
+// the tune clips with either soundfont; these put its peak near -4 dBFS (RMS about -20 dBFS):
+// TimGM6mb at 56 peaks at -4.1 dBFS, FluidR3 (about 9 dB louder, and the cautious choice for any
+// other soundfont) at 20 at -3.9 dBFS. The effects' own peaks are at -3.2 dBFS; at 64 the boss
+// fight's overlapping effects reached an RMS of -13 dBFS with 4 % of samples past the limiter's
+// knee; at 48 a single explosion still peaks near -12 dBFS and the fight is close to the tune.
 constexpr int MUSIC_GAIN_TIMGM6MB = 56;
 constexpr int MUSIC_GAIN_OTHER = 20;
-constexpr int EFFECTS_GAIN = 64;
+constexpr int EFFECTS_GAIN = 48;
 
 bool mixerOpen = false;
 int allocatedChannels = 0;
