@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # xvfb_pause.sh -- pause in the real window: P shows the dimmed frame with PAUSED over it and the
 # picture stands still without a busy core; the second P lets play move on; Escape quits while
-# paused; losing the focus pauses until P, the pad's Start pauses too (see xvfb_pad.sh).
+# paused; losing the focus pauses until P; a key held through a pause acts only as the game's
+# latch rules allow, and a tap made while paused is dropped. The pad's Start: see xvfb_pad.sh.
 # Arguments: the game, then the headless runner. Run from the repo root.
 set -uo pipefail
 
@@ -70,4 +71,34 @@ press Pause
 sleep 0.3
 xdotool keydown Escape; sleep 0.1; xdotool keyup Escape
 expect_clean_end "Escape while paused"
+# The latch rules across a pause, in the sound test (the number beside BGM TEST at 200, 20): Right
+# held through a pause steps the number only once, and a tap made while paused is dropped.
+start_game
+shoot_until 50 "$tmp/title.png" title_up "$tmp/title.png" || fail "no title picture in the second run"
+press Down z
+sleep 0.5
+number() { shoot_window "$tmp/$1.png" && convert "$tmp/$1.png" -crop 24x16+200+20 +repage "$tmp/$1_number.png"; }
+number zero
+xdotool keydown Right; sleep 0.3
+number one
+less_than 0.01 "$(rmse "$tmp/zero_number.png" "$tmp/one_number.png")" || fail "Right did not step the number"
+press p
+sleep 0.3
+press p
+sleep 0.4
+number held
+xdotool keyup Right; sleep 0.2
+[ "$(rmse "$tmp/one_number.png" "$tmp/held_number.png")" = 0 ] || fail "Right held through a pause stepped the number again"
+press p
+press Right
+press p
+sleep 0.4
+number tapped
+[ "$(rmse "$tmp/one_number.png" "$tmp/tapped_number.png")" = 0 ] || fail "a tap made while paused reached the game"
+press Right
+sleep 0.3
+number two
+less_than 0.01 "$(rmse "$tmp/one_number.png" "$tmp/two_number.png")" || fail "Right after the pauses did not step the number"
+press Escape
+expect_clean_end "Escape in the sound test"
 echo "PASS"
