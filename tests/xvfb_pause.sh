@@ -2,7 +2,8 @@
 # xvfb_pause.sh -- pause in the real window: P shows the dimmed frame with PAUSED over it and the
 # picture stands still without a busy core; the second P lets play move on; Escape quits while
 # paused; losing the focus pauses until P; a key held through a pause acts only as the game's
-# latch rules allow, and a tap made while paused is dropped. The pad's Start: see xvfb_pad.sh.
+# latch rules allow, a tap made while paused is dropped, and the music stands still. The pad's
+# Start: see xvfb_pad.sh.
 # Arguments: the game, then the headless runner. Run from the repo root.
 set -uo pipefail
 
@@ -73,6 +74,8 @@ xdotool keydown Escape; sleep 0.1; xdotool keyup Escape
 expect_clean_end "Escape while paused"
 # The latch rules across a pause, in the sound test (the number beside BGM TEST at 200, 20): Right
 # held through a pause steps the number only once, and a tap made while paused is dropped.
+audio=$tmp/audio.raw
+export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$audio" SDL_DISKAUDIODELAY=20
 start_game
 shoot_until 50 "$tmp/title.png" title_up "$tmp/title.png" || fail "no title picture in the second run"
 press Down z
@@ -99,6 +102,22 @@ press Right
 sleep 0.3
 number two
 less_than 0.01 "$(rmse "$tmp/one_number.png" "$tmp/two_number.png")" || fail "Right after the pauses did not step the number"
+
+# The music stands still while paused: back to the tune, start it, pause, and the disk output is
+# silent until the second P.
+press Left Left
+press z
+wait_for 50 size_at_least "$audio" $(( $(file_size "$audio") + 88200 ))
+press p
+sleep 0.3
+from=$(file_size "$audio")
+sleep 1
+read -r _ peak _ <<<"$(measure audio "$audio" "$from" "$(file_size "$audio")")"
+[ "$peak" = 0.0000 ] || fail "sound went on while paused (peak $peak)"
+press p
+sleep 0.5
+read -r _ peak _ <<<"$(measure audio "$audio" "$(( $(file_size "$audio") - 44100 ))" "$(file_size "$audio")")"
+less_than 0.01 "$peak" || fail "the tune did not go on after the pause (peak $peak)"
 press Escape
 expect_clean_end "Escape in the sound test"
 echo "PASS"
