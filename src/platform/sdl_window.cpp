@@ -110,6 +110,8 @@ namespace sdl {
 
 void ToggleFullscreen() {
   if (window == nullptr) return;
+  // A window manager may have changed it on its own (its own key, a double click on the title).
+  if (!fullscreenByHand) fullscreen = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
   if (fullscreen)
     LeaveFullscreen();
   else
