@@ -2,8 +2,12 @@
 // and line with the rest applied, absurd files refused whole, and in-place saving that never loses
 // the previous file.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <cstdlib>
 #include <fstream>
@@ -210,6 +214,31 @@ TEST(Settings, AFolderThatCannotBeWrittenKeepsThePreviousFile) {
   EXPECT_FALSE(file.Update("sound", "music", "60", error));
   EXPECT_NE(error.find(path), std::string::npos) << error;
   EXPECT_EQ(Slurp(path), "[sound]\nmusic = 50\n");
+}
+
+// A full disk, made with a file size limit in a child process (root ignores folder modes).
+TEST(Settings, AFullDiskKeepsThePreviousFile) {
+  TempFolder folder;
+  const std::string path = folder.File("settings.ini");
+  Spit(path, "[sound]\nmusic = 5\n");
+  std::vector<std::string> problems;
+  SettingsFile file = SettingsFile::Load(path, problems);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit = {4, 4};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    std::string error;
+    const bool saved = file.Update("sound", "music", "60", error);
+    _exit(!saved && error.find("cannot write") != std::string::npos ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the write did not fail as it should";
+  EXPECT_EQ(Slurp(path), "[sound]\nmusic = 5\n");
+  EXPECT_EQ(std::system(("test $(ls " + folder.path() + " | wc -l) = 1").c_str()), 0)
+      << "a temporary file was left behind";
 }
 
 }  // namespace
