@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "../src/platform/canvas.h"
+#include "../src/platform/picture_decode.h"
 #include "../src/platform/platform.h"
 
 namespace {
@@ -195,14 +196,12 @@ TEST_F(Canvas, UnreadablePngGivesMinusOneAndOneLine) {
   };
   std::vector<char> damaged = bytes;
   damaged[44] ^= 0x55;  // inside the image data: a CRC or zlib error
-  write("empty.png", {});
-  write("foreign.png", std::vector<char>(bytes.size(), 'x'));
-  write("cut.png", std::vector<char>(bytes.begin(), bytes.begin() + bytes.size() / 2));
+  // Empty, cut-off and foreign files are among the damages tests/corrupt_assets_test.py gives
+  // every file in data/; these two are particular to PNG.
   write("damaged.png", damaged);
   write("header_only.png", std::vector<char>(bytes.begin(), bytes.begin() + 8));
 
-  for (const char* name : {"missing.png", "empty.png", "foreign.png", "cut.png", "damaged.png",
-                           "header_only.png"}) {
+  for (const char* name : {"missing.png", "damaged.png", "header_only.png"}) {
     SCOPED_TRACE(name);
     const std::string path = dir + "/" + name;
     testing::internal::CaptureStderr();
@@ -434,7 +433,7 @@ void WriteBmpHeader(const std::string& path, int32_t width, int32_t height, size
 // A damaged header claiming a huge picture is refused before anything that size is allocated,
 // the same limit for BMP sheets as for PNG pictures; a normal sheet still loads.
 TEST_F(Canvas, OversizedPicturesAreRefused) {
-  constexpr int LIMIT = 16384;
+  constexpr int LIMIT = int(PICTURE_MAX_SIDE);
   struct Sheet {
     const char* name;
     int32_t width, height;

@@ -14,6 +14,11 @@ using namespace std::string_literals;
 
 namespace {
 
+// The smallest wave the mixer plays: 16-bit mono PCM at 44.1 kHz with two samples.
+const std::string TINY_WAVE =
+    "RIFF\x28\0\0\0WAVEfmt \x10\0\0\0\x01\0\x01\0\x44\xac\0\0\x88\x58\x01\0\x02\0\x10\0"
+    "data\x04\0\0\0\x10\0\xf0\xff"s;
+
 struct ChannelCall {
   SoundAction action;
   int channel;
@@ -25,8 +30,8 @@ class SoundTable : public testing::Test {
  protected:
   void SetUp() override {
     ASSERT_EQ(LibInit(), 0);
-    explode = WriteFile("explode.wav", "RIFF\x24\0\0\0WAVEfmt "s);
-    hit = WriteFile("hit.wav", "RIFF\x24\0\0\0WAVEfmt "s);
+    explode = WriteFile("explode.wav", TINY_WAVE);
+    hit = WriteFile("hit.wav", TINY_WAVE);
     notWave = WriteFile("notes.txt", "this is not a wave");
     SoundWatchChannels([this](SoundAction action, int channel, int) {
       calls.push_back({action, channel});

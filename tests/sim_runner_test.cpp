@@ -1,6 +1,7 @@
 // sim_runner_test.cpp -- varnox-sim: its command line, keys files, state dumps, traces and
 // screenshots, run as a process the way other tests and tools use it.
 #include <png.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <cstring>
@@ -148,7 +149,14 @@ TEST(SimRunner, DumpOnlyKeepsTheNamedVariablesAndPools) {
 }
 
 TEST(SimRunner, BadCommandLinesExitWithStatusTwo) {
+  // Inputs are read only from regular files: a FIFO would hang the run, a folder holds no keys.
+  const std::string fifo = TempPath("keys.fifo");
+  unlink(fifo.c_str());
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   const std::vector<std::vector<std::string>> cases = {
+      {"--keys", fifo},
+      {"--keys", testing::TempDir()},
+      {"--keys", "/dev/zero"},
       {"--bogus"},
       {"--frames"},
       {"--frames", "0"},
@@ -175,6 +183,7 @@ TEST(SimRunner, BadCommandLinesExitWithStatusTwo) {
     EXPECT_EQ(run.status, 2) << shown;
     EXPECT_NE(run.err, "") << shown;
   }
+  unlink(fifo.c_str());
   const SimRun unknown = RunSim({"--bogus"});
   EXPECT_NE(unknown.err.find("usage:"), std::string::npos);
   const SimRun help = RunSim({"--help"});
@@ -310,7 +319,7 @@ TEST(SimRunner, ShotWritesTheFramesAskedFor) {
   const std::string never = TempPath("pass9.png");
   const SimRun run = RunSim(
       {"--frames", "3", "--shot", "2:" + second, "--shot", "3:" + third, "--shot", "9:" + never});
-  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.status, 1);
   for (const std::string& path : {second, third}) {
     int width = 0;
     int height = 0;
@@ -331,7 +340,7 @@ TEST(SimScreenshot, PixelsKeepTheirPlaceAndColour) {
       argb[y * W + x] =
           0xff000000u | uint32_t(x) << 16 | uint32_t(y & 0xff) << 8 | (uint32_t(x ^ y) & 0xff);
   const std::string path = TempPath("pattern.png");
-  ASSERT_TRUE(WriteScreenshot(path.c_str(), argb.data(), W, H));
+  ASSERT_TRUE(WriteScreenshot(path, argb.data(), W, H));
   int width = 0;
   int height = 0;
   std::vector<uint8_t> rgb;
@@ -343,5 +352,8 @@ TEST(SimScreenshot, PixelsKeepTheirPlaceAndColour) {
     EXPECT_EQ(pixel[1], y & 0xff);
     EXPECT_EQ(pixel[2], (x ^ y) & 0xff);
   }
+  testing::internal::CaptureStderr();
   EXPECT_FALSE(WriteScreenshot("/nonexistent/shot.png", argb.data(), W, H));
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("/nonexistent/shot.png"), std::string::npos) << err;
 }

@@ -1,5 +1,6 @@
 // stage_map_test.cpp -- reading the three map layers.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <string>
 
@@ -109,6 +110,54 @@ TEST(StageMap, MissingLayerIsNamedOnceAndKeepsItsFields) {
   EXPECT_EQ(errors.find("mapdata"), errors.rfind("mapdata")) << errors;  // that one line only
   EXPECT_TRUE(RestUntouched(&MapCell::layer2, 0));
   EXPECT_EQ(CellsReadInOrder(&MapCell::chip), MAP_CELLS);
+  EXPECT_EQ(CellsReadInOrder(&MapCell::spawn), MAP_CELLS);
+}
+
+// A layer that stops early says so in one line: the file, the value that could not be read and
+// the text there. The layer keeps what was read; the complete layers say nothing.
+TEST(StageMap, ALayerThatEndsEarlyIsNamedWithWhereItStopped) {
+  const struct {
+    const char* name;
+    std::string text;
+    std::string line;
+  } cases[] = {
+      {"byte order mark", "\xef\xbb\xbf" "0,1,2\n",
+       "varnox: map layer ./data/mapdata01.txt ends at value 1 of 6000, at "
+       "\"\\xef\\xbb\\xbf0,1,2\\x0a\"\n"},
+      {"binary bytes", Values(40, ",", MAP_COLS, true) + "\x01\x02\"zz\\" + std::string(30, 'q'),
+       "varnox: map layer ./data/mapdata01.txt ends at value 41 of 6000, at "
+       "\"\\x01\\x02\\\"zz\\\\qqqqqqqqqq\"...\n"},
+      {"over-long number", "7,\n  123456789012,5",
+       "varnox: map layer ./data/mapdata01.txt ends at value 2 of 6000, at \"123456789012,5\"\n"},
+      {"short layer", Values(100, ",", MAP_COLS, true),
+       "varnox: map layer ./data/mapdata01.txt ends at value 101 of 6000, at the end of the "
+       "file\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchDir dir;
+    dir.Write("mapdata01.txt", c.text);
+    dir.Write("mapdata02.txt", Values(MAP_CELLS, ",", MAP_COLS, true));
+    dir.Write("mapdata03.txt", Values(MAP_CELLS + 10, " ", MAP_COLS, false));
+    testing::internal::CaptureStderr();
+    LoadMap();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), c.line);
+  }
+}
+
+// A FIFO in place of a layer is refused at once (it would wait for a writer for ever), as a
+// missing layer is.
+TEST(StageMap, AFifoLayerIsRefusedWithoutWaiting) {
+  ScratchDir dir;
+  dir.Write("mapdata01.txt", Values(MAP_CELLS, ",", MAP_COLS, true));
+  dir.Write("mapdata03.txt", Values(MAP_CELLS, ",", MAP_COLS, true));
+  ASSERT_EQ(mkfifo("data/mapdata02.txt", 0600), 0);
+  FillUntouched();
+  testing::internal::CaptureStderr();
+  LoadMap();
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "varnox: cannot open map layer ./data/mapdata02.txt: not a regular file\n");
+  EXPECT_TRUE(RestUntouched(&MapCell::layer2, 0));
   EXPECT_EQ(CellsReadInOrder(&MapCell::spawn), MAP_CELLS);
 }
 

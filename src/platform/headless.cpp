@@ -1,10 +1,12 @@
 // headless.cpp -- the test backend: no window, scripted keys, frames handed to a hook.
 #include "headless.h"
 
-#include <cstdio>
-#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
 
 #include "backend.h"
+#include "sound_check.h"
 #include "trace.h"
 
 namespace {
@@ -14,6 +16,7 @@ uint32_t ticks = 1;
 std::function<void(int, const uint32_t*)> frameHook;
 bool openFails = false;
 int nextClipId = 1;
+std::map<std::string, bool> tunesUsable;  // checked once per path, as the window build loads once
 }  // namespace
 
 void HeadlessSetFrameLimit(int frames) { frameLimit = frames; }
@@ -39,21 +42,18 @@ void Show(const uint32_t* pixels, int, int, bool paced) {
 
 uint32_t TicksMs() { return ticks; }
 
-// A clip loads when the file is a RIFF wave; nothing is decoded, nothing sounds.
+// Clips and tunes are read and checked as the window build does before its mixer takes them;
+// nothing sounds.
 int LoadClip(const char* path) {
-  FILE* file = fopen(path, "rb");
-  if (!file) return -1;
-  char header[12] = {};
-  size_t got = fread(header, 1, sizeof header, file);
-  fclose(file);
-  if (got != sizeof header || memcmp(header, "RIFF", 4) != 0 || memcmp(header + 8, "WAVE", 4) != 0)
-    return -1;
-  return nextClipId++;
+  std::vector<uint8_t> bytes;
+  return ReadSoundClipFile(path, &bytes) ? nextClipId++ : -1;
 }
 
 void PlayOnChannel(int, int, bool) {}
 void HaltChannel(int) {}
-void PlayMusic(const char*) {}
+void PlayMusic(const char* path) {
+  if (path != nullptr && !tunesUsable.count(path)) tunesUsable[path] = CheckMusicFile(path);
+}
 void StopMusic() {}
 
 }  // namespace backend

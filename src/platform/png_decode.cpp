@@ -4,19 +4,19 @@
 // objects of its own: everything it fills lives in a PngRead that the caller owns and cleans up.
 #include <png.h>
 
-#include <cerrno>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "picture_decode.h"
+#include "regular_file.h"
 
 namespace {
 
 constexpr int PNG_SIGNATURE_BYTES = 8;
-constexpr uint32_t PNG_MAX_SIDE = 16384;  // refuses absurd sizes from a damaged header
 constexpr int BYTES_PER_PIXEL = 4;
+constexpr png_alloc_size_t PNG_MAX_CHUNK_BYTES = 8 << 20;  // text and other side chunks
 
 struct PngRead {
   FILE* file = nullptr;
@@ -51,10 +51,16 @@ bool ReadPng(PngRead* read) {
   if (!read->info) return false;
   if (setjmp(png_jmpbuf(read->png))) return false;
 
-  png_set_user_limits(read->png, PNG_MAX_SIDE, PNG_MAX_SIDE);
+  png_set_chunk_malloc_max(read->png, PNG_MAX_CHUNK_BYTES);
   png_init_io(read->png, read->file);
   png_set_sig_bytes(read->png, PNG_SIGNATURE_BYTES);
   png_read_info(read->png, read->info);
+  // The header's sides, before libpng is asked to allocate anything for the pixels.
+  if (!PictureSizeAllowed(png_get_image_width(read->png, read->info),
+                          png_get_image_height(read->png, read->info))) {
+    snprintf(read->error, sizeof read->error, "picture too large or damaged");
+    return false;
+  }
   png_set_expand(read->png);
   png_set_strip_16(read->png);
   png_set_gray_to_rgb(read->png);
@@ -84,13 +90,9 @@ bool ReadPng(PngRead* read) {
 
 }  // namespace
 
-bool DecodePng(const char* path, DecodedPicture* out, std::string* error) {
+bool DecodePngStream(FILE* file, DecodedPicture* out, std::string* error) {
   PngRead read;
-  read.file = fopen(path, "rb");
-  if (!read.file) {
-    *error = strerror(errno);
-    return false;
-  }
+  read.file = file;
   const bool ok = ReadPng(&read);
   if (ok) {
     out->width = int(read.width);
@@ -107,6 +109,13 @@ bool DecodePng(const char* path, DecodedPicture* out, std::string* error) {
   if (read.png) png_destroy_read_struct(&read.png, read.info ? &read.info : nullptr, nullptr);
   free(read.rows);
   free(read.bytes);
-  fclose(read.file);
+  return ok;
+}
+
+bool DecodePng(const char* path, DecodedPicture* out, std::string* error) {
+  FILE* file = OpenRegularFile(path, error);
+  if (file == nullptr) return false;
+  const bool ok = DecodePngStream(file, out, error);
+  fclose(file);
   return ok;
 }

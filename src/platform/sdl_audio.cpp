@@ -18,6 +18,7 @@
 #include "limiter.h"
 #include "preferences.h"
 #include "sdl_backend.h"
+#include "sound_check.h"
 
 namespace {
 
@@ -102,8 +103,13 @@ Mix_Music* Tune(const char* path) {
   auto found = tunes.find(path);
   if (found != tunes.end()) return found->second;
   // Each load re-reads the soundfont, so a tune is loaded once and kept.
-  Mix_Music* tune = Mix_LoadMUS(path);
-  if (tune == nullptr) fprintf(stderr, "varnox: cannot load music %s: %s\n", path, Mix_GetError());
+  // The shared check names a bad file itself, the same way as the headless backend does.
+  Mix_Music* tune = nullptr;
+  if (CheckMusicFile(path)) {
+    tune = Mix_LoadMUS(path);
+    if (tune == nullptr)
+      fprintf(stderr, "varnox: cannot load music %s: %s\n", path, Mix_GetError());
+  }
   tunes[path] = tune;
   return tune;
 }
@@ -166,8 +172,9 @@ void AudioPause(bool paused) {
 namespace backend {
 
 int LoadClip(const char* path) {
-  if (!mixerOpen) return -1;
-  SDL_RWops* file = SDL_RWFromFile(path, "rb");
+  std::vector<uint8_t> bytes;
+  if (!ReadSoundClipFile(path, &bytes) || !mixerOpen) return -1;
+  SDL_RWops* file = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
   Mix_Chunk* clip = file ? Mix_LoadWAV_RW(file, 1) : nullptr;
   if (clip == nullptr) {
     fprintf(stderr, "varnox: cannot load sound %s: %s\n", path, SDL_GetError());

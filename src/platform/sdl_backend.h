@@ -9,7 +9,7 @@ namespace sdl {
 void ToggleFullscreen();
 void RedrawLastFrame();  // shows the last frame again, with the overlay as it is now
 
-// The window manager (sdl_x11.cpp): false only when an X11 display runs none.
+// The window manager (sdl_window_manager.cpp): false only when an X11 display runs none.
 bool WindowManagerRunning(SDL_Window* window);
 
 // Pacing (sdl_pacing.cpp). vsync: the renderer waits for a 60 Hz retrace on its own.
@@ -22,6 +22,12 @@ void PacingRestart();  // after a pause: the next frame starts a fresh schedule
 void InputStart();
 void InputStop();
 void InputFrameDone();  // clears the presses latched since the last frame
+
+// The X display (sdl_x11.cpp). WatchDisplayErrors comes before SDL_Init, WatchWindowEvents once
+// the window is open. WindowLost: the window was destroyed by another client (event may be null).
+void WatchDisplayErrors();
+void WatchWindowEvents(SDL_Window* window);
+bool WindowLost(const SDL_Event* event);
 
 // Audio (sdl_audio.cpp). Opening never fails the game: without a device it plays silence.
 void AudioStart();

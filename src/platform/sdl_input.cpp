@@ -183,6 +183,7 @@ void HandleWindowEvent(const SDL_WindowEvent& event) {
 }
 
 void HandleEvent(const SDL_Event& event) {
+  if (sdl::WindowLost(&event)) quitAsked = true;
   switch (event.type) {
     case SDL_QUIT: quitAsked = true; break;
     case SDL_WINDOWEVENT: HandleWindowEvent(event.window); break;
@@ -259,6 +260,7 @@ void InputFrameDone() { pressedSinceFrame.fill(false); }
 namespace backend {
 
 bool PumpEvents() {
+  if (sdl::WindowLost(nullptr)) quitAsked = true;
   if (quitAsked) return false;
   HandleEvents();
   if (paused && !quitAsked) StayPaused();

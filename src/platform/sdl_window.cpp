@@ -133,6 +133,7 @@ namespace backend {
 bool Open(int width, int height, const char* caption, bool windowed) {
   if (sdlStarted) return window != nullptr;
   sdlStarted = true;  // from here on a failure ends in Close, which quits SDL again
+  sdl::WatchDisplayErrors();
   // Audio starts on its own in AudioStart, so that a broken audio driver never stops the window.
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0)
     return Fail("SDL_Init");
@@ -173,6 +174,7 @@ bool Open(int width, int height, const char* caption, bool windowed) {
   SDL_RenderClear(renderer);
   SDL_RenderPresent(renderer);
 
+  sdl::WatchWindowEvents(window);  // after the renderer, which may have made a new X window
   sdl::InputStart();
   sdl::AudioStart();
   sdl::PacingStart(vsync);

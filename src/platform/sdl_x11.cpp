@@ -1,32 +1,83 @@
-// sdl_x11.cpp -- whether a window manager runs on the X11 display the window is on.
+// sdl_x11.cpp -- the X display's errors: a window lost to another client ends the game cleanly.
 //
-// SDL's borderless fullscreen asks the window manager for it; with none running the request is
-// ignored, so the window does the work itself. A window manager that follows the freedesktop
-// rules names its check window on the root window (_NET_SUPPORTING_WM_CHECK).
+// Xlib's default error handler ends the program with status 1, and SDL hands every error it does
+// not expect on to it. Installed before SDL starts, this handler is the one SDL hands them to. The
+// errors that follow our window's destruction by another client (requests on a window that is
+// gone) are expected and ignored; the window's DestroyNotify then ends the game through its
+// normal shutdown. Any other error is named once and ignored. A lost connection to the display
+// cannot be recovered from; the game says so and ends with status 0 as well.
 #include <SDL2/SDL_syswm.h>
-#include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 #include "sdl_backend.h"
 
+namespace {
+
+bool windowLost = false;
+SDL_Window* sdlWindow = nullptr;
+Window gameWindow = 0;  // 0 until the window is open
+bool otherErrorReported = false;
+
+int OnXError(Display*, XErrorEvent* error) {
+  const bool aboutOurWindow = gameWindow != 0 && error->resourceid == gameWindow;
+  if (!aboutOurWindow && !otherErrorReported) {
+    otherErrorReported = true;
+    fprintf(stderr, "varnox: X error %d (request %d) ignored\n", error->error_code,
+            error->request_code);
+  }
+  return 0;
+}
+
+int OnXConnectionLost(Display*) {
+  fputs("varnox: the connection to the display was lost\n", stderr);
+  _exit(0);
+}
+
+}  // namespace
+
 namespace sdl {
 
-bool WindowManagerRunning(SDL_Window* window) {
+void WatchDisplayErrors() {
+  windowLost = false;
+  XSetErrorHandler(OnXError);
+  XSetIOErrorHandler(OnXConnectionLost);
+}
+
+}  // namespace sdl
+
+namespace {
+
+// The X window behind SDL's window now: SDL makes a new one when a renderer needs another visual,
+// and the old one's DestroyNotify must not count.
+Window CurrentXWindow() {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
-  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return true;
-  Display* display = info.info.x11.display;
-  const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
-  if (check == None) return false;
-  Atom type = None;
-  int format = 0;
-  unsigned long count = 0, after = 0;
-  unsigned char* data = nullptr;
-  const int status = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False,
-                                        XA_WINDOW, &type, &format, &count, &after, &data);
-  const bool found = status == Success && type == XA_WINDOW && count == 1;
-  if (data != nullptr) XFree(data);
-  return found;
+  if (sdlWindow == nullptr || !SDL_GetWindowWMInfo(sdlWindow, &info) ||
+      info.subsystem != SDL_SYSWM_X11)
+    return 0;
+  return info.info.x11.window;
+}
+
+}  // namespace
+
+namespace sdl {
+
+void WatchWindowEvents(SDL_Window* window) {
+  sdlWindow = window;
+  gameWindow = CurrentXWindow();
+  if (gameWindow != 0) SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+}
+
+bool WindowLost(const SDL_Event* event) {
+  if (event != nullptr && event->type == SDL_SYSWMEVENT && gameWindow != 0 &&
+      event->syswm.msg->subsystem == SDL_SYSWM_X11) {
+    const XEvent& x = event->syswm.msg->msg.x11.event;
+    if (x.type == DestroyNotify && x.xdestroywindow.window == CurrentXWindow()) windowLost = true;
+  }
+  return windowLost;
 }
 
 }  // namespace sdl

@@ -2,14 +2,17 @@
 //
 // A layer file is one stream of decimal integers filling the grid row by row from the top. Each
 // value: skip white space, an optional sign, digits, then one comma if it follows at once. The
-// first value that cannot be read ends that layer; the cells after it keep what they held.
+// first value that cannot be read ends that layer; the cells after it keep what they held, and
+// one line says where the layer stopped.
 #include "map.h"
 
 #include <cctype>
 #include <climits>
 #include <cstdio>
+#include <string>
 
 #include "../platform/platform.h"
+#include "../platform/regular_file.h"
 
 MapCell stageMap[MAP_COLS][MAP_ROWS];
 int chipImages[CHIP_COUNT];
@@ -21,6 +24,7 @@ const char* const LAYER_FILES[MAP_LAYERS] = {"./data/mapdata01.txt", "./data/map
                                    "./data/mapdata03.txt"};
 int MapCell::* const LAYER_FIELDS[MAP_LAYERS] = {&MapCell::chip, &MapCell::layer2, &MapCell::spawn};
 const char CHIP_SHEET_FILE[] = "./data/mapchip.bmp";
+constexpr int SHOWN_TEXT_BYTES = 16;  // of the text a layer stopped at
 
 // Reads one value by the layer rule; false when none can be read (end of file, a character that
 // cannot start a number, a number too large for an int).
@@ -46,16 +50,46 @@ bool ReadValue(FILE* file, int& value) {
   return true;
 }
 
+// The text from offset on, past white space, as a quoted C-style string, or "the end of the file".
+std::string TextAt(FILE* file, long offset) {
+  if (fseek(file, offset, SEEK_SET) != 0) return "an unreadable place";
+  int c = getc(file);
+  while (c != EOF && isspace(c)) c = getc(file);
+  if (c == EOF) return "the end of the file";
+  std::string shown = "\"";
+  for (int n = 0; n < SHOWN_TEXT_BYTES && c != EOF; ++n, c = getc(file)) {
+    char escaped[8];
+    if (c == '"' || c == '\\')
+      snprintf(escaped, sizeof escaped, "\\%c", c);
+    else if (c >= 0x20 && c < 0x7f)
+      snprintf(escaped, sizeof escaped, "%c", c);
+    else
+      snprintf(escaped, sizeof escaped, "\\x%02x", c);
+    shown += escaped;
+  }
+  return shown + (c == EOF ? "\"" : "\"...");
+}
+
 void ReadLayer(const char* path, int MapCell::*field) {
-  FILE* file = fopen(path, "r");
+  std::string error;
+  FILE* file = OpenRegularFile(path, &error);
   if (!file) {
-    fprintf(stderr, "varnox: cannot open map layer %s\n", path);
+    fprintf(stderr, "varnox: cannot open map layer %s: %s\n", path, error.c_str());
     return;
   }
+  int values = 0;
+  long valueStart = 0;
   bool reading = true;
-  for (int row = 0; row < MAP_ROWS && reading; ++row)
-    for (int col = 0; col < MAP_COLS && reading; ++col)
+  for (int row = 0; row < MAP_ROWS && reading; ++row) {
+    for (int col = 0; col < MAP_COLS && reading; ++col) {
+      valueStart = ftell(file);
       reading = ReadValue(file, stageMap[col][row].*field);
+      values += reading;
+    }
+  }
+  if (!reading)
+    fprintf(stderr, "varnox: map layer %s ends at value %d of %d, at %s\n", path, values + 1,
+            MAP_CELLS, TextAt(file, valueStart).c_str());
   fclose(file);
 }
 

@@ -1,11 +1,14 @@
 // keys_file.cpp -- reading keys files and answering which keys are held in a frame.
 #include "keys_file.h"
 
-#include <fstream>
+#include <cstdint>
 
 #include "../../src/platform/platform.h"
+#include "../../src/platform/regular_file.h"
 
 namespace {
+
+constexpr size_t KEYS_FILE_MAX_BYTES = 64 << 20;
 
 struct KeyName {
   std::string_view name;
@@ -71,20 +74,31 @@ bool ParseKeysLine(std::string_view line, std::vector<KeySpan>& spans, std::stri
   return true;
 }
 
-bool LoadKeysFile(const std::string& path, std::vector<KeySpan>& spans, std::string& error) {
-  std::ifstream file(path);
-  if (!file) {
-    error = path + ": cannot read the keys file";
-    return false;
-  }
+bool ParseKeysText(std::string_view text, std::vector<KeySpan>& spans, std::string& error) {
   spans.clear();
-  std::string line;
-  for (int number = 1; std::getline(file, line); ++number) {
+  for (int number = 1; !text.empty(); ++number) {
+    const size_t newline = text.find('\n');
     std::string reason;
-    if (!ParseKeysLine(line, spans, reason)) {
-      error = path + ":" + std::to_string(number) + ": " + reason;
+    if (!ParseKeysLine(text.substr(0, newline), spans, reason)) {
+      error = std::to_string(number) + ": " + reason;
       return false;
     }
+    text.remove_prefix(newline == std::string_view::npos ? text.size() : newline + 1);
+  }
+  return true;
+}
+
+bool LoadKeysFile(const std::string& path, std::vector<KeySpan>& spans, std::string& error) {
+  std::vector<uint8_t> bytes;
+  std::string reason;
+  if (!ReadRegularFile(path.c_str(), KEYS_FILE_MAX_BYTES, &bytes, &reason)) {
+    error = path + ": cannot read the keys file: " + reason;
+    return false;
+  }
+  const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  if (!ParseKeysText(text, spans, reason)) {
+    error = path + ":" + reason;
+    return false;
   }
   return true;
 }

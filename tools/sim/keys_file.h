@@ -16,7 +16,11 @@ struct KeySpan {
 // returns false with the reason in error.
 bool ParseKeysLine(std::string_view line, std::vector<KeySpan>& spans, std::string& error);
 
-// Reads a whole keys file. On failure error names the file and the line.
+// Reads the text of a whole keys file. On failure error starts with the line's number: "3: ...".
+bool ParseKeysText(std::string_view text, std::vector<KeySpan>& spans, std::string& error);
+
+// Reads a whole keys file, only when it is a regular file. On failure error names the file and
+// the line.
 bool LoadKeysFile(const std::string& path, std::vector<KeySpan>& spans, std::string& error);
 
 // A key is down in a frame when any span covers that frame with it.

@@ -1,5 +1,9 @@
 // main.cpp -- varnox-sim, the headless runner: the real game with scripted keys, state dumps,
 // call traces and screenshots.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <csignal>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -12,7 +16,28 @@
 #include "options.h"
 #include "outputs.h"
 
+namespace {
+
+// A standard stream closed by the caller gets a read-only stand-in, so no file the runner opens
+// takes its number and writes to it fail as they should.
+void FillClosedStandardStreams() {
+  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+    if (fcntl(fd, F_GETFD) != -1) continue;
+    const int standIn = open("/dev/null", O_RDONLY);
+    if (standIn >= 0 && standIn != fd) {
+      dup2(standIn, fd);
+      close(standIn);
+    }
+  }
+}
+
+}  // namespace
+
+// Exit status: the game's own, 2 for a bad command line or input, 1 when an output asked for
+// could not be written in full.
 int main(int argc, char** argv) {
+  FillClosedStandardStreams();
+  signal(SIGXFSZ, SIG_IGN);  // past a file-size limit a write fails and is reported instead
   SimOptions options;
   std::string error;
   switch (ParseOptions(argc, argv, options, error)) {
@@ -47,11 +72,10 @@ int main(int argc, char** argv) {
   HeadlessSetFrameHook([&](int frame, const uint32_t* pixels) {
     WriteFrameOutputs(options, outputs, frame, pixels);
   });
-  if (outputs.trace) TraceStart(outputs.trace, options.traceOnly.c_str());
+  if (outputs.traceStream) TraceStart(outputs.traceStream, options.traceOnly.c_str());
 
   const int status = RunGame();
 
-  TraceStop();
-  CloseOutputs(options, outputs);
-  return status;
+  const bool outputsWritten = CloseOutputs(options, outputs);
+  return outputsWritten ? status : 1;
 }

@@ -7,10 +7,12 @@
 #include <vector>
 
 #include "options.h"
+#include "output_file.h"
 
 struct SimOutputs {
-  FILE* dump = nullptr;
-  FILE* trace = nullptr;
+  OutputFile dump;
+  OutputFile trace;
+  FILE* traceStream = nullptr;  // the trace's file, or the dump's when both go to one path
   std::string line;             // one dumped frame, reused so dumping allocates little
   std::vector<bool> shotTaken;  // per --shot request
   bool shotFailed = false;
@@ -23,6 +25,6 @@ bool OpenOutputs(const SimOptions& options, SimOutputs& outputs, std::string& er
 void WriteFrameOutputs(const SimOptions& options, SimOutputs& outputs, int frame,
                        const uint32_t* pixels);
 
-// Flushes and closes the files; reports on standard error any write that failed and any
-// screenshot whose pass was never presented. False when something was reported.
+// Flushes and closes the files and puts them in place; reports on standard error any output that
+// failed and any screenshot whose pass was never presented. False when something was reported.
 bool CloseOutputs(const SimOptions& options, SimOutputs& outputs);
