@@ -27,6 +27,9 @@ geometry() {
   local WINDOW X Y WIDTH HEIGHT SCREEN
   eval "$(xdotool getwindowgeometry --shell "$window")" && echo "$X $Y $WIDTH $HEIGHT"
 }
+# The window is now "W H" in size, or "X Y W H" in place and size.
+sized() { [ "$(geometry | cut -d' ' -f3,4)" = "$1" ]; }
+placed() { [ "$(geometry)" = "$1" ]; }
 # The title picture, scaled by 3 (the largest that fits 1280x1024 with room), centred on the screen.
 picture_centred() {
   import -window root "$tmp/screen.png" 2>/dev/null || return 1
@@ -46,13 +49,13 @@ check_toggles() {  # $1: a name for the screenshots
   local before after
   before=$(geometry)
   toggle F11
-  wait_for 60 test "$(geometry | cut -d' ' -f3,4)" = "$screen_w $screen_h" ||
+  wait_for 60 sized "$screen_w $screen_h" ||
     fail "$1: F11 did not fill the screen (window $(geometry), was $before)"
   wait_for 30 picture_centred || fail "$1: in fullscreen the picture is not scaled by 3 and centred"
   [ -n "$shots" ] && mkdir -p "$shots" && cp "$tmp/screen.png" "$shots/fullscreen_$1.png"
   wait_for 20 grep -qx "fullscreen = yes" "$settings" || fail "$1: fullscreen was not saved"
   toggle alt-enter
-  wait_for 60 test "$(geometry)" = "$before" ||
+  wait_for 60 placed "$before" ||
     fail "$1: Alt+Enter did not restore the window (now $(geometry), was $before)"
   import -window root "$tmp/screen.png"
   [ -n "$shots" ] && cp "$tmp/screen.png" "$shots/restored_$1.png"
@@ -64,10 +67,10 @@ check_toggles() {  # $1: a name for the screenshots
 
   # Remembered: the next start fills the screen at once, and F11 then gives a window.
   start_game
-  wait_for 100 test "$(geometry | cut -d' ' -f3,4)" = "$screen_w $screen_h" ||
+  wait_for 100 sized "$screen_w $screen_h" ||
     fail "$1: the saved fullscreen was not used at the next start (window $(geometry))"
   toggle F11
-  wait_for 60 test "$(geometry | cut -d' ' -f3,4)" = "720 960" ||
+  wait_for 60 sized "720 960" ||
     fail "$1: F11 after a fullscreen start gave no 720x960 window ($(geometry))"
   press Escape
   expect_clean_end "Escape"

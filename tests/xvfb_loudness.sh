@@ -74,7 +74,8 @@ loud = numpy.flatnonzero(numpy.abs(s) > 0)
 print(start + int(loud[0]) // 2 * 4 if loud.size else "")
 PY
 }
-wait_for 300 test -n "$(first_sound)" || fail "the tune is not heard"
+tune_heard() { [ -n "$(first_sound)" ]; }
+wait_for 300 tune_heard || fail "the tune is not heard"
 from=$(first_sound)
 to=$((from + 60 * bytes_per_second))
 wait_for 600 size_at_least "$audio" "$to" || fail "the disk output did not reach 60 s of the tune"
@@ -94,15 +95,22 @@ enter_play
 xdotool keydown Left keydown Down; sleep 2; xdotool keyup Left keyup Down
 xdotool keydown z
 play_start=$SECONDS
-sleep 96
+sleep 90
+# The boss has come down far enough to show its middle (slow machines take longer to get there).
+boss_here() {
+  shoot_window "$tmp/boss.png" &&
+    less_than 0.5 "$(measure find "$tmp/boss.png" data/skyship.png 48 30 64 48 | cut -d' ' -f3)"
+}
+until boss_here; do
+  [ $((SECONDS - play_start)) -lt 240 ] || fail "$font: no boss on the screen after $((SECONDS - play_start)) s of play"
+  sleep 1
+done
 boss_from=$(file_size "$audio")
 xdotool keydown Right; sleep 1.2; xdotool keyup Right
 sleep 16
 shoot_window "$tmp/boss.png"
 xdotool keyup z
 [ -n "${XVFB_SHOTS:-}" ] && mkdir -p "$XVFB_SHOTS" && cp "$tmp/boss.png" "$XVFB_SHOTS/boss_$font.png"
-read -r _ _ share <<<"$(measure find "$tmp/boss.png" data/skyship.png 48 30 64 48)"
-less_than 0.5 "$share" || fail "$font: no boss on the screen after $((SECONDS - play_start)) s of play"
 end=$(file_size "$audio")
 read -r full peak rms bent <<<"$(loudness 0 "$end")"
 echo "$font: whole boss run, $(( end / bytes_per_second )) s: $full full-scale samples, peak $peak dBFS, RMS $rms dBFS, $bent past -6 dBFS"

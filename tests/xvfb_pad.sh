@@ -20,12 +20,14 @@ pad_press() { pad press "$1"; sleep 0.1; pad release "$1"; sleep 0.1; }
 hold() { pad press "$1"; sleep "$2"; pad release "$1"; sleep 0.4; }
 push() { pad axis "$1" "$2"; sleep "$3"; pad axis "$1" 0; sleep 0.4; }
 # The ship's place in a shot named $1, waiting up to a second for the ship to show.
+# Each shot is looked at with the game paused, so that a slow look costs no play time.
 where() {
   for _ in 1 2 3 4 5; do
     shoot_window "$tmp/$1.png"
+    press p
     read -r x y share <<<"$(ship_at "$tmp/$1.png")"
+    press p
     less_than 0.75 "$share" && return 0
-    sleep 0.2
   done
   fail "no ship in the shot $1 (best match $share at $x,$y)"
 }

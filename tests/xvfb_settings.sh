@@ -31,25 +31,23 @@ enter_play press j
 grep -q "settings.ini:8: unknown key 'Nosuchkey'" "$tmp/game.log" ||
   fail "the unknown key was not reported with its line: $(cat "$tmp/game.log")"
 grep -q "settings.ini:10: music wants a volume" "$tmp/game.log" || fail "the volume of 900 was not reported"
+# Each shot is looked at with the game paused, so that a slow look costs no play time.
+look() { shoot_window "$tmp/$1.png"; press p; ship_at "$tmp/$1.png"; press p; }
 sleep 0.3
-shoot_window "$tmp/start.png"
-read -r x0 y0 share <<<"$(ship_at "$tmp/start.png")"
+read -r x0 y0 share <<<"$(look start)"
 less_than 0.9 "$share" || fail "no ship in play (best match $share at $x0,$y0)"
 
 # Holding the old Left does nothing any more.
 xdotool keydown Left; sleep 0.2; xdotool keyup Left; sleep 0.2
-shoot_window "$tmp/old_left.png"
-read -r x1 y1 share <<<"$(ship_at "$tmp/old_left.png")"
-[ "$x1" -eq "$x0" ] || fail "the old Left still moves the ship ($x0 -> $x1)"
+read -r x1 y1 share <<<"$(look old_left)"
+less_than 0.75 "$share" && [ "$x1" -eq "$x0" ] || fail "the old Left still moves the ship ($x0 -> $x1)"
 
 # A moves it left, W up: quickly, before the first fliers come near.
 xdotool keydown a; sleep 0.2; xdotool keyup a; sleep 0.3
-shoot_window "$tmp/left.png"
-read -r x2 y2 share <<<"$(ship_at "$tmp/left.png")"
+read -r x2 y2 share <<<"$(look left)"
 less_than 0.75 "$share" && [ "$x2" -lt $((x1 - 8)) ] || fail "A did not move the ship left ($x0 -> $x2, $share)"
 xdotool keydown w; sleep 0.2; xdotool keyup w; sleep 0.1
-shoot_window "$tmp/up.png"
-read -r x3 y3 share <<<"$(ship_at "$tmp/up.png")"
+read -r x3 y3 share <<<"$(look up)"
 echo "ship at $x0,$y0; after Left $x1,$y1; after A $x2,$y2; after W $x3,$y3"
 less_than 0.75 "$share" && [ "$y3" -lt $((y2 - 8)) ] || fail "W did not move the ship up ($y2 -> $y3, $share)"
 
