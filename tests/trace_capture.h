@@ -75,6 +75,7 @@ class TraceCapture {
 
  private:
   std::vector<std::string> SplitFrom(size_t offset) {
+    TraceFlush();
     fflush(out_);
     std::vector<std::string> lines;
     std::istringstream in(std::string(buffer_, size_).substr(offset));

@@ -49,8 +49,19 @@ start_game() {
     cat "$tmp/game.log"
     fail "no window captioned Varnox appeared"
   }
-  window=$(xdotool search --pid "$game_pid" --name '^Varnox$' | head -n 1)
+  wait_for 50 settled_window || fail "the game's window did not settle"
   xdotool windowfocus --sync "$window" 2>/dev/null
+}
+
+# SDL may replace its first window when the renderer starts: the window is the newest one, once it
+# has stayed the same for a moment and answers. Sets window.
+settled_window() {
+  local first
+  first=$(xdotool search --pid "$game_pid" --name '^Varnox$' | tail -n 1)
+  [ -n "$first" ] || return 1
+  sleep 0.2
+  window=$(xdotool search --pid "$game_pid" --name '^Varnox$' | tail -n 1)
+  [ "$window" = "$first" ] && xdotool getwindowgeometry "$window"
 }
 
 # Expects the game to end within five seconds with status 0.

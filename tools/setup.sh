@@ -14,6 +14,8 @@ packages=(
   emscripten libstb-dev fluidsynth sox libsox-fmt-base chromium chromium-driver python3-selenium
   # the window-lost handler (Xlib) and the fuzz targets (clang's libFuzzer and sanitizers)
   libx11-dev clang libclang-rt-14-dev
+  # the packaging checks: desktop entry, metainfo, manual pages, the .deb, the window's properties
+  desktop-file-utils appstream lintian man-db dpkg-dev file x11-utils
 )
 
 missing=()

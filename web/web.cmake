@@ -60,7 +60,7 @@ file(GLOB WEB_DATA_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/*)
 file(GLOB WEB_GAME_SOURCES CONFIGURE_DEPENDS
   src/shell/*.cpp src/stage/*.cpp src/actors/*.cpp src/screens/*.cpp)
 list(REMOVE_ITEM WEB_GAME_SOURCES ${CMAKE_SOURCE_DIR}/src/shell/main.cpp)
-set(WEB_PLATFORM_SOURCES canvas lifecycle sound text trace)
+set(WEB_PLATFORM_SOURCES blit_loops canvas lifecycle picture_prefetch sound text trace)
 list(TRANSFORM WEB_PLATFORM_SOURCES PREPEND ${CMAKE_SOURCE_DIR}/src/platform/)
 list(TRANSFORM WEB_PLATFORM_SOURCES APPEND .cpp)
 file(GLOB WEB_BACKEND_SOURCES CONFIGURE_DEPENDS src/platform/web_*.cpp)

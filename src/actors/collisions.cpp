@@ -76,11 +76,20 @@ void DestroyEnemy(GameObject& enemy) {
 
 }  // namespace
 
+// The player's live shots are listed once, in slot order, and only they are tried against each
+// enemy: most frames have few or none. Nothing here spawns a shot, so the list stays complete;
+// a shot spent on one enemy is skipped for the next by the same test as before.
 void HitEnemies() {
+  static int liveShots[SHOT_POOL_SIZE];
+  int liveCount = 0;
+  for (int i = 0; i < SHOT_POOL_SIZE; ++i)
+    if (LivePlayerShot(shots[i])) liveShots[liveCount++] = i;
+  if (liveCount == 0) return;
   for (GameObject& enemy : enemies) {
     if (enemy.active != 1) continue;
     const Box enemyBox = BoxOf(enemy);
-    for (GameObject& shot : shots) {
+    for (int n = 0; n < liveCount; ++n) {
+      GameObject& shot = shots[liveShots[n]];
       if (!LivePlayerShot(shot) || !Overlap(BoxOf(shot), enemyBox)) continue;
       shot.active = 0;
       enemy.hp -= 1;

@@ -21,7 +21,9 @@ const char GAME_USAGE[] =
     "  --scores            list the best games and exit\n"
     "  --dump-final FILE   write the game state at exit as one line of the runner's dump format\n"
     "  --help              show this text and exit\n"
-    "  --version           show the version and exit\n";
+    "  --version           show the version and exit\n"
+    "Without --data, data/ is looked for in $VARNOX_DATA_DIR, the install's share/varnox, the\n"
+    "program's folder and the two above it, then the working folder (see varnox(6)).\n";
 
 namespace {
 
@@ -86,7 +88,13 @@ CommandLineResult ParseCommandLine(int argc, char** argv, GameOptions& options,
   opterr = 0;  // our own message, in one line
   optind = 1;
   int id;
-  while ((id = getopt_long(argc, argv, ":", LONG_OPTIONS, nullptr)) != -1) {
+  int index = 0;
+  while ((id = getopt_long(argc, argv, ":", LONG_OPTIONS, &index)) != -1) {
+    // "--data=" would otherwise read as not given at all.
+    if (optarg != nullptr && optarg[0] == '\0') {
+      error = std::string("--") + LONG_OPTIONS[index].name + " needs a value";
+      return CommandLineResult::Error;
+    }
     bool ok = true;
     switch (id) {
       case OPT_HELP: fputs(GAME_USAGE, stdout); return CommandLineResult::Done;

@@ -34,6 +34,33 @@ struct Reader {
   }
 };
 
+// Where one channel sits in a packed pixel, worked out once per picture.
+struct MaskChannel {
+  uint32_t mask = 0;
+  int shift = 0;
+  int width = 0;
+};
+
+MaskChannel DescribeMask(uint32_t mask) {
+  MaskChannel channel{mask, 0, 0};
+  if (mask == 0) return channel;
+  while (!((mask >> channel.shift) & 1)) ++channel.shift;
+  while (channel.shift + channel.width < 32 && ((mask >> (channel.shift + channel.width)) & 1))
+    ++channel.width;
+  return channel;
+}
+
+// One channel of a packed pixel, widened to 8 bits by repeating its bits from the top.
+uint32_t Channel(uint32_t pixel, const MaskChannel& channel) {
+  if (channel.mask == 0) return 0;
+  const uint32_t value = (pixel & channel.mask) >> channel.shift;
+  if (channel.width >= 8) return value >> (channel.width - 8);
+  uint32_t wide = 0;
+  int filled = 0;
+  for (; filled < 8; filled += channel.width) wide = wide << channel.width | value;
+  return wide >> (filled - 8);
+}
+
 struct BmpHeader {
   int64_t width = 0;
   int64_t height = 0;  // always positive here; topDown says which row comes first
@@ -42,23 +69,10 @@ struct BmpHeader {
   uint32_t compression = BI_RGB;
   uint32_t colorsUsed = 0;
   uint32_t masks[4] = {};  // red, green, blue, alpha
+  MaskChannel channels[4];
+  bool plainBgr = false;  // 24 bits stored blue, green, red: copied without masks
   bool paletteOf3 = false;
 };
-
-// One channel of a packed pixel, widened to 8 bits by repeating its bits from the top.
-uint32_t Channel(uint32_t pixel, uint32_t mask) {
-  if (mask == 0) return 0;
-  int shift = 0;
-  while (!((mask >> shift) & 1)) ++shift;
-  int width = 0;
-  while (shift + width < 32 && ((mask >> (shift + width)) & 1)) ++width;
-  const uint32_t value = (pixel & mask) >> shift;
-  if (width >= 8) return value >> (width - 8);
-  uint32_t wide = 0;
-  int filled = 0;
-  for (; filled < 8; filled += width) wide = wide << width | value;
-  return wide >> (filled - 8);
-}
 
 bool Fail(std::string* error, const char* why) {
   *error = why;
@@ -115,6 +129,9 @@ bool ReadHeader(Reader& in, BmpHeader& h, uint32_t& dataOffset, std::string* err
       if (b == 32) h.masks[3] = OPAQUE;  // alpha only if some pixel has any, below
     }
   }
+  for (int i = 0; i < 4; ++i) h.channels[i] = DescribeMask(h.masks[i]);
+  h.plainBgr = b == 24 && h.masks[0] == 0xff0000 && h.masks[1] == 0xff00 && h.masks[2] == 0xff &&
+               h.masks[3] == 0;
   return true;
 }
 
@@ -134,6 +151,11 @@ bool ReadPalette(Reader& in, const BmpHeader& h, std::vector<uint32_t>& palette,
 // One row of stored pixels to ARGB; false when an index lies outside the palette.
 bool DecodeRow(const BmpHeader& h, const std::vector<uint32_t>& palette, const uint8_t* row,
                uint32_t* out) {
+  if (h.plainBgr) {
+    for (int64_t x = 0; x < h.width; ++x, row += 3)
+      out[x] = OPAQUE | uint32_t(row[2]) << 16 | uint32_t(row[1]) << 8 | row[0];
+    return true;
+  }
   for (int64_t x = 0; x < h.width; ++x) {
     if (h.bits <= 8) {
       const int64_t bit = x * h.bits;
@@ -146,9 +168,9 @@ bool DecodeRow(const BmpHeader& h, const std::vector<uint32_t>& palette, const u
     uint32_t pixel = p[0] | uint32_t(p[1]) << 8;
     if (h.bits >= 24) pixel |= uint32_t(p[2]) << 16;
     if (h.bits == 32) pixel |= uint32_t(p[3]) << 24;
-    const uint32_t alpha = h.masks[3] ? Channel(pixel, h.masks[3]) : 0xff;
-    out[x] = alpha << 24 | Channel(pixel, h.masks[0]) << 16 | Channel(pixel, h.masks[1]) << 8 |
-             Channel(pixel, h.masks[2]);
+    const uint32_t alpha = h.masks[3] ? Channel(pixel, h.channels[3]) : 0xff;
+    out[x] = alpha << 24 | Channel(pixel, h.channels[0]) << 16 |
+             Channel(pixel, h.channels[1]) << 8 | Channel(pixel, h.channels[2]);
   }
   return true;
 }

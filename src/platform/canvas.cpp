@@ -9,19 +9,25 @@
 #include <cstdio>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "blit_loops.h"
 #include "lifecycle.h"
 #include "picture_decode.h"
+#include "picture_prefetch.h"
 #include "platform.h"
 #include "trace.h"
 
 namespace {
 
-constexpr uint32_t OPAQUE = 0xff000000u;
-constexpr uint32_t RGB_MASK = 0x00ffffffu;
 constexpr int FULL_ALPHA = 255;
 constexpr int BLEND_ALPHA = 1;  // SetBlend mode that scales opacity
+
+struct Picture {
+  DecodedPicture decoded;
+  bool opaqueOutsideKey;  // every pixel that is not black has alpha 255
+};
 
 struct View {
   int picture;  // index into pictures
@@ -30,11 +36,12 @@ struct View {
 };
 
 uint32_t pixels[CANVAS_WIDTH * CANVAS_HEIGHT];
-std::vector<DecodedPicture> pictures;
+std::vector<Picture> pictures;
 std::vector<View> views;
-std::map<std::string, int> pictureHandles;            // path -> handle of the whole picture
-std::map<std::string, std::vector<int>> tileHandles;  // path and cut -> tile handles
+std::map<std::string, int, std::less<>> pictureHandles;            // path -> whole picture
+std::map<std::string, std::vector<int>, std::less<>> tileHandles;  // path and cut -> tiles
 int blendOpacity = FULL_ALPHA;
+std::function<void(const BlitCall&)> blitWatch;
 
 const View* FindView(int handle) {
   if (handle <= 0 || handle > int(views.size())) return nullptr;
@@ -46,34 +53,20 @@ int AddView(int picture, int x, int y, int w, int h, std::string name) {
   return int(views.size());
 }
 
+// Flags the picture once, so that colour-keyed blits of it need no per-pixel alpha.
 int AddPicture(DecodedPicture&& decoded) {
-  pictures.push_back(std::move(decoded));
+  const bool opaque = OpaqueOutsideKey(decoded.pixels.data(), decoded.pixels.size());
+  pictures.push_back(Picture{std::move(decoded), opaque});
   return int(pictures.size()) - 1;
 }
 
-// Mixes src over dst with opacity a (0-255), per channel: (src*a + dst*(255-a) + 127) / 255, i.e.
-// the exact value rounded to the nearest integer, so a = 255 gives src and a = 0 gives dst exactly.
-uint32_t Mix(uint32_t src, uint32_t dst, int a) {
-  uint32_t out = OPAQUE;
-  for (int shift = 0; shift <= 16; shift += 8) {
-    const int s = int(src >> shift) & 0xff;
-    const int d = int(dst >> shift) & 0xff;
-    out |= uint32_t((s * a + d * (FULL_ALPHA - a) + 127) / FULL_ALPHA) << shift;
-  }
-  return out;
-}
-
-// Puts rgb at a canvas index with the pixel's own alpha times the blend opacity (same rounding).
+// Puts rgb at a canvas index with the pixel's own alpha times the blend opacity.
 void PutPixel(int index, uint32_t rgb, int alpha) {
-  const int a = (alpha * blendOpacity + 127) / FULL_ALPHA;
+  const uint32_t a = Div255(uint32_t(alpha * blendOpacity));
   if (a == FULL_ALPHA)
-    pixels[index] = OPAQUE | (rgb & RGB_MASK);
+    pixels[index] = PIXEL_OPAQUE | (rgb & PIXEL_RGB);
   else if (a > 0)
-    pixels[index] = Mix(rgb, pixels[index], a);
-}
-
-void TraceLoad(const char* operation, const char* args) {
-  if (TraceOn(operation)) TraceLine(operation, args);
+    pixels[index] = MixPixel(rgb, pixels[index], a);
 }
 
 // Clips [start, start + length) of a source axis to [lo, hi) and moves dest along with it.
@@ -87,54 +80,121 @@ bool ClipSpan(long long& start, long long& length, long long& dest, long long lo
   return length > 0;
 }
 
-// Draws the width x height part of a view at (srcX, srcY) with that corner at (x, y).
-void Blit(int x, int y, long long srcX, long long srcY, long long width, long long height,
-          const View& view, int transparent) {
-  const DecodedPicture& picture = pictures[view.picture];
-  long long sx = view.x + srcX, sy = view.y + srcY, w = width, h = height, dx = x, dy = y;
-  // Source: inside the view and inside the picture; destination: inside the canvas.
-  if (!ClipSpan(sx, w, dx, std::max(view.x, 0), std::min(view.x + view.w, picture.width)) ||
-      !ClipSpan(sy, h, dy, std::max(view.y, 0), std::min(view.y + view.h, picture.height)) ||
-      !ClipSpan(dx, w, sx, 0, CANVAS_WIDTH) || !ClipSpan(dy, h, sy, 0, CANVAS_HEIGHT))
-    return;
-  for (long long row = 0; row < h; ++row) {
-    const uint32_t* src = &picture.pixels[size_t(sy + row) * picture.width + size_t(sx)];
-    const int dest = int((dy + row) * CANVAS_WIDTH + dx);
-    for (long long col = 0; col < w; ++col) {
-      const uint32_t p = src[col];
-      if (!transparent)
-        PutPixel(dest + int(col), p, FULL_ALPHA);
-      else if ((p & RGB_MASK) != 0)
-        PutPixel(dest + int(col), p, int(p >> 24));
-    }
+// The request for drawing the width x height part of a view at (srcX, srcY) with that corner at
+// (x, y), clipped to the view, the picture and the canvas.
+BlitCall MakeBlitCall(int x, int y, int srcX, int srcY, int width, int height, int handle,
+                      const View& view, int transparent, int mirrored) {
+  const Picture& picture = pictures[view.picture];
+  const int pw = picture.decoded.width, ph = picture.decoded.height;
+  BlitCall call{.handle = handle,
+                .picture = picture.decoded.pixels.data(),
+                .pictureWidth = pw,
+                .pictureHeight = ph,
+                .viewX = view.x,
+                .viewY = view.y,
+                .viewWidth = view.w,
+                .viewHeight = view.h,
+                .x = x,
+                .y = y,
+                .srcX = srcX,
+                .srcY = srcY,
+                .width = width,
+                .height = height,
+                .transparent = transparent != 0,
+                .mirrored = mirrored != 0,
+                .opaqueOutsideKey = picture.opaqueOutsideKey,
+                .opacity = blendOpacity};
+  long long sx = (long long)view.x + srcX, sy = (long long)view.y + srcY, w = width, h = height;
+  long long dx = x, dy = y;
+  long long loX = std::max(view.x, 0), hiX = std::min(view.x + view.w, pw);
+  // Mirrored, the source runs right to left: clip it as the reflected axis -1 - column.
+  if (call.mirrored) {
+    sx = -(sx + w);
+    std::swap(loX, hiX);
+    loX = -loX;
+    hiX = -hiX;
   }
+  if (!ClipSpan(sx, w, dx, loX, hiX) ||
+      !ClipSpan(sy, h, dy, std::max(view.y, 0), std::min(view.y + view.h, ph)) ||
+      !ClipSpan(dx, w, sx, 0, CANVAS_WIDTH) || !ClipSpan(dy, h, sy, 0, CANVAS_HEIGHT))
+    return call;
+  call.clipSrcX = int(call.mirrored ? -1 - sx : sx);
+  call.clipSrcY = int(sy);
+  call.clipX = int(dx);
+  call.clipY = int(dy);
+  call.clipWidth = int(w);
+  call.clipHeight = int(h);
+  return call;
+}
+
+// Picks the loop for the kind of blit.
+void DrawRect(const BlitRect& rect, bool transparent, bool opaqueOutsideKey, int opacity) {
+  if (opacity <= 0) return;
+  if (!transparent)
+    opacity == FULL_ALPHA ? CopyRect(rect) : MixRect(rect, opacity);
+  else if (!opaqueOutsideKey)
+    KeyAlphaRect(rect, opacity);
+  else
+    opacity == FULL_ALPHA ? KeyCopyRect(rect) : KeyMixRect(rect, opacity);
+}
+
+void Blit(int x, int y, int srcX, int srcY, int width, int height, int handle, const View& view,
+          int transparent, int mirrored) {
+  const BlitCall call =
+      MakeBlitCall(x, y, srcX, srcY, width, height, handle, view, transparent, mirrored);
+  if (blitWatch) blitWatch(call);
+  CanvasBlitInto(pixels, call);
+}
+
+// PictureName with its length, for the trace.
+std::string_view TracedName(int handle) {
+  if (handle == 0) return "0";
+  const View* view = FindView(handle);
+  return view ? std::string_view(view->name) : "-1";
 }
 
 }  // namespace
 
+void CanvasWatchBlits(std::function<void(const BlitCall&)> watch) { blitWatch = std::move(watch); }
+
+// A mirrored row is turned round into a scratch row first, then drawn like any other.
+void CanvasBlitInto(uint32_t* target, const BlitCall& call) {
+  if (call.clipWidth <= 0 || call.clipHeight <= 0) return;
+  const uint32_t* src = call.picture + size_t(call.clipSrcY) * call.pictureWidth + call.clipSrcX;
+  uint32_t* dst = target + size_t(call.clipY) * CANVAS_WIDTH + call.clipX;
+  if (!call.mirrored) {
+    DrawRect(BlitRect{dst, CANVAS_WIDTH, src, call.pictureWidth, call.clipWidth, call.clipHeight},
+             call.transparent, call.opaqueOutsideKey, call.opacity);
+    return;
+  }
+  uint32_t turned[CANVAS_WIDTH];
+  for (int row = 0; row < call.clipHeight; ++row) {
+    const uint32_t* from = src + size_t(row) * call.pictureWidth;
+    for (int i = 0; i < call.clipWidth; ++i) turned[i] = from[-i];
+    DrawRect(BlitRect{dst + row * CANVAS_WIDTH, CANVAS_WIDTH, turned, 0, call.clipWidth, 1},
+             call.transparent, call.opaqueOutsideKey, call.opacity);
+  }
+}
+
 const uint32_t* CanvasPixels() { return pixels; }
 
-void CanvasClear() { std::fill(std::begin(pixels), std::end(pixels), OPAQUE); }
+void CanvasClear() { FillPixels(pixels, CANVAS_WIDTH * CANVAS_HEIGHT, PIXEL_OPAQUE); }
 
 void CanvasBlendPixel(int x, int y, uint32_t rgb, int alpha) {
   if (x < 0 || y < 0 || x >= CANVAS_WIDTH || y >= CANVAS_HEIGHT) return;
   PutPixel(y * CANVAS_WIDTH + x, rgb, std::clamp(alpha, 0, FULL_ALPHA));
 }
 
-const char* PictureName(int handle) {
-  if (handle == 0) return "0";
-  const View* view = FindView(handle);
-  return view ? view->name.c_str() : "-1";
-}
+const char* PictureName(int handle) { return TracedName(handle).data(); }
 
 int LoadPicture(const char* path) {
   if (!PlatformRunning() || path == nullptr) return -1;
-  TraceLoad("LoadPicture", path);
+  TraceCall("LoadPicture", {path});
   auto known = pictureHandles.find(path);
   if (known != pictureHandles.end()) return known->second;
   DecodedPicture decoded;
   std::string error;
-  if (!DecodePng(path, &decoded, &error)) {
+  if (!DecodePicture(path, PictureFormat::Png, &decoded, &error)) {
     fprintf(stderr, "varnox: cannot load picture %s: %s\n", path, error.c_str());
     return -1;
   }
@@ -147,22 +207,21 @@ int LoadPicture(const char* path) {
 int LoadPictureTiles(const char* path, int total, int columns, int rows, int tileWidth,
                      int tileHeight, int* handles) {
   if (!PlatformRunning() || path == nullptr || handles == nullptr || total <= 0) return -1;
-  char args[512];
-  snprintf(args, sizeof args, "%s %d %d %d %d %d", path, total, columns, rows, tileWidth,
-           tileHeight);
-  TraceLoad("LoadPictureTiles", args);
+  TraceCall("LoadPictureTiles", {path, total, columns, rows, tileWidth, tileHeight});
   std::fill(handles, handles + total, -1);
   if (columns <= 0 || rows <= 0 || tileWidth <= 0 || tileHeight <= 0) return -1;
 
-  const std::string key = args;  // the same path cut the same way
-  auto known = tileHandles.find(key);
+  char key[512];  // the same path cut the same way
+  snprintf(key, sizeof key, "%s %d %d %d %d %d", path, total, columns, rows, tileWidth,
+           tileHeight);
+  auto known = tileHandles.find(std::string_view(key));
   if (known != tileHandles.end()) {
     std::copy(known->second.begin(), known->second.end(), handles);
     return 0;
   }
   DecodedPicture decoded;
   std::string error;
-  if (!DecodeBmp(path, &decoded, &error)) {
+  if (!DecodePicture(path, PictureFormat::Bmp, &decoded, &error)) {
     fprintf(stderr, "varnox: cannot load picture %s: %s\n", path, error.c_str());
     return -1;
   }
@@ -179,42 +238,31 @@ int LoadPictureTiles(const char* path, int total, int columns, int rows, int til
 
 int BlitPicture(int x, int y, int handle, int transparent) {
   if (!PlatformRunning()) return -1;
-  if (TraceOn("BlitPicture")) {
-    char args[512];
-    snprintf(args, sizeof args, "%d %d %s %d", x, y, PictureName(handle), transparent);
-    TraceLine("BlitPicture", args);
-  }
+  if (TraceOn("BlitPicture")) TraceCall("BlitPicture", {x, y, TracedName(handle), transparent});
   const View* view = FindView(handle);
   if (!view) return -1;
-  Blit(x, y, 0, 0, view->w, view->h, *view, transparent);
+  Blit(x, y, 0, 0, view->w, view->h, handle, *view, transparent, 0);
   PlatformDrew();
   return 0;
 }
 
-// Mirrored is accepted and ignored: the game always passes 0.
+// Mirrored draws the rectangle flipped left to right.
 int BlitPictureRect(int x, int y, int srcX, int srcY, int width, int height, int handle,
                     int transparent, int mirrored) {
   if (!PlatformRunning()) return -1;
-  if (TraceOn("BlitPictureRect")) {
-    char args[512];
-    snprintf(args, sizeof args, "%d %d %d %d %d %d %s %d %d", x, y, srcX, srcY, width, height,
-             PictureName(handle), transparent, mirrored);
-    TraceLine("BlitPictureRect", args);
-  }
+  if (TraceOn("BlitPictureRect"))
+    TraceCall("BlitPictureRect",
+              {x, y, srcX, srcY, width, height, TracedName(handle), transparent, mirrored});
   const View* view = FindView(handle);
   if (!view) return -1;
-  Blit(x, y, srcX, srcY, width, height, *view, transparent);
+  Blit(x, y, srcX, srcY, width, height, handle, *view, transparent, mirrored);
   PlatformDrew();
   return 0;
 }
 
 int PlotPixel(int x, int y, unsigned color) {
   if (!PlatformRunning()) return -1;
-  if (TraceOn("PlotPixel")) {
-    char args[64];
-    snprintf(args, sizeof args, "%d %d #%06x", x, y, color & RGB_MASK);
-    TraceLine("PlotPixel", args);
-  }
+  TraceCall("PlotPixel", {x, y, TraceColour(color)});
   CanvasBlendPixel(x, y, color, FULL_ALPHA);
   PlatformDrew();
   return 0;
@@ -223,11 +271,7 @@ int PlotPixel(int x, int y, unsigned color) {
 // Mode 1 scales the opacity of all later drawing by param / 255; any other mode draws opaque.
 int SetBlend(int mode, int param) {
   if (!PlatformRunning()) return -1;
-  if (TraceOn("SetBlend")) {
-    char args[64];
-    snprintf(args, sizeof args, "%d %d", mode, param);
-    TraceLine("SetBlend", args);
-  }
+  TraceCall("SetBlend", {mode, param});
   blendOpacity = mode == BLEND_ALPHA ? std::clamp(param, 0, FULL_ALPHA) : FULL_ALPHA;
   return 0;
 }

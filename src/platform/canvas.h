@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 constexpr int CANVAS_WIDTH = 240;
 constexpr int CANVAS_HEIGHT = 320;
@@ -18,3 +19,26 @@ void CanvasBlendPixel(int x, int y, uint32_t rgb, int alpha);
 // The file a picture handle came from ("./data/title.png", a tile as "./data/mapchip.bmp#123"),
 // "0" for a handle never loaded and "-1" for a failed one. For the trace.
 const char* PictureName(int handle);
+
+// One blit as the canvas is about to draw it, for tests and benchmarks that draw the same list
+// with another blitter. The request is as the game made it; the clipped part is what lands on the
+// canvas (nothing when width or height is 0).
+struct BlitCall {
+  int handle;
+  const uint32_t* picture;  // the whole picture, row by row
+  int pictureWidth, pictureHeight;
+  int viewX, viewY, viewWidth, viewHeight;  // the handle's part of the picture
+  int x, y, srcX, srcY, width, height;      // the request, source relative to the view
+  bool transparent, mirrored;
+  bool opaqueOutsideKey;  // every pixel the colour key lets through has alpha 255
+  int opacity;            // SetBlend's 0-255
+  // After clipping: the source's top-left pixel in the picture (the right-most one when
+  // mirrored) and the destination rectangle on the canvas.
+  int clipSrcX = 0, clipSrcY = 0, clipX = 0, clipY = 0, clipWidth = 0, clipHeight = 0;
+};
+
+// Called before each blit that reaches the drawing code; null stops watching.
+void CanvasWatchBlits(std::function<void(const BlitCall&)> watch);
+
+// Draws a blit into a 240x320 buffer as the canvas draws it.
+void CanvasBlitInto(uint32_t* target, const BlitCall& call);

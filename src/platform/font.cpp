@@ -11,6 +11,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <future>
 #include <strings.h>
 #include <unordered_map>
 #include <vector>
@@ -24,6 +25,11 @@ constexpr int FT_PIXEL_SHIFT = 6;  // FreeType's 26.6 fixed point
 constexpr int FT_HALF_PIXEL = 32;
 constexpr int BITS_PER_BYTE = 8;
 constexpr uint8_t FULL_COVERAGE = 255;
+// Rendered as soon as the font opens, so that a changing score or label never renders (and
+// allocates) in the middle of a scene: printable ASCII at the size the game's texts use.
+constexpr char32_t WARM_FIRST = 0x20;
+constexpr char32_t WARM_LAST = 0x7e;
+constexpr int WARM_SIZE = 16;
 
 struct CachedGlyph {
   Glyph glyph;
@@ -37,6 +43,7 @@ FT_Library library = nullptr;
 FT_Face face = nullptr;
 int faceSize = 0;
 std::unordered_map<uint64_t, CachedGlyph> glyphs;
+std::future<bool> opening;  // FontPrepare's thread, until FontReady takes its answer
 
 bool HasFamily(FcPattern* font, const char* family) {
   FcChar8* name = nullptr;
@@ -117,20 +124,8 @@ void Render(char32_t codepoint, CachedGlyph* out) {
   glyph.coverage = out->bits.data();
 }
 
-}  // namespace
-
-bool FontReady() {
-  if (fontState == FontState::Unknown) {
-    fontState = OpenFont() ? FontState::Ready : FontState::Missing;
-    if (fontState == FontState::Missing)
-      fprintf(stderr, "varnox: no Japanese font found (VL Gothic, IPAGothic or lang ja); "
-                      "texts are not drawn\n");
-  }
-  return fontState == FontState::Ready;
-}
-
-const Glyph* FontGlyph(char32_t codepoint, int size) {
-  if (!FontReady()) return nullptr;
+// The cached glyph, rendered now if it is new. The font is open.
+const Glyph* CachedGlyphOf(char32_t codepoint, int size) {
   const uint64_t key = uint64_t(size) << 32 | codepoint;
   auto known = glyphs.find(key);
   if (known != glyphs.end()) return &known->second.glyph;
@@ -139,6 +134,36 @@ const Glyph* FontGlyph(char32_t codepoint, int size) {
   Render(codepoint, &entry);
   return &entry.glyph;
 }
+
+bool OpenAndWarm() {
+  if (!OpenFont()) return false;
+  for (char32_t c = WARM_FIRST; c <= WARM_LAST; ++c) CachedGlyphOf(c, WARM_SIZE);
+  return true;
+}
+
+}  // namespace
+
+void FontPrepare() {
+  if (fontState == FontState::Unknown && !opening.valid())
+    opening = std::async(std::launch::async, OpenAndWarm);
+}
+
+bool FontReady() {
+  if (fontState == FontState::Unknown) {
+    const bool opened = opening.valid() ? opening.get() : OpenAndWarm();
+    fontState = opened ? FontState::Ready : FontState::Missing;
+    if (fontState == FontState::Missing)
+      fprintf(stderr, "varnox: no Japanese font found (VL Gothic, IPAGothic or lang ja); "
+                      "texts are not drawn\n");
+  }
+  return fontState == FontState::Ready;
+}
+
+const Glyph* FontGlyph(char32_t codepoint, int size) {
+  return FontReady() ? CachedGlyphOf(codepoint, size) : nullptr;
+}
+
+int FontGlyphCount() { return FontReady() ? int(glyphs.size()) : 0; }
 
 int FontAscender(int size) {
   if (!FontReady() || !UseSize(size)) return 0;

@@ -13,12 +13,19 @@ struct Glyph {
   const uint8_t* coverage = nullptr;  // width * height bytes, row by row
 };
 
+// Starts finding and opening the font on a thread of its own, so that fontconfig's work overlaps
+// the window's opening; FontReady then waits for it.
+void FontPrepare();
+
 // Finds and opens the font on first use. False (after one line on stderr) when there is none.
 bool FontReady();
 
 // The glyph of a code point at a pixel size, rendered on first use and kept for the run.
 // Null when the font has no glyph for it.
 const Glyph* FontGlyph(char32_t codepoint, int size);
+
+// Glyphs rendered so far: drawing a text that shows none for the first time allocates nothing.
+int FontGlyphCount();
 
 // Pixels from the top of a line (the ascender line) down to the baseline at a pixel size.
 int FontAscender(int size);

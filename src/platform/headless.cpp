@@ -37,7 +37,9 @@ bool PumpEvents() { return frameLimit <= 0 || TraceFrame() <= frameLimit; }
 bool KeyHeld(int scanCode) { return heldKeys && heldKeys(TraceFrame(), scanCode); }
 
 void Show(const uint32_t* pixels, int, int, bool paced) {
-  if (paced && frameHook) frameHook(TraceFrame(), pixels);
+  if (!paced || !frameHook) return;
+  TraceFlush();  // the frame's calls come before what the hook writes, should it share the stream
+  frameHook(TraceFrame(), pixels);
 }
 
 uint32_t TicksMs() { return ticks; }

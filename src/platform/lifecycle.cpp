@@ -27,16 +27,6 @@ bool KnownScanCode(int code) {
   }
 }
 
-void TraceInts(const char* operation, int a, int b = 0, int c = 0, int d = 0, int count = 1) {
-  if (!TraceOn(operation)) return;
-  char args[64];
-  const int values[] = {a, b, c, d};
-  int used = 0;
-  for (int i = 0; i < count; ++i)
-    used += snprintf(args + used, sizeof args - used, i ? " %d" : "%d", values[i]);
-  TraceLine(operation, args);
-}
-
 }  // namespace
 
 bool PlatformRunning() { return libState == LibState::Running; }
@@ -48,7 +38,7 @@ void PlatformDrew() {
 
 int ChangeWindowMode(int windowedFlag) {
   if (libState != LibState::NotStarted) return -1;
-  TraceInts("ChangeWindowMode", windowedFlag);
+  TraceCall("ChangeWindowMode", {windowedFlag});
   windowed = windowedFlag != 0;
   return 0;
 }
@@ -56,13 +46,13 @@ int ChangeWindowMode(int windowedFlag) {
 // The canvas is fixed at 240x320, 32-bit; the window scales it. The game ignores the result.
 int SetupScreen(int width, int height, int colorBits, int refreshRate) {
   if (libState != LibState::NotStarted) return -1;
-  TraceInts("SetupScreen", width, height, colorBits, refreshRate, 4);
+  TraceCall("SetupScreen", {width, height, colorBits, refreshRate});
   return (width == CANVAS_WIDTH && height == CANVAS_HEIGHT) ? 0 : -1;
 }
 
 int SetCaption(const char* text) {
   if (libState == LibState::Ended || text == nullptr) return -1;
-  if (TraceOn("SetCaption")) TraceLine("SetCaption", Cp932ToJson(text).c_str());
+  if (TraceOn("SetCaption")) TraceCall("SetCaption", {Cp932ToJson(text)});
   caption = text;
   return 0;
 }
@@ -70,7 +60,7 @@ int SetCaption(const char* text) {
 int LibInit() {
   if (libState == LibState::Running) return 0;
   if (libState == LibState::Ended) return -1;
-  TraceLine("LibInit", "");
+  TraceCall("LibInit");
   if (!backend::Open(CANVAS_WIDTH, CANVAS_HEIGHT, caption.c_str(), windowed)) return -1;
   libState = LibState::Running;
   backBufferSelected = false;
@@ -80,7 +70,7 @@ int LibInit() {
 
 int LibEnd() {
   if (libState != LibState::Running) return 0;
-  TraceLine("LibEnd", "");
+  TraceCall("LibEnd");
   backend::StopMusic();
   backend::Close();
   libState = LibState::Ended;
@@ -89,7 +79,7 @@ int LibEnd() {
 
 int SelectBackBuffer(int target) {
   if (!PlatformRunning()) return -1;
-  TraceInts("SelectBackBuffer", target);
+  TraceCall("SelectBackBuffer", {target});
   if (target != -2) return -1;
   backBufferSelected = true;
   return 0;
@@ -112,20 +102,20 @@ unsigned MakeColor(int r, int g, int b) {
 
 int ClearBackBuffer() {
   if (!PlatformRunning()) return -1;
-  TraceLine("ClearBackBuffer", "");
+  TraceCall("ClearBackBuffer");
   CanvasClear();
   return 0;
 }
 
 int PresentFrame() {
   if (!PlatformRunning()) return -1;
-  TraceLine("PresentFrame", "");
+  TraceCall("PresentFrame");
   backend::Show(CanvasPixels(), CANVAS_WIDTH, CANVAS_HEIGHT, true);
   return 0;
 }
 
 unsigned GetTickMs() {
   unsigned now = backend::TicksMs();
-  TraceInts("GetTickMs", int(now));
+  TraceCall("GetTickMs", {int(now)});
   return now;
 }

@@ -10,6 +10,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -86,11 +87,30 @@ bool OpenMixer() {
 }
 
 // No device: SDL's dummy driver keeps the mixer (and so the game's timing of sounds) running.
-void OpenSilentMixer() {
-  fprintf(stderr, "varnox: no audio device (%s); playing without sound\n", Mix_GetError());
+void OpenSilentMixer(const char* why) {
+  fprintf(stderr, "varnox: no audio device (%s); playing without sound\n", why);
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
   SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);  // beats the env
   mixerOpen = OpenMixer();
+}
+
+// Where a sound server or a sound card would show itself. Only when none of them is there does
+// the game skip SDL's own search: that search fails slowly (its ALSA backend takes 100 ms to stop).
+bool NothingCouldPlay() {
+  if (getenv("SDL_AUDIODRIVER") || getenv("PULSE_SERVER") || getenv("AUDIODEV")) return false;
+  std::error_code error;
+  namespace fs = std::filesystem;
+  if (const char* runtime = getenv("XDG_RUNTIME_DIR")) {
+    const fs::path dir(runtime);
+    if (fs::exists(dir / "pulse" / "native", error) || fs::exists(dir / "pipewire-0", error))
+      return false;
+  }
+  if (fs::exists("/run/pulse/native", error) || fs::exists("/dev/dsp", error)) return false;
+  for (const auto& entry : fs::directory_iterator("/dev/snd", error))
+    if (entry.path().filename().string().rfind("pcm", 0) == 0) return false;
+  for (const auto& entry : fs::directory_iterator("/dev/shm", error))
+    if (entry.path().filename().string().rfind("jack", 0) == 0) return false;
+  return true;
 }
 
 bool ReserveChannel(int channel) {
@@ -120,8 +140,12 @@ namespace sdl {
 
 void AudioStart() {
   Mix_Init(MIX_INIT_MID);
-  mixerOpen = OpenMixer();
-  if (!mixerOpen) OpenSilentMixer();
+  if (NothingCouldPlay()) {
+    OpenSilentMixer("no sound card or sound server found");
+  } else {
+    mixerOpen = OpenMixer();
+    if (!mixerOpen) OpenSilentMixer(Mix_GetError());
+  }
   allocatedChannels = mixerOpen ? Mix_AllocateChannels(-1) : 0;
   pausedForFocus = false;
   if (!mixerOpen) return;

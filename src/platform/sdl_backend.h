@@ -3,6 +3,8 @@
 
 #include <SDL2/SDL.h>
 
+#include <cstdint>
+
 namespace sdl {
 
 // Window (sdl_window.cpp).
@@ -12,11 +14,26 @@ void RedrawLastFrame();  // shows the last frame again, with the overlay as it i
 // The window manager (sdl_window_manager.cpp): false only when an X11 display runs none.
 bool WindowManagerRunning(SDL_Window* window);
 
+// Presenting without a GPU (sdl_present.cpp). The renderer is kept where a GPU may draw; where
+// none can (no GPU device, or the renderer draws on the CPU) the frame is scaled by us into the
+// window's surface. VARNOX_PRESENT=gpu, cpu or probe (make the renderer, ask what draws) overrides
+// the choice.
+enum class PresentChoice { Renderer, TryRenderer, Surface };
+PresentChoice ChoosePresenter();
+bool DrawsOnCpu(SDL_Renderer* renderer);  // llvmpipe, softpipe, swrast or SDL's own
+bool SurfaceStart(SDL_Window* window);    // false when the surface cannot take our pixels
+void SurfaceDraw(SDL_Window* window, const uint32_t* pixels, int width, int height);
+void SurfaceShow(SDL_Window* window);
+
 // Pacing (sdl_pacing.cpp). vsync: the renderer waits for a 60 Hz retrace on its own.
 void PacingStart(bool vsync);
 void PacingWait();     // before a paced present: waits for this frame's slot
 void PacingPresented();  // after a paced present: books the frame, plans the next slot
 void PacingRestart();  // after a pause: the next frame starts a fresh schedule
+
+// The window's identity for the desktop (sdl_identity.cpp).
+void NameApplication();                  // before SDL opens its video
+void SetWindowIcon(SDL_Window* window);  // the game's icon, from the picture built in
 
 // Input (sdl_input.cpp).
 void InputStart();

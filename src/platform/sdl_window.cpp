@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "backend.h"
+#include "font.h"
 #include "overlay.h"
 #include "preferences.h"
 #include "sdl_backend.h"
@@ -23,8 +24,9 @@ constexpr int DESKTOP_MARGIN_Y = 64;
 SDL_Window* window = nullptr;
 SDL_Renderer* renderer = nullptr;
 SDL_Texture* texture = nullptr;
-int textureWidth = 0;
-int textureHeight = 0;
+int frameWidth = 0;
+int frameHeight = 0;
+bool onSurface = false;  // frames go to the window's surface, scaled by us, not to the renderer
 bool sdlStarted = false;
 const uint32_t* lastFrame = nullptr;  // the canvas, unchanged while no game frame runs
 
@@ -66,6 +68,23 @@ SDL_Renderer* MakeRenderer(bool vsync) {
   SDL_Renderer* made = SDL_CreateRenderer(window, -1, flags);
   if (made == nullptr) made = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
   return made;
+}
+
+// Decides how frames reach the screen (see sdl_present.cpp): true for our own upscale into the
+// window's surface. A renderer made to find out what draws, and kept, is left in renderer.
+bool PresentOnSurface(bool vsync) {
+  // A window surface, ours or SDL's software renderer's, is then backed by X's shared memory,
+  // not by a GL texture (SDL would otherwise probe GL to decide).
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  sdl::PresentChoice choice = sdl::ChoosePresenter();
+  if (choice == sdl::PresentChoice::TryRenderer) {
+    renderer = MakeRenderer(vsync);
+    if (renderer == nullptr || !sdl::DrawsOnCpu(renderer)) return false;
+    SDL_DestroyRenderer(renderer);
+    renderer = nullptr;
+    choice = sdl::PresentChoice::Surface;
+  }
+  return choice == sdl::PresentChoice::Surface && sdl::SurfaceStart(window);
 }
 
 bool Fail(const char* what) {
@@ -123,7 +142,7 @@ void ToggleFullscreen() {
 }
 
 void RedrawLastFrame() {
-  if (lastFrame != nullptr) backend::Show(lastFrame, textureWidth, textureHeight, false);
+  if (lastFrame != nullptr) backend::Show(lastFrame, frameWidth, frameHeight, false);
 }
 
 }  // namespace sdl
@@ -133,8 +152,10 @@ namespace backend {
 bool Open(int width, int height, const char* caption, bool windowed) {
   if (sdlStarted) return window != nullptr;
   sdlStarted = true;  // from here on a failure ends in Close, which quits SDL again
+  FontPrepare();      // fontconfig's start-up overlaps SDL's
   sdl::WatchDisplayErrors();
   // Audio starts on its own in AudioStart, so that a broken audio driver never stops the window.
+  sdl::NameApplication();
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0)
     return Fail("SDL_Init");
   if (HiddenDriverNotAsked()) {
@@ -150,29 +171,34 @@ bool Open(int width, int height, const char* caption, bool windowed) {
   window = SDL_CreateWindow(caption, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                             width * scale, height * scale, flags);
   if (window == nullptr) return Fail("SDL_CreateWindow");
+  sdl::SetWindowIcon(window);
   SDL_SetWindowMinimumSize(window, width, height);
   fullscreen = false;
   if (!windowed) EnterFullscreen();
 
   bool wantVsync = DisplayIs60Hz();
-  renderer = MakeRenderer(wantVsync);
-  if (renderer == nullptr) return Fail("SDL_CreateRenderer");
-  SDL_RendererInfo info;
-  bool vsync = wantVsync && SDL_GetRendererInfo(renderer, &info) == 0 &&
-               (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
-  SDL_RenderSetLogicalSize(renderer, width, height);
-  SDL_RenderSetIntegerScale(renderer, SDL_TRUE);
+  bool vsync = false;  // the surface is shown at once: the clock paces it
+  onSurface = PresentOnSurface(wantVsync);
+  if (!onSurface) {
+    if (renderer == nullptr) renderer = MakeRenderer(wantVsync);
+    if (renderer == nullptr) return Fail("SDL_CreateRenderer");
+    SDL_RendererInfo info;
+    vsync = wantVsync && SDL_GetRendererInfo(renderer, &info) == 0 &&
+            (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    SDL_RenderSetLogicalSize(renderer, width, height);
+    SDL_RenderSetIntegerScale(renderer, SDL_TRUE);
 
-  texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                              width, height);
-  if (texture == nullptr) return Fail("SDL_CreateTexture");
-  SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
-  textureWidth = width;
-  textureHeight = height;
+    texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                width, height);
+    if (texture == nullptr) return Fail("SDL_CreateTexture");
+    SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
 
-  SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-  SDL_RenderClear(renderer);
-  SDL_RenderPresent(renderer);
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    SDL_RenderPresent(renderer);
+  }
+  frameWidth = width;
+  frameHeight = height;
 
   sdl::WatchWindowEvents(window);  // after the renderer, which may have made a new X window
   sdl::InputStart();
@@ -192,25 +218,31 @@ void Close() {
   renderer = nullptr;
   window = nullptr;
   lastFrame = nullptr;
+  onSurface = false;
   SDL_Quit();
   sdlStarted = false;
 }
 
 void Show(const uint32_t* pixels, int width, int height, bool paced) {
-  if (texture == nullptr || pixels == nullptr || width != textureWidth || height != textureHeight)
+  if ((texture == nullptr && !onSurface) || pixels == nullptr || width != frameWidth ||
+      height != frameHeight)
     return;
   lastFrame = pixels;
   pixels = OverlayCompose(pixels, SDL_GetTicks());
-  SDL_UpdateTexture(texture, nullptr, pixels, width * int(sizeof(uint32_t)));
-  SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-  SDL_RenderClear(renderer);
-  SDL_RenderCopy(renderer, texture, nullptr, nullptr);
-  if (!paced) {
-    SDL_RenderPresent(renderer);
-    return;
+  if (onSurface) {
+    sdl::SurfaceDraw(window, pixels, width, height);
+  } else {
+    SDL_UpdateTexture(texture, nullptr, pixels, width * int(sizeof(uint32_t)));
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    SDL_RenderCopy(renderer, texture, nullptr, nullptr);
   }
-  sdl::PacingWait();
-  SDL_RenderPresent(renderer);
+  if (paced) sdl::PacingWait();
+  if (onSurface)
+    sdl::SurfaceShow(window);
+  else
+    SDL_RenderPresent(renderer);
+  if (!paced) return;
   sdl::PacingPresented();
   sdl::InputFrameDone();
 }

@@ -52,10 +52,6 @@ void Halt(int channel) {
   backend::HaltChannel(channel);
 }
 
-void TraceWithPath(const char* operation, const char* path, int value) {
-  if (TraceOn(operation)) TraceLine(operation, (std::string(path) + " " + std::to_string(value)).c_str());
-}
-
 }  // namespace
 
 const char* SoundName(int handle) {
@@ -70,7 +66,7 @@ void SoundWatchChannels(std::function<void(SoundAction, int, int)> watch) {
 
 int LoadSoundClip(const char* path, int buffers) {
   if (!PlatformRunning() || path == nullptr) return -1;
-  TraceWithPath("LoadSoundClip", path, buffers);
+  TraceCall("LoadSoundClip", {path, buffers});
   int free = -1;
   for (int i = 0; i < SOUND_MAX_CLIPS; ++i) {
     if (clips[i].active && clips[i].path == path) return HandleOf(i);
@@ -94,11 +90,7 @@ int LoadSoundClip(const char* path, int buffers) {
 
 int PlayClip(int handle, int playType, int restart) {
   if (!PlatformRunning()) return -1;
-  if (TraceOn("PlayClip")) {
-    char args[512];
-    snprintf(args, sizeof args, "%s %d %d", SoundName(handle), playType, restart);
-    TraceLine("PlayClip", args);
-  }
+  TraceCall("PlayClip", {SoundName(handle), playType, restart});
   Clip* clip = ClipOf(handle);
   if (clip == nullptr || (playType != PLAY_BACK && playType != PLAY_LOOP)) return -1;
   // The buffer in turn always starts from the beginning, whether or not it is still playing.
@@ -109,7 +101,7 @@ int PlayClip(int handle, int playType, int restart) {
 
 int StopClip(int handle) {
   if (!PlatformRunning()) return -1;
-  if (TraceOn("StopClip")) TraceLine("StopClip", SoundName(handle));
+  TraceCall("StopClip", {SoundName(handle)});
   Clip* clip = ClipOf(handle);
   if (clip == nullptr) return -1;
   for (int i = 0; i < clip->buffers; ++i) Halt(clip->firstChannel + i);
@@ -118,14 +110,14 @@ int StopClip(int handle) {
 
 int PlayMidiFile(const char* path, int playType) {
   if (!PlatformRunning() || path == nullptr) return -1;
-  TraceWithPath("PlayMidiFile", path, playType);
+  TraceCall("PlayMidiFile", {path, playType});
   backend::PlayMusic(path);
   return 0;
 }
 
 int StopMidiFile() {
   if (!PlatformRunning()) return -1;
-  TraceLine("StopMidiFile", "");
+  TraceCall("StopMidiFile");
   backend::StopMusic();
   return 0;
 }

@@ -39,36 +39,28 @@ void AppendUtf8(std::string& out, char32_t c) {
   }
 }
 
-// The text as a JSON string: quotes, backslashes and control characters escaped.
-std::string JsonString(const std::string& utf8) {
-  std::string out = "\"";
-  for (unsigned char c : utf8) {
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      default:
-        if (c < 0x20 || c == 0x7f) {
-          char escaped[8];
-          snprintf(escaped, sizeof escaped, "\\u%04x", c);
-          out += escaped;
-        } else {
-          out += char(c);
-        }
-    }
+// One code point of a JSON string: quotes, backslashes and control characters escaped.
+void AppendJson(std::string& out, char32_t c) {
+  switch (c) {
+    case '"': out += "\\\""; break;
+    case '\\': out += "\\\\"; break;
+    case '\n': out += "\\n"; break;
+    case '\r': out += "\\r"; break;
+    case '\t': out += "\\t"; break;
+    default:
+      if (c < 0x20 || c == 0x7f) {
+        char escaped[8];
+        snprintf(escaped, sizeof escaped, "\\u%04x", unsigned(c));
+        out += escaped;
+      } else {
+        AppendUtf8(out, c);
+      }
   }
-  return out + "\"";
 }
 
-std::string TraceColour(unsigned color) {
-  char colour[16];
-  snprintf(colour, sizeof colour, "#%06x", color & 0xffffff);
-  return colour;
-}
-
-std::string TracePosition(int x, int y) { return std::to_string(x) + " " + std::to_string(y); }
+// Kept from one call to the next, so that tracing texts allocates nothing once they have grown.
+std::u32string jsonCodes;
+std::string jsonText;
 
 void DrawGlyph(const Glyph& glyph, int penX, int baseline, unsigned color) {
   for (int row = 0; row < glyph.height; ++row)
@@ -109,15 +101,20 @@ std::string Cp932ToUtf8(const char* text) {
   return out;
 }
 
-std::string Cp932ToJson(const char* text) { return JsonString(Cp932ToUtf8(text)); }
+const char* Cp932ToJson(const char* text) {
+  jsonCodes.resize(text ? strlen(text) : 0);
+  jsonCodes.resize(Cp932Decode(text, jsonCodes.data(), jsonCodes.size()));
+  jsonText = '"';
+  for (char32_t c : jsonCodes) AppendJson(jsonText, c);
+  jsonText += '"';
+  return jsonText.c_str();
+}
 
 int PrintText(int x, int y, const char* text, unsigned color, unsigned edgeColor) {
   if (!PlatformRunning() || text == nullptr) return -1;
-  if (TraceOn("PrintText")) {
-    const std::string args = TracePosition(x, y) + " " + Cp932ToJson(text) + " " +
-                             TraceColour(color) + " " + TraceColour(edgeColor);
-    TraceLine("PrintText", args.c_str());
-  }
+  if (TraceOn("PrintText"))
+    TraceCall("PrintText",
+              {x, y, Cp932ToJson(text), TraceColour(color), TraceColour(edgeColor)});
   DrawText(x, y, text, color);
   PlatformDrew();
   return 0;
@@ -131,11 +128,8 @@ int PrintTextF(int x, int y, unsigned color, const char* format, ...) {
   vsnprintf(text, sizeof text, format, values);
   va_end(values);
   // The formatted text stands in place of the format and its values.
-  if (TraceOn("PrintTextF")) {
-    const std::string args =
-        TracePosition(x, y) + " " + TraceColour(color) + " " + Cp932ToJson(text);
-    TraceLine("PrintTextF", args.c_str());
-  }
+  if (TraceOn("PrintTextF"))
+    TraceCall("PrintTextF", {x, y, TraceColour(color), Cp932ToJson(text)});
   DrawText(x, y, text, color);
   PlatformDrew();
   return 0;
@@ -143,7 +137,7 @@ int PrintTextF(int x, int y, unsigned color, const char* format, ...) {
 
 int SetTextSize(int size) {
   if (!PlatformRunning()) return -1;
-  if (TraceOn("SetTextSize")) TraceLine("SetTextSize", std::to_string(size).c_str());
+  TraceCall("SetTextSize", {size});
   if (size <= 0 || size > TEXT_SIZE_MAX) return -1;
   textSize = size;
   return 0;

@@ -26,24 +26,39 @@ int MapCell::* const LAYER_FIELDS[MAP_LAYERS] = {&MapCell::chip, &MapCell::layer
 const char CHIP_SHEET_FILE[] = "./data/mapchip.bmp";
 constexpr int SHOWN_TEXT_BYTES = 16;  // of the text a layer stopped at
 
+// A layer file read byte by byte, counting where it is (ftell would ask the kernel every time).
+struct LayerStream {
+  FILE* file;
+  long offset = 0;
+  int Get() {
+    const int c = getc(file);
+    offset += c != EOF;
+    return c;
+  }
+  void Unget(int c) {
+    ungetc(c, file);
+    --offset;
+  }
+};
+
 // Reads one value by the layer rule; false when none can be read (end of file, a character that
 // cannot start a number, a number too large for an int).
-bool ReadValue(FILE* file, int& value) {
-  int c = getc(file);
-  while (c != EOF && isspace(c)) c = getc(file);
+bool ReadValue(LayerStream& in, int& value) {
+  int c = in.Get();
+  while (c != EOF && isspace(c)) c = in.Get();
   bool negative = false;
   if (c == '-' || c == '+') {
     negative = c == '-';
-    c = getc(file);
+    c = in.Get();
   }
   if (c == EOF || !isdigit(c)) return false;
   long long magnitude = 0;
   while (c != EOF && isdigit(c)) {
     magnitude = magnitude * 10 + (c - '0');
     if (magnitude > static_cast<long long>(INT_MAX) + 1) return false;
-    c = getc(file);
+    c = in.Get();
   }
-  if (c != ',' && c != EOF) ungetc(c, file);
+  if (c != ',' && c != EOF) in.Unget(c);
   const long long signedValue = negative ? -magnitude : magnitude;
   if (signedValue > INT_MAX) return false;
   value = static_cast<int>(signedValue);
@@ -77,13 +92,14 @@ void ReadLayer(const char* path, int MapCell::*field) {
     fprintf(stderr, "varnox: cannot open map layer %s: %s\n", path, error.c_str());
     return;
   }
+  LayerStream in{file};
   int values = 0;
   long valueStart = 0;
   bool reading = true;
   for (int row = 0; row < MAP_ROWS && reading; ++row) {
     for (int col = 0; col < MAP_COLS && reading; ++col) {
-      valueStart = ftell(file);
-      reading = ReadValue(file, stageMap[col][row].*field);
+      valueStart = in.offset;
+      reading = ReadValue(in, stageMap[col][row].*field);
       values += reading;
     }
   }

@@ -56,14 +56,14 @@ int main(int argc, char** argv) {
     fprintf(stderr, "varnox-sim: %s\n", error.c_str());
     return 2;
   }
+  // The keys are read and every output path is absolute: now the data folder may be entered,
+  // before any output exists, so a run that cannot find its data writes nothing.
+  if (!EnterDataFolder(options.dataDir, "varnox-sim")) return 1;
   SimOutputs outputs;
   if (!OpenOutputs(options, outputs, error)) {
     fprintf(stderr, "varnox-sim: %s\n", error.c_str());
     return 2;
   }
-
-  // Inputs and outputs are open (shots have absolute paths): now the data folder may be entered.
-  if (!EnterDataFolder(options.dataDir, "varnox-sim")) return 1;
 
   HeadlessSetFrameLimit(options.frames);
   HeadlessSetTicks(options.seed);

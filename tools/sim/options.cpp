@@ -58,7 +58,7 @@ bool ApplyOption(std::string_view name, std::string_view value, SimOptions& opti
   } else if (name == "--keys") {
     options.keysPath = value;
   } else if (name == "--dump") {
-    options.dumpPath = value;
+    options.dumpPath = AbsolutePath(std::string(value));
   } else if (name == "--dump-frames") {
     if (!ParseFrameList(value, options.dumpFrames)) {
       error = "--dump-frames wants frames and ranges such as 5,10-20 (frames from 1)";
@@ -79,7 +79,7 @@ bool ApplyOption(std::string_view name, std::string_view value, SimOptions& opti
   } else if (name == "--data") {
     options.dataDir = AbsolutePath(std::string(value));
   } else if (name == "--trace") {
-    options.tracePath = value;
+    options.tracePath = AbsolutePath(std::string(value));
   } else if (name == "--trace-only") {
     options.traceOnly = value;
   } else if (name == "--shot") {

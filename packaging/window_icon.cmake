@@ -1,0 +1,11 @@
+# window_icon.cmake -- the window's icon and class: the 64 px icon is built into the game as a byte
+# array, so that an installed copy needs no file for it, and the application id names the window.
+set(WINDOW_ICON ${CMAKE_SOURCE_DIR}/packaging/icons/varnox-64.png)
+set(WINDOW_ICON_SOURCE ${CMAKE_BINARY_DIR}/generated/window_icon_png.cpp)
+add_custom_command(OUTPUT ${WINDOW_ICON_SOURCE}
+  COMMAND ${CMAKE_COMMAND} -DINPUT=${WINDOW_ICON} -DOUTPUT=${WINDOW_ICON_SOURCE}
+    -DHEADER=${CMAKE_SOURCE_DIR}/src/platform/window_icon.h -DNAME=WINDOW_ICON_PNG
+    -P ${CMAKE_SOURCE_DIR}/tools/embed_file.cmake
+  DEPENDS ${WINDOW_ICON} ${CMAKE_SOURCE_DIR}/tools/embed_file.cmake VERBATIM)
+target_sources(varnox_platform_sdl PRIVATE ${WINDOW_ICON_SOURCE})
+target_compile_definitions(varnox_platform_sdl PRIVATE VARNOX_APP_ID="${VARNOX_APP_ID}")
