@@ -109,6 +109,8 @@ size_at_least() { [ "$(file_size "$1")" -ge "$2" ]; }
 #                               fraction of the non-black pixels of REF's W x H rectangle at (SX, SY)
 #                               that SHOT shows unchanged with that rectangle's corner at (X, Y)
 #   count SHOT X Y W H R G B    pixels of SHOT's rectangle within 40 of colour (R, G, B) on every channel
+#   find SHOT REF SX SY W H     where the non-black pixels of REF's W x H rectangle at (SX, SY) show
+#                               best in SHOT: "X Y SHARE" (the share of them unchanged there)
 #   audio FILE FROM TO          RMS, peak (0 to 1) and the share of samples at full scale (clipped)
 #                               of the raw s16le samples between two byte offsets
 measure() {
@@ -156,6 +158,21 @@ elif cmd == "count":
     x, y, w, h, r, g, b = map(int, args[1:8])
     near = lambda p: p is not None and all(abs(a - c) <= 40 for a, c in zip(p, (r, g, b)))
     print(sum(near(pixel(shot, x + dx, y + dy)) for dy in range(h) for dx in range(w)))
+elif cmd == "find":
+    import numpy
+    def grid(pic):
+        w, h, rgb = pic
+        return numpy.frombuffer(rgb, dtype=numpy.uint8).reshape(h, w, 3).astype(numpy.int32)
+    shot, ref = grid(load(args[0])), grid(load(args[1]))
+    sx, sy, w, h = map(int, args[2:6])
+    sprite = ref[sy:sy + h, sx:sx + w]
+    H, W = shot.shape[0] - h + 1, shot.shape[1] - w + 1
+    same = numpy.zeros((H, W), dtype=numpy.int32)
+    wanted = [(dy, dx) for dy in range(h) for dx in range(w) if sprite[dy, dx].any()]
+    for dy, dx in wanted:
+        same += (shot[dy:dy + H, dx:dx + W] == sprite[dy, dx]).all(axis=2)
+    y, x = numpy.unravel_index(numpy.argmax(same), same.shape)
+    print(x, y, f"{same[y, x] / max(1, len(wanted)):.3f}")
 elif cmd == "audio":
     start, stop = (int(a) // 4 * 4 for a in args[1:3])
     with open(args[0], "rb") as f:
@@ -184,3 +201,18 @@ shoot_until() {
     sleep 0.05
   done
 }
+
+# The title picture is up (the first frames show the loading text).
+title_up() { less_than "$(rmse "$1" "$tmp/title_screen.png")" 0.05; }
+# The score line's white text at (70, 0): the play screen.
+shows_score() { less_than 100 "$(measure count "$1" 70 0 104 16 255 255 255)"; }
+# From the title into play with the first ship: the command after it confirms (default: press z).
+enter_play() {
+  [ $# -eq 0 ] && set -- press z
+  convert data/title.png -crop 240x320+0+0 +repage "$tmp/title_screen.png"
+  shoot_until 50 "$tmp/enter.png" title_up "$tmp/enter.png" || fail "no title picture"
+  "$@"; sleep 0.5; "$@"
+  shoot_until 80 "$tmp/enter.png" shows_score "$tmp/enter.png" || fail "two confirms did not lead into play"
+}
+# Where the first ship, flying level, shows in shot $1: "X Y SHARE".
+ship_at() { measure find "$1" data/chara_.png 64 0 32 32; }

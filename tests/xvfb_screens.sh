@@ -114,7 +114,7 @@ tune=$(file_size "$audio")
 press z
 wait_for_audio "$tune" 1.5
 read -r rms peak clipped <<<"$(loudness "$tune" "$(at "$tune" 1.5)")"
-less_than 0.05 "$rms" || fail "the tune is not heard: rms $rms, peak $peak"
+less_than 0.04 "$rms" || fail "the tune is not heard: rms $rms, peak $peak"
 less_than "$clipped" 0.001 || fail "the tune is distorted: $clipped of its samples are at full scale"
 shoot_window "$tmp/sound_test_tune.png" && keep sound_test_tune
 

@@ -7,7 +7,8 @@ packages=(
   libsdl2-dev libsdl2-mixer-dev timgm6mb-soundfont
   libpng-dev libfreetype-dev libfontconfig-dev fonts-vlgothic
   googletest libgtest-dev libbenchmark-dev
-  xvfb xdotool imagemagick
+  xvfb xdotool imagemagick openbox x11-utils libx11-dev
+  fluid-soundfont-gm
   python3 python3-pil python3-numpy fonts-dejavu-core
   # the web build (Emscripten, stb_image, the tune rendered with FluidSynth) and its browser tests
   emscripten libstb-dev fluidsynth sox libsox-fmt-base chromium chromium-driver python3-selenium

@@ -4,11 +4,11 @@
 #include <string>
 
 #include "../platform/playback.h"
-#include "../platform/preferences.h"
 #include "../shell/main_loop.h"
 #include "command_line.h"
 #include "data_folder.h"
 #include "final_dump.h"
+#include "player_settings.h"
 #include "recording.h"
 #include "replay_file.h"
 #include "scores.h"
@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
   const bool replaying = !options.replayPath.empty();
   if (replaying && !StartReplay(options.replayPath)) return 2;
   if (!EnterDataFolder(options.dataDir, "varnox")) return 1;
-  SetWindowPreferences({options.fullscreen, options.scale});
+  UsePlayerSettings(options);
 
   if (!replaying) StartRecording();
   ShowBestScoreOnPause();

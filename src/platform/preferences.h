@@ -1,11 +1,53 @@
 // preferences.h -- what the program around the game sets in the platform before LibInit: the
-// window's mode and size, from the command line (and later the settings file).
+// window's mode and size, the sound levels and the key and pad bindings (from the command line
+// and the settings file); and how the platform reports a setting the player changed in play.
+//
+// The platform knows no file format: the app reads and writes the settings file, the backend only
+// reads these values and calls the change handler.
 #pragma once
+
+#include <array>
+#include <functional>
+#include <vector>
 
 struct WindowPreferences {
   int fullscreen = -1;  // 1 fullscreen, 0 windowed, -1 as the game asks (ChangeWindowMode)
   int scale = 0;        // the window at scale x 240x320, at most what fits; 0 the largest that fits
 };
 
+constexpr int VOLUME_MAX = 100;
+constexpr int VOLUME_STEP = 10;  // one press of a volume key
+
+// Levels from 0 to VOLUME_MAX, a share of the gains the backend chose for the game's sound.
+struct SoundPreferences {
+  int music = VOLUME_MAX;
+  int effects = VOLUME_MAX;
+};
+
+// What a player can bind. Each maps onto one scan code the game reads, so the game never knows.
+enum BindingAction {
+  BIND_UP, BIND_DOWN, BIND_LEFT, BIND_RIGHT, BIND_FIRE, BIND_FIRE2, BIND_PAUSE, BIND_ACTION_COUNT
+};
+
+// Keys (key_names.h codes) and pad buttons (key_names.h numbers) for each action. The pad's left
+// stick always moves as the arrows do, beside whatever buttons are bound.
+struct InputBindings {
+  std::array<std::vector<int>, BIND_ACTION_COUNT> keys;
+  std::array<std::vector<int>, BIND_ACTION_COUNT> buttons;
+};
+
+// Today's keys: the arrows, Z, Space, P or Pause; the d-pad, A, B, Start.
+InputBindings DefaultBindings();
+
 void SetWindowPreferences(const WindowPreferences& preferences);
 const WindowPreferences& GetWindowPreferences();
+void SetSoundPreferences(const SoundPreferences& preferences);
+const SoundPreferences& GetSoundPreferences();
+void SetInputBindings(const InputBindings& bindings);
+const InputBindings& GetInputBindings();
+
+// A setting the player changed in play. The backend stores the new value (Set*Preferences) and
+// then reports which one changed, so the app can save just that one.
+enum class PreferenceChange { Fullscreen, MusicVolume, EffectsVolume };
+void SetPreferenceChangeHandler(std::function<void(PreferenceChange)> handler);
+void ReportPreferenceChange(PreferenceChange change);

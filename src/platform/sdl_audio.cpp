@@ -1,6 +1,13 @@
 // sdl_audio.cpp -- the mixer: the device (or a silent stand-in), wave clips on channels, MIDI music.
+//
+// The music plays with the soundfont the game's levels were measured with, TimGM6mb, when it is
+// installed (unless SDL_SOUNDFONTS asks for another); the gains of music and effects were chosen
+// from measurements through the disk driver, and a limiter on the final mix keeps every sample
+// below full scale.
 #include <SDL2/SDL_mixer.h>
+#include <unistd.h>
 
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -9,6 +16,8 @@
 #include <vector>
 
 #include "backend.h"
+#include "limiter.h"
+#include "preferences.h"
 #include "sdl_backend.h"
 #include "sound_check.h"
 
@@ -18,15 +27,59 @@ constexpr int AUDIO_RATE = 44100;
 constexpr int AUDIO_CHANNELS = 2;  // stereo
 constexpr int AUDIO_CHUNK_FRAMES = 1024;
 constexpr int MAX_MIXER_CHANNELS = 256;
-// SDL_mixer turns full music volume into a FluidSynth gain that can drive a tune into clipping;
-// at half volume the tune peaks near -4 dBFS with the TimGM6mb soundfont, level with the effects.
-constexpr int MUSIC_VOLUME = MIX_MAX_VOLUME / 2;
+constexpr char PINNED_SOUNDFONT[] = "/usr/share/sounds/sf2/TimGM6mb.sf2";
+// Mixer volumes at the levels' 100 %, from measurements through the disk driver. At full volume
+// the tune clips with either soundfont; these put its peak near -4 dBFS (RMS about -20 dBFS):
+// TimGM6mb at 56 peaks at -4.1 dBFS, FluidR3 (about 9 dB louder, and the cautious choice for any
+// other soundfont) at 20 at -3.9 dBFS. The effects' own peaks are at -3.2 dBFS; at 64 the boss
+// fight's overlapping effects reached an RMS of -13 dBFS with 4 % of samples past the limiter's
+// knee; at 48 a single explosion still peaks near -12 dBFS and the fight is close to the tune.
+constexpr int MUSIC_GAIN_TIMGM6MB = 56;
+constexpr int MUSIC_GAIN_OTHER = 20;
+constexpr int EFFECTS_GAIN = 48;
 
 bool mixerOpen = false;
 int allocatedChannels = 0;
 std::vector<Mix_Chunk*> clips;                  // clip id i + 1
 std::map<std::string, Mix_Music*> tunes;        // nullptr: the file could not be read
 bool pausedForFocus = false;
+int musicGain = MUSIC_GAIN_OTHER;
+
+// The first file of a colon-separated list of soundfonts that exists, with its links followed.
+std::string FirstSoundfont(const char* list) {
+  std::string paths = list != nullptr ? list : "";
+  for (size_t start = 0; start <= paths.size();) {
+    size_t end = paths.find(':', start);
+    if (end == std::string::npos) end = paths.size();
+    char resolved[PATH_MAX];
+    if (end > start && realpath(paths.substr(start, end - start).c_str(), resolved) != nullptr)
+      return resolved;
+    start = end + 1;
+  }
+  return "";
+}
+
+// Pins TimGM6mb unless SDL_SOUNDFONTS names the player's choice; the music's gain follows the
+// soundfont that plays.
+void ChooseSoundfont() {
+  const char* asked = getenv("SDL_SOUNDFONTS");
+  if ((asked == nullptr || asked[0] == '\0') && access(PINNED_SOUNDFONT, R_OK) == 0)
+    Mix_SetSoundFonts(PINNED_SOUNDFONT);
+  const std::string playing = FirstSoundfont(Mix_GetSoundFonts());
+  musicGain = playing.find("TimGM6mb") != std::string::npos ? MUSIC_GAIN_TIMGM6MB
+                                                            : MUSIC_GAIN_OTHER;
+}
+
+// The mixer's output format, read once before the limiter is installed.
+Uint16 mixFormat = 0;
+
+void SDLCALL LimitFinalMix(void*, Uint8* stream, int bytes) {
+  if (bytes <= 0) return;
+  if (mixFormat == AUDIO_S16SYS)
+    LimitSamples(reinterpret_cast<int16_t*>(stream), size_t(bytes) / sizeof(int16_t));
+  else if (mixFormat == AUDIO_F32SYS)
+    LimitSamples(reinterpret_cast<float*>(stream), size_t(bytes) / sizeof(float));
+}
 
 bool OpenMixer() {
   return SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 &&
@@ -94,12 +147,23 @@ void AudioStart() {
     if (!mixerOpen) OpenSilentMixer(Mix_GetError());
   }
   allocatedChannels = mixerOpen ? Mix_AllocateChannels(-1) : 0;
-  if (mixerOpen) Mix_VolumeMusic(MUSIC_VOLUME);
   pausedForFocus = false;
+  if (!mixerOpen) return;
+  ChooseSoundfont();
+  AudioApplyVolumes();
+  if (Mix_QuerySpec(nullptr, &mixFormat, nullptr)) Mix_SetPostMix(LimitFinalMix, nullptr);
+}
+
+void AudioApplyVolumes() {
+  if (!mixerOpen) return;
+  const SoundPreferences& levels = GetSoundPreferences();
+  Mix_VolumeMusic(musicGain * levels.music / VOLUME_MAX);
+  Mix_MasterVolume(EFFECTS_GAIN * levels.effects / VOLUME_MAX);
 }
 
 void AudioStop() {
   if (mixerOpen) {
+    Mix_SetPostMix(nullptr, nullptr);
     Mix_HaltChannel(-1);
     Mix_HaltMusic();
   }

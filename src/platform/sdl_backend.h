@@ -9,6 +9,10 @@ namespace sdl {
 
 // Window (sdl_window.cpp).
 void ToggleFullscreen();
+void RedrawLastFrame();  // shows the last frame again, with the overlay as it is now
+
+// The window manager (sdl_window_manager.cpp): false only when an X11 display runs none.
+bool WindowManagerRunning(SDL_Window* window);
 
 // Presenting without a GPU (sdl_present.cpp). The renderer is kept where a GPU may draw; where
 // none can (no GPU device, or the renderer draws on the CPU) the frame is scaled by us into the
@@ -46,5 +50,11 @@ bool WindowLost(const SDL_Event* event);
 void AudioStart();
 void AudioStop();
 void AudioPause(bool paused);
+void AudioApplyVolumes();  // after the sound preferences changed
+
+// The tests' virtual game controller (sdl_test_pad.cpp), driven by the file VARNOX_TEST_PAD names.
+void TestPadStart();
+void TestPadPoll();
+void TestPadStop();
 
 }  // namespace sdl

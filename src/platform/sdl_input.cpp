@@ -1,62 +1,82 @@
-// sdl_input.cpp -- events, the keyboard with its press latches, game controllers, window focus.
+// sdl_input.cpp -- events, the bound keys with their press latches, game controllers, pause, the
+// volume keys and window focus.
 //
 // The game reads key state once a frame, so a tap shorter than a frame would be lost: every key
-// pressed since the last paced frame reads as down for that frame. Controllers stand in for the
-// arrows (d-pad and left stick), Z (A) and Space (B); Escape stays on the keyboard.
+// pressed since the last paced frame reads as down for that frame. The player's bindings map keys
+// and pad buttons onto the game's scan codes; the left stick stands in for the arrows; Escape
+// stays on its key. While paused (the pause key or button, or the window losing focus) no game
+// frame runs: ProcessMessage waits here, redrawing the dimmed last frame a few times a second.
+#include <algorithm>
 #include <array>
-#include <cstdlib>
+#include <cctype>
+#include <cstdio>
+#include <string>
 
 #include "backend.h"
+#include "key_names.h"
+#include "overlay.h"
 #include "platform.h"
 #include "playback.h"
+#include "preferences.h"
 #include "sdl_backend.h"
 
 namespace {
 
 constexpr int MAX_CONTROLLERS = 8;
 constexpr Sint16 STICK_DEAD_ZONE = 12000;  // of 32767: a resting stick never reads as a push
+constexpr Uint32 PAUSED_REDRAW_MS = 100;   // how often the paused picture is drawn again
 
-enum GameKey { GK_ESCAPE, GK_Z, GK_SPACE, GK_UP, GK_LEFT, GK_RIGHT, GK_DOWN, GAME_KEY_COUNT };
-
-struct KeyBinding {
-  int scanCode;  // the game's code (KEY_* of platform.h)
-  SDL_Scancode key;
-  SDL_GameControllerButton button;  // SDL_CONTROLLER_BUTTON_INVALID: keyboard only
-  SDL_GameControllerAxis axis;      // SDL_CONTROLLER_AXIS_INVALID: no stick direction
+// The game's scan codes, each with the action bound to it (-1: Escape, on its own key) and the
+// stick direction that stands in for it.
+struct GameKey {
+  int scanCode;
+  int action;
+  SDL_GameControllerAxis axis;  // SDL_CONTROLLER_AXIS_INVALID: no stick direction
   int axisSign;
 };
 
-constexpr std::array<KeyBinding, GAME_KEY_COUNT> BINDINGS = {{
-    {KEY_ESCAPE, SDL_SCANCODE_ESCAPE, SDL_CONTROLLER_BUTTON_INVALID, SDL_CONTROLLER_AXIS_INVALID, 0},
-    {KEY_Z, SDL_SCANCODE_Z, SDL_CONTROLLER_BUTTON_A, SDL_CONTROLLER_AXIS_INVALID, 0},
-    {KEY_SPACE, SDL_SCANCODE_SPACE, SDL_CONTROLLER_BUTTON_B, SDL_CONTROLLER_AXIS_INVALID, 0},
-    {KEY_UP, SDL_SCANCODE_UP, SDL_CONTROLLER_BUTTON_DPAD_UP, SDL_CONTROLLER_AXIS_LEFTY, -1},
-    {KEY_LEFT, SDL_SCANCODE_LEFT, SDL_CONTROLLER_BUTTON_DPAD_LEFT, SDL_CONTROLLER_AXIS_LEFTX, -1},
-    {KEY_RIGHT, SDL_SCANCODE_RIGHT, SDL_CONTROLLER_BUTTON_DPAD_RIGHT, SDL_CONTROLLER_AXIS_LEFTX, 1},
-    {KEY_DOWN, SDL_SCANCODE_DOWN, SDL_CONTROLLER_BUTTON_DPAD_DOWN, SDL_CONTROLLER_AXIS_LEFTY, 1},
+constexpr std::array<GameKey, 7> GAME_KEYS = {{
+    {KEY_ESCAPE, -1, SDL_CONTROLLER_AXIS_INVALID, 0},
+    {KEY_Z, BIND_FIRE, SDL_CONTROLLER_AXIS_INVALID, 0},
+    {KEY_SPACE, BIND_FIRE2, SDL_CONTROLLER_AXIS_INVALID, 0},
+    {KEY_UP, BIND_UP, SDL_CONTROLLER_AXIS_LEFTY, -1},
+    {KEY_LEFT, BIND_LEFT, SDL_CONTROLLER_AXIS_LEFTX, -1},
+    {KEY_RIGHT, BIND_RIGHT, SDL_CONTROLLER_AXIS_LEFTX, 1},
+    {KEY_DOWN, BIND_DOWN, SDL_CONTROLLER_AXIS_LEFTY, 1},
 }};
+constexpr int ESCAPE_INDEX = 0;
 
-std::array<bool, GAME_KEY_COUNT> pressedSinceFrame = {};
+std::array<bool, GAME_KEYS.size()> pressedSinceFrame = {};
 std::array<SDL_GameController*, MAX_CONTROLLERS> controllers = {};
 bool quitAsked = false;
-bool focused = true;
-bool minimized = false;
+bool paused = false;
 
-int BindingOfScanCode(int scanCode) {
-  for (int i = 0; i < GAME_KEY_COUNT; ++i)
-    if (BINDINGS[i].scanCode == scanCode) return i;
+bool Bound(const std::vector<int>& codes, int code) {
+  return std::find(codes.begin(), codes.end(), code) != codes.end();
+}
+
+bool KeyActs(int action, SDL_Scancode key) {
+  return action >= 0 ? Bound(GetInputBindings().keys[action], key) : key == SDL_SCANCODE_ESCAPE;
+}
+
+bool ButtonActs(int action, int button) {
+  return action >= 0 && Bound(GetInputBindings().buttons[action], button);
+}
+
+int IndexOfScanCode(int scanCode) {
+  for (size_t i = 0; i < GAME_KEYS.size(); ++i)
+    if (GAME_KEYS[i].scanCode == scanCode) return int(i);
   return -1;
 }
 
 void LatchKey(SDL_Scancode key) {
-  for (int i = 0; i < GAME_KEY_COUNT; ++i)
-    if (BINDINGS[i].key == key) pressedSinceFrame[i] = true;
+  for (size_t i = 0; i < GAME_KEYS.size(); ++i)
+    if (KeyActs(GAME_KEYS[i].action, key)) pressedSinceFrame[i] = true;
 }
 
-void LatchButton(Uint8 button) {
-  for (int i = 0; i < GAME_KEY_COUNT; ++i)
-    if (BINDINGS[i].button != SDL_CONTROLLER_BUTTON_INVALID && BINDINGS[i].button == button)
-      pressedSinceFrame[i] = true;
+void LatchButton(int button) {
+  for (size_t i = 0; i < GAME_KEYS.size(); ++i)
+    if (ButtonActs(GAME_KEYS[i].action, button)) pressedSinceFrame[i] = true;
 }
 
 void AddController(int deviceIndex) {
@@ -71,41 +91,94 @@ void AddController(int deviceIndex) {
   }
 }
 
+// A pad pulled out mid-press must not leave its keys down: its latched presses go with it.
 void RemoveController(SDL_JoystickID id) {
   for (SDL_GameController*& pad : controllers) {
     if (pad == nullptr || SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad)) != id) continue;
     SDL_GameControllerClose(pad);
     pad = nullptr;
+    for (size_t i = 0; i < GAME_KEYS.size(); ++i)
+      if (GAME_KEYS[i].action >= 0 && !GetInputBindings().buttons[GAME_KEYS[i].action].empty())
+        pressedSinceFrame[i] = false;
   }
 }
 
-bool ControllerHolds(const KeyBinding& binding) {
-  if (binding.button == SDL_CONTROLLER_BUTTON_INVALID) return false;
+bool ControllerHolds(const GameKey& key) {
+  if (key.action < 0) return false;
+  const std::vector<int>& buttons = GetInputBindings().buttons[key.action];
   for (SDL_GameController* pad : controllers) {
     if (pad == nullptr) continue;
-    if (SDL_GameControllerGetButton(pad, binding.button)) return true;
-    if (binding.axis == SDL_CONTROLLER_AXIS_INVALID) continue;
-    int value = SDL_GameControllerGetAxis(pad, binding.axis) * binding.axisSign;
+    for (int button : buttons)
+      if (SDL_GameControllerGetButton(pad, SDL_GameControllerButton(button))) return true;
+    if (key.axis == SDL_CONTROLLER_AXIS_INVALID) continue;
+    int value = SDL_GameControllerGetAxis(pad, key.axis) * key.axisSign;
     if (value > STICK_DEAD_ZONE) return true;
   }
   return false;
 }
 
+bool KeyboardHolds(const GameKey& key) {
+  const Uint8* state = SDL_GetKeyboardState(nullptr);
+  if (key.action < 0) return state[SDL_SCANCODE_ESCAPE] != 0;
+  for (int code : GetInputBindings().keys[key.action])
+    if (code > 0 && code < SDL_NUM_SCANCODES && state[code]) return true;
+  return false;
+}
+
 bool FullscreenChord(const SDL_KeyboardEvent& key) {
-  if (key.repeat) return false;
   if (key.keysym.scancode == SDL_SCANCODE_F11) return true;
   bool enter = key.keysym.scancode == SDL_SCANCODE_RETURN ||
                key.keysym.scancode == SDL_SCANCODE_KP_ENTER;
   return enter && (key.keysym.mod & KMOD_ALT) != 0;
 }
 
+// F7/F8 lower and raise the effects, F9/F10 the music, a step a press; the level shows briefly.
+bool VolumeKey(SDL_Scancode key) {
+  const bool music = key == KEYCODE_F9 || key == KEYCODE_F10;
+  if (!music && key != KEYCODE_F7 && key != KEYCODE_F8) return false;
+  const int step = (key == KEYCODE_F8 || key == KEYCODE_F10) ? VOLUME_STEP : -VOLUME_STEP;
+  SoundPreferences levels = GetSoundPreferences();
+  int& level = music ? levels.music : levels.effects;
+  const int before = level;
+  level = std::clamp(level + step, 0, VOLUME_MAX);
+  char notice[32];
+  snprintf(notice, sizeof notice, "%s %d%%", music ? "Music" : "Effects", level);
+  OverlayNotice(notice, SDL_GetTicks());
+  if (level == before) return true;
+  SetSoundPreferences(levels);
+  sdl::AudioApplyVolumes();
+  ReportPreferenceChange(music ? PreferenceChange::MusicVolume : PreferenceChange::EffectsVolume);
+  return true;
+}
+
+void HandleKeyDown(const SDL_KeyboardEvent& key) {
+  if (key.repeat) return;  // auto-repeat is no new press
+  const SDL_Scancode code = key.keysym.scancode;
+  if (FullscreenChord(key)) {
+    sdl::ToggleFullscreen();
+    return;
+  }
+  if (VolumeKey(code)) return;
+  if (code == SDL_SCANCODE_TAB) PlaybackToggleSpeed();  // only a replay has speeds
+  if (Bound(GetInputBindings().keys[BIND_PAUSE], code)) {
+    paused = !paused;
+    return;
+  }
+  LatchKey(code);
+  if (paused && code == SDL_SCANCODE_ESCAPE) paused = false;  // Escape quits, paused or not
+}
+
+void HandleButtonDown(int button) {
+  if (Bound(GetInputBindings().buttons[BIND_PAUSE], button))
+    paused = !paused;
+  else
+    LatchButton(button);
+}
+
 void HandleWindowEvent(const SDL_WindowEvent& event) {
   switch (event.event) {
-    case SDL_WINDOWEVENT_FOCUS_LOST: focused = false; break;
-    case SDL_WINDOWEVENT_FOCUS_GAINED: focused = true; break;
-    case SDL_WINDOWEVENT_MINIMIZED: minimized = true; break;
-    case SDL_WINDOWEVENT_RESTORED:
-    case SDL_WINDOWEVENT_MAXIMIZED: minimized = false; break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+    case SDL_WINDOWEVENT_MINIMIZED: paused = true; break;
     case SDL_WINDOWEVENT_CLOSE: quitAsked = true; break;
     default: break;
   }
@@ -116,31 +189,50 @@ void HandleEvent(const SDL_Event& event) {
   switch (event.type) {
     case SDL_QUIT: quitAsked = true; break;
     case SDL_WINDOWEVENT: HandleWindowEvent(event.window); break;
-    case SDL_KEYDOWN:
-      if (FullscreenChord(event.key))
-        sdl::ToggleFullscreen();
-      else if (event.key.keysym.scancode == SDL_SCANCODE_TAB && !event.key.repeat)
-        PlaybackToggleSpeed();
-      else if (!event.key.repeat)  // auto-repeat is no new press
-        LatchKey(event.key.keysym.scancode);
-      break;
+    case SDL_KEYDOWN: HandleKeyDown(event.key); break;
     case SDL_CONTROLLERDEVICEADDED: AddController(event.cdevice.which); break;
     case SDL_CONTROLLERDEVICEREMOVED: RemoveController(event.cdevice.which); break;
-    case SDL_CONTROLLERBUTTONDOWN: LatchButton(event.cbutton.button); break;
+    case SDL_CONTROLLERBUTTONDOWN: HandleButtonDown(event.cbutton.button); break;
     default: break;
   }
 }
 
-bool Active() { return focused && !minimized; }
-
-// The game stands still while its window is not active: sleep in SDL_WaitEvent, sound paused.
-void WaitWhileInactive() {
-  sdl::AudioPause(true);
+void HandleEvents() {
+  sdl::TestPadPoll();
   SDL_Event event;
-  while (!quitAsked && !Active() && SDL_WaitEvent(&event)) HandleEvent(event);
+  while (SDL_PollEvent(&event)) HandleEvent(event);
+}
+
+// No game frame runs until the player resumes: the dimmed last frame is redrawn now and then, the
+// sound stands still. Presses made meanwhile are dropped, so the game's latch rules read the keys
+// as they are held at resume; only Escape carries through, to quit at once.
+void StayPaused() {
+  OverlaySetPaused(true);
+  sdl::AudioPause(true);
+  while (paused && !quitAsked) {
+    sdl::RedrawLastFrame();
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, PAUSED_REDRAW_MS)) HandleEvent(event);
+    HandleEvents();
+  }
+  OverlaySetPaused(false);
   sdl::AudioPause(false);
+  const bool escape = pressedSinceFrame[ESCAPE_INDEX];
   pressedSinceFrame.fill(false);
+  pressedSinceFrame[ESCAPE_INDEX] = escape;
   sdl::PacingRestart();
+}
+
+std::string PauseHint() {
+  const std::vector<int>& keys = GetInputBindings().keys[BIND_PAUSE];
+  const std::vector<int>& buttons = GetInputBindings().buttons[BIND_PAUSE];
+  std::string hint = keys.empty() ? "" : KeyNameOfCode(keys.front());
+  if (!buttons.empty()) {
+    std::string button = PadButtonNameOf(buttons.front());
+    button[0] = char(toupper(button[0]));
+    hint += (hint.empty() ? "" : " or ") + button;
+  }
+  return hint.empty() ? "Esc to quit" : hint + " to resume, Esc to quit";
 }
 
 }  // namespace
@@ -149,12 +241,14 @@ namespace sdl {
 
 void InputStart() {
   quitAsked = false;
-  focused = true;
-  minimized = false;
+  paused = false;
   pressedSinceFrame.fill(false);
+  OverlaySetPauseHint(PauseHint().c_str());
+  TestPadStart();
 }
 
 void InputStop() {
+  TestPadStop();
   for (SDL_GameController*& pad : controllers) {
     if (pad != nullptr) SDL_GameControllerClose(pad);
     pad = nullptr;
@@ -170,18 +264,16 @@ namespace backend {
 bool PumpEvents() {
   if (sdl::WindowLost(nullptr)) quitAsked = true;
   if (quitAsked) return false;
-  SDL_Event event;
-  while (SDL_PollEvent(&event)) HandleEvent(event);
-  if (!quitAsked && !Active()) WaitWhileInactive();
+  HandleEvents();
+  if (paused && !quitAsked) StayPaused();
   return !quitAsked;
 }
 
 bool KeyHeld(int scanCode) {
-  int index = BindingOfScanCode(scanCode);
+  int index = IndexOfScanCode(scanCode);
   if (index < 0) return false;
-  const KeyBinding& binding = BINDINGS[index];
-  const Uint8* keys = SDL_GetKeyboardState(nullptr);
-  return keys[binding.key] || pressedSinceFrame[index] || ControllerHolds(binding);
+  const GameKey& key = GAME_KEYS[index];
+  return KeyboardHolds(key) || pressedSinceFrame[index] || ControllerHolds(key);
 }
 
 }  // namespace backend

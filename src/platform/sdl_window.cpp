@@ -29,6 +29,12 @@ int frameWidth = 0;
 int frameHeight = 0;
 bool onSurface = false;  // frames go to the window's surface, scaled by us, not to the renderer
 bool sdlStarted = false;
+const uint32_t* lastFrame = nullptr;  // the canvas, unchanged while no game frame runs
+
+// Fullscreen: by the window manager where one runs, else by hand (no border, the display's size).
+bool fullscreen = false;
+bool fullscreenByHand = false;
+SDL_Rect windowedPlace = {SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 0, 0};
 
 // SDL falls back silently to its hidden drivers when there is no display; only an explicit request
 // for one of them counts as a window.
@@ -88,14 +94,56 @@ bool Fail(const char* what) {
   return false;
 }
 
+// The window's place is kept so that leaving fullscreen puts it back where and as large as it was.
+void EnterFullscreen() {
+  SDL_GetWindowPosition(window, &windowedPlace.x, &windowedPlace.y);
+  SDL_GetWindowSize(window, &windowedPlace.w, &windowedPlace.h);
+  fullscreenByHand = !sdl::WindowManagerRunning(window);
+  SDL_Rect display;
+  if (!fullscreenByHand ||
+      SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window)), &display) != 0) {
+    fullscreenByHand = false;
+    SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+  } else {
+    SDL_SetWindowBordered(window, SDL_FALSE);
+    SDL_SetWindowPosition(window, display.x, display.y);
+    SDL_SetWindowSize(window, display.w, display.h);
+    SDL_RaiseWindow(window);
+  }
+  fullscreen = true;
+}
+
+void LeaveFullscreen() {
+  if (fullscreenByHand) {
+    SDL_SetWindowSize(window, windowedPlace.w, windowedPlace.h);
+    SDL_SetWindowPosition(window, windowedPlace.x, windowedPlace.y);
+    SDL_SetWindowBordered(window, SDL_TRUE);
+  } else {
+    SDL_SetWindowFullscreen(window, 0);
+  }
+  fullscreen = false;
+}
+
 }  // namespace
 
 namespace sdl {
 
 void ToggleFullscreen() {
   if (window == nullptr) return;
-  bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-  SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  // A window manager may have changed it on its own (its own key, a double click on the title).
+  if (!fullscreenByHand) fullscreen = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
+  if (fullscreen)
+    LeaveFullscreen();
+  else
+    EnterFullscreen();
+  WindowPreferences preferences = GetWindowPreferences();
+  preferences.fullscreen = fullscreen ? 1 : 0;
+  SetWindowPreferences(preferences);
+  ReportPreferenceChange(PreferenceChange::Fullscreen);
+}
+
+void RedrawLastFrame() {
+  if (lastFrame != nullptr) backend::Show(lastFrame, frameWidth, frameHeight, false);
 }
 
 }  // namespace sdl
@@ -119,13 +167,15 @@ bool Open(int width, int height, const char* caption, bool windowed) {
   const WindowPreferences& preferences = GetWindowPreferences();
   if (preferences.fullscreen >= 0) windowed = preferences.fullscreen == 0;
   int scale = WindowScale(width, height, preferences.scale);
-  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
-                 (windowed ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  // Opened as a window, so that fullscreen has a window to come back to.
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   window = SDL_CreateWindow(caption, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                             width * scale, height * scale, flags);
   if (window == nullptr) return Fail("SDL_CreateWindow");
   sdl::SetWindowIcon(window);
   SDL_SetWindowMinimumSize(window, width, height);
+  fullscreen = false;
+  if (!windowed) EnterFullscreen();
 
   bool wantVsync = DisplayIs60Hz();
   bool vsync = false;  // the surface is shown at once: the clock paces it
@@ -168,6 +218,7 @@ void Close() {
   texture = nullptr;
   renderer = nullptr;
   window = nullptr;
+  lastFrame = nullptr;
   onSurface = false;
   SDL_Quit();
   sdlStarted = false;
@@ -177,6 +228,7 @@ void Show(const uint32_t* pixels, int width, int height, bool paced) {
   if ((texture == nullptr && !onSurface) || pixels == nullptr || width != frameWidth ||
       height != frameHeight)
     return;
+  lastFrame = pixels;
   if (paced && PlaybackSkipsPresent()) {
     sdl::InputFrameDone();
     return;

@@ -1,0 +1,244 @@
+// app_settings_test.cpp -- settings.ini: what each kind of line does, bad input reported by file
+// and line with the rest applied, absurd files refused whole, and in-place saving that never loses
+// the previous file.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "../src/app/settings.h"
+#include "../src/platform/key_names.h"
+
+namespace {
+
+class TempFolder {
+ public:
+  TempFolder() {
+    char name[] = "/tmp/varnox_settings_XXXXXX";
+    path_ = mkdtemp(name);
+  }
+  ~TempFolder() { std::system(("chmod -R u+w " + path_ + " && rm -rf " + path_).c_str()); }
+  std::string File(const std::string& name) const { return path_ + "/" + name; }
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+std::string Slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void Spit(const std::string& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+std::vector<int> Keys(const char* a, const char* b = nullptr) {
+  std::vector<int> codes = {KeyCodeOfName(a)};
+  if (b != nullptr) codes.push_back(KeyCodeOfName(b));
+  return codes;
+}
+
+TEST(Settings, GoodLinesApply) {
+  std::vector<std::string> problems;
+  const Settings s = SettingsFile::FromText("s.ini",
+                                            "# comment\n; also a comment\n\n"
+                                            "[Window]  # the window\r\nfullscreen = YES # or no\nscale=2\n"
+                                            "[sound]\n  music = 0  \neffects = 100\n"
+                                            "[keys]\nup = w\nfire = J, left shift\npause = Return\nfire2 = ;\n"
+                                            "[pad]\nfire = x\n",
+                                            problems)
+                         .settings();
+  EXPECT_TRUE(problems.empty()) << problems.front();
+  EXPECT_TRUE(s.fullscreen);
+  EXPECT_EQ(s.scale, 2);
+  EXPECT_EQ(s.sound.music, 0);
+  EXPECT_EQ(s.sound.effects, 100);
+  EXPECT_EQ(s.bindings.keys[BIND_UP], Keys("W"));
+  EXPECT_EQ(s.bindings.keys[BIND_FIRE], Keys("J", "Left Shift"));
+  EXPECT_EQ(s.bindings.keys[BIND_PAUSE], Keys("Return"));
+  EXPECT_EQ(s.bindings.keys[BIND_FIRE2], Keys(";"));
+  EXPECT_EQ(s.bindings.keys[BIND_DOWN], Keys("Down"));  // untouched: today's key
+  EXPECT_EQ(s.bindings.buttons[BIND_FIRE], std::vector<int>{PadButtonOfName("x")});
+  EXPECT_EQ(s.bindings.buttons[BIND_FIRE2], std::vector<int>{PadButtonOfName("b")});
+}
+
+// Each bad line gives one problem naming the file and its line, and the good line after it applies.
+TEST(Settings, EachBadLineIsReportedAndSkipped) {
+  const struct {
+    const char* line;
+    const char* problem;
+  } cases[] = {
+      {"[sound]\nmusic = 900", "s.ini:2: music wants a volume from 0 to 100, not '900'"},
+      {"[sound]\nmusic = -1", "s.ini:2: music wants a volume"},
+      {"[sound]\neffects = loud", "s.ini:2: effects wants a volume"},
+      {"[sound]\nmusic = 99999999999999999999", "s.ini:2: music wants a volume"},
+      {"[window]\nfullscreen = maybe", "s.ini:2: fullscreen wants yes or no"},
+      {"[window]\nscale = 65", "s.ini:2: scale wants a whole number from 0 to 64"},
+      {"[window]\nvsync = on", "s.ini:2: unknown setting 'vsync' in [window]"},
+      {"[video]\nscale = 2", "s.ini:1: unknown section [video]"},
+      {"[keys]\nup W", "s.ini:2: not a setting (name = value)"},
+      {"fullscreen = yes", "s.ini:1: setting outside a section"},
+      {"[keys]\nup = Nosuchkey", "s.ini:2: unknown key 'Nosuchkey'"},
+      {"[keys]\nup = W,", "s.ini:2: unknown key ''"},
+      {"[keys]\nleft = Escape", "s.ini:2: key 'Escape' is reserved"},
+      {"[keys]\nleft = F11", "s.ini:2: key 'F11' is reserved"},
+      {"[keys]\nup = W\ndown = w", "s.ini:3: key 'W' is already bound to up"},
+      {"[keys]\nfire = A, B, C, D, E", "s.ini:2: at most 4 keys"},
+      {"[pad]\nfire = trigger", "s.ini:2: unknown pad button 'trigger'"},
+      {"[pad]\nfire = a\npause = a", "s.ini:3: pad button 'a' is already bound to fire"},
+  };
+  for (const auto& each : cases) {
+    std::vector<std::string> problems;
+    const std::string text = std::string(each.line) + "\n[sound]\neffects = 40\n";
+    const Settings s = SettingsFile::FromText("s.ini", text, problems).settings();
+    ASSERT_EQ(problems.size(), 1u) << each.line;
+    EXPECT_NE(problems[0].find(each.problem), std::string::npos) << problems[0];
+    EXPECT_EQ(problems[0].rfind("varnox: ", 0), 0u);
+    EXPECT_EQ(s.sound.effects, 40) << each.line;
+    EXPECT_EQ(s.sound.music, VOLUME_MAX) << each.line;  // a refused value keeps the default
+  }
+}
+
+// The README's example file is today's settings, every line of it good.
+TEST(Settings, TheReadmeExampleIsTheDefaults) {
+  std::istringstream readme(Slurp(std::string(VARNOX_SOURCE_DIR) + "/README.md"));
+  std::string text, line;
+  bool inside = false;
+  while (std::getline(readme, line)) {
+    inside = inside || line == "    [window]";
+    if (inside) text += line + "\n";
+    if (inside && line.rfind("    pause = start", 0) == 0) break;
+  }
+  ASSERT_FALSE(text.empty());
+  std::vector<std::string> problems;
+  const Settings s = SettingsFile::FromText("README.md", text, problems).settings();
+  EXPECT_TRUE(problems.empty()) << problems.front();
+  const Settings defaults;
+  EXPECT_EQ(s.fullscreen, defaults.fullscreen);
+  EXPECT_EQ(s.scale, defaults.scale);
+  EXPECT_EQ(s.sound.music, defaults.sound.music);
+  EXPECT_EQ(s.bindings.keys, defaults.bindings.keys);
+  EXPECT_EQ(s.bindings.buttons, defaults.bindings.buttons);
+}
+
+TEST(Settings, AKeyTakenFromADefaultLeavesIt) {
+  std::vector<std::string> problems;
+  const Settings s = SettingsFile::FromText("s.ini", "[keys]\nup = Z\n", problems).settings();
+  EXPECT_TRUE(problems.empty());
+  EXPECT_EQ(s.bindings.keys[BIND_UP], Keys("Z"));
+  EXPECT_TRUE(s.bindings.keys[BIND_FIRE].empty());
+}
+
+TEST(Settings, ManyBadLinesAreCountedNotAllListed) {
+  std::string text;
+  for (int i = 0; i < 500; ++i) text += "nonsense\n";
+  std::vector<std::string> problems;
+  SettingsFile::FromText("s.ini", text, problems);
+  ASSERT_EQ(problems.size(), 11u);
+  EXPECT_NE(problems.back().find("490 more bad lines"), std::string::npos) << problems.back();
+}
+
+// Unreadable or absurd files: the defaults and one line; a missing one: the defaults quietly.
+TEST(Settings, AbsurdFilesGiveTheDefaultsAndOneLine) {
+  TempFolder folder;
+  const std::string path = folder.File("settings.ini");
+  std::vector<std::string> problems;
+  SettingsFile::Load(path, problems);
+  EXPECT_TRUE(problems.empty());
+
+  const struct {
+    const char* what;
+    std::function<void()> make;
+  } cases[] = {
+      {"binary garbage", [&] { Spit(path, std::string("[sound]\nmusic = 5\n\0\xff\x01\x02", 22)); }},
+      {"100 MB", [&] { Spit(path, "[sound]\nmusic = 5\n"); ASSERT_EQ(truncate(path.c_str(), 100 << 20), 0); }},
+      {"a directory", [&] { mkdir(path.c_str(), 0700); }},
+      {"unreadable", [&] { Spit(path, "[sound]\nmusic = 5\n"); chmod(path.c_str(), 0); }},
+  };
+  for (const auto& each : cases) {
+    std::system(("rm -rf " + path).c_str());
+    each.make();
+    if (std::string(each.what) == "unreadable" && access(path.c_str(), R_OK) == 0) continue;  // root
+    problems.clear();
+    const Settings s = SettingsFile::Load(path, problems).settings();
+    EXPECT_EQ(problems.size(), 1u) << each.what;
+    EXPECT_EQ(s.sound.music, VOLUME_MAX) << each.what;
+    EXPECT_NE(problems.at(0).find("using the default settings"), std::string::npos) << problems[0];
+  }
+}
+
+TEST(Settings, SavingReplacesOneLineAndKeepsTheRest) {
+  TempFolder folder;
+  const std::string path = folder.File("varnox/settings.ini");
+  std::vector<std::string> problems;
+  SettingsFile file = SettingsFile::Load(path, problems);
+  std::string error;
+  ASSERT_TRUE(file.Update("window", "fullscreen", "yes", error)) << error;  // makes the folder
+  ASSERT_TRUE(file.Update("sound", "music", "70", error)) << error;
+  ASSERT_TRUE(file.Update("window", "fullscreen", "no", error)) << error;
+  problems.clear();
+  const Settings s = SettingsFile::Load(path, problems).settings();
+  EXPECT_TRUE(problems.empty());
+  EXPECT_FALSE(s.fullscreen);
+  EXPECT_EQ(s.sound.music, 70);
+
+  Spit(path, "# mine\n[sound]\nmusic = 900 \n\n[keys]\nup = W\n");
+  SettingsFile edited = SettingsFile::Load(path, problems);
+  ASSERT_TRUE(edited.Update("sound", "music", "40", error)) << error;
+  ASSERT_TRUE(edited.Update("sound", "effects", "30", error)) << error;
+  EXPECT_EQ(Slurp(path), "# mine\n[sound]\neffects = 30\nmusic = 40\n\n[keys]\nup = W\n");
+}
+
+TEST(Settings, AFolderThatCannotBeWrittenKeepsThePreviousFile) {
+  if (geteuid() == 0) GTEST_SKIP() << "root writes anywhere";
+  TempFolder folder;
+  const std::string path = folder.File("settings.ini");
+  Spit(path, "[sound]\nmusic = 50\n");
+  std::vector<std::string> problems;
+  SettingsFile file = SettingsFile::Load(path, problems);
+  chmod(folder.path().c_str(), 0500);
+  std::string error;
+  EXPECT_FALSE(file.Update("sound", "music", "60", error));
+  EXPECT_NE(error.find(path), std::string::npos) << error;
+  EXPECT_EQ(Slurp(path), "[sound]\nmusic = 50\n");
+}
+
+// A full disk, made with a file size limit in a child process (root ignores folder modes).
+TEST(Settings, AFullDiskKeepsThePreviousFile) {
+  TempFolder folder;
+  const std::string path = folder.File("settings.ini");
+  Spit(path, "[sound]\nmusic = 5\n");
+  std::vector<std::string> problems;
+  SettingsFile file = SettingsFile::Load(path, problems);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit = {4, 4};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    std::string error;
+    const bool saved = file.Update("sound", "music", "60", error);
+    _exit(!saved && error.find("cannot write") != std::string::npos ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the write did not fail as it should";
+  EXPECT_EQ(Slurp(path), "[sound]\nmusic = 5\n");
+  EXPECT_EQ(std::system(("test $(ls " + folder.path() + " | wc -l) = 1").c_str()), 0)
+      << "a temporary file was left behind";
+}
+
+}  // namespace
