@@ -12,7 +12,7 @@ namespace {
 
 constexpr int TITLE_SIZE = 16;
 constexpr int LINE_SIZE = 12;
-constexpr int PAUSED_TITLE_Y = 128;
+constexpr int PAUSED_TITLE_Y = 96;  // above the stage banner the game shows at the start of play
 constexpr int PAUSED_LINE_GAP = 8;
 constexpr int BOX_PADDING = 3;
 constexpr int NOTICE_BOTTOM_GAP = 40;
