@@ -5,7 +5,9 @@
 
 #include <cstddef>
 
-#if defined(__x86_64__) && defined(__ELF__) && !defined(__EMSCRIPTEN__)
+// Clang 14 names the clones apart from the header's declarations, so its builds (the fuzzers) keep
+// one baseline version.
+#if defined(__x86_64__) && defined(__ELF__) && !defined(__EMSCRIPTEN__) && !defined(__clang__)
 #define HOT_LOOP __attribute__((target_clones("avx2", "default")))
 #else
 #define HOT_LOOP
