@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr int FILE_HEADER_BYTES = 14;
 constexpr uint32_t CORE_HEADER = 12;  // 16-bit unsigned sides, 3-byte palette entries
 constexpr uint32_t INFO_HEADER = 40;
 constexpr uint32_t LARGEST_HEADER = 124;  // version 5
