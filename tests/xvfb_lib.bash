@@ -41,16 +41,32 @@ start_xvfb() {
 
 # Starts the game (with any arguments given) and waits for its window; sets game_pid and window.
 start_game() {
-  "$game" "$@" >"$tmp/game.log" 2>&1 &
-  game_pid=$!
-  # Generous: the first run on a new machine builds font and keymap caches.
-  wait_for 300 xdotool search --pid "$game_pid" --name '^Varnox$' || {
+  local attempt
+  for attempt in 1 2 3; do
+    "$game" "$@" >"$tmp/game.log" 2>&1 &
+    game_pid=$!
+    # Generous: the first run on a new machine builds font and keymap caches.
+    wait_for 300 window_shown_or_game_ended
+    xdotool search --pid "$game_pid" --name '^Varnox$' >/dev/null 2>&1 && break
+    # On a heavily loaded machine SDL has been seen to miss an answering X server and fall back to
+    # its hidden driver; that start is the machine's fault, not the game's, so it is tried again.
+    if ! kill -0 "$game_pid" 2>/dev/null && grep -q "no display" "$tmp/game.log" &&
+       [ "$attempt" -lt 3 ]; then
+      echo "the game found no display on $DISPLAY; starting it again" >&2
+      wait "$game_pid" 2>/dev/null
+      continue
+    fi
     kill -0 "$game_pid" 2>/dev/null && echo "the game is still running" || echo "the game has ended"
     cat "$tmp/game.log"
     fail "no window captioned Varnox appeared"
-  }
+  done
   wait_for 50 settled_window || fail "the game's window did not settle"
   xdotool windowfocus --sync "$window" 2>/dev/null
+}
+
+window_shown_or_game_ended() {
+  xdotool search --pid "$game_pid" --name '^Varnox$' >/dev/null 2>&1 && return 0
+  ! kill -0 "$game_pid" 2>/dev/null
 }
 
 # SDL may replace its first window when the renderer starts: the window is the newest one, once it

@@ -53,7 +53,7 @@ int main(int argc, char** argv) {
   if (!replaying) StartRecording();
   ShowBestScoreOnPause();
   const int status = RunGame();
-  if (!replaying) FinishRecording();
+  if (!replaying && status != -1) FinishRecording();  // a game that never opened left no replay
 
   if (!options.dumpFinalPath.empty() && !WriteFinalDump(options.dumpFinalPath, error)) {
     fprintf(stderr, "varnox: %s\n", error.c_str());
