@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "../src/platform/canvas.h"
+#include "../src/platform/font.h"
 #include "../src/platform/picture_decode.h"
 #include "../src/platform/platform.h"
 
@@ -231,6 +232,7 @@ TEST_F(Canvas, SamePathSameHandleNoGrowth) {
   EXPECT_STREQ(PictureName(0), "0");
   // The heap in use is the same after a few and after many more reloads (malloc's per-thread
   // cache makes the first reloads look like growth; ASan reports zero throughout).
+  FontReady();  // the font search LibInit started allocates on its own thread until it is done
   int again[500];
   for (int i = 0; i < 10; ++i) again[i] = LoadPicture(a.c_str());
   const size_t settled = mallinfo2().uordblks;

@@ -225,20 +225,28 @@ TEST_F(Text, BlendAndNoAllocationAfterFirstUse) {
   EXPECT_EQ(mallinfo2().uordblks, settled);  // zero under ASan, which keeps its own heap
 }
 
-// No font at all: one line on stderr, nothing drawn, the calls still return.
-TEST_F(Text, NoFontDrawsNothing) {
-  char conf[] = "/tmp/varnox_nofont_XXXXXX";
-  const int fd = mkstemp(conf);
-  ASSERT_GE(fd, 0);
-  const char empty[] = "<?xml version=\"1.0\"?>\n<fontconfig></fontconfig>\n";
-  ASSERT_EQ(write(fd, empty, sizeof empty - 1), ssize_t(sizeof empty - 1));
-  close(fd);
-  setenv("FONTCONFIG_FILE", conf, 1);
-  testing::internal::CaptureStderr();
+// No font at all: one line on stderr, nothing drawn, the calls still return. fontconfig is given
+// an empty configuration before LibInit, which starts the font search.
+class NoFont : public Text {
+ protected:
+  void SetUp() override {
+    const int fd = mkstemp(conf);
+    ASSERT_GE(fd, 0);
+    const char empty[] = "<?xml version=\"1.0\"?>\n<fontconfig></fontconfig>\n";
+    ASSERT_EQ(write(fd, empty, sizeof empty - 1), ssize_t(sizeof empty - 1));
+    close(fd);
+    setenv("FONTCONFIG_FILE", conf, 1);
+    testing::internal::CaptureStderr();
+    Text::SetUp();
+  }
+  void TearDown() override { unlink(conf); }
+  char conf[32] = "/tmp/varnox_nofont_XXXXXX";
+};
+
+TEST_F(NoFont, DrawsNothing) {
   EXPECT_EQ(PrintText(0, 0, LOADING, white, 0), 0);
   EXPECT_EQ(PrintTextF(0, 20, white, "%d", 5), 0);
   const std::string err = testing::internal::GetCapturedStderr();
-  unlink(conf);
   EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
   EXPECT_NE(err.find("font"), std::string::npos) << err;
   EXPECT_EQ(LitBox().lit, 0);

@@ -9,3 +9,6 @@
 // work from anywhere. False after one line on stderr naming every place tried (or, for an
 // explicit --data, what is wrong with it).
 bool EnterDataFolder(const std::string& option, const char* program);
+
+// The game's data as the game's own paths name it, from the working folder EnterDataFolder set.
+constexpr char GAME_DATA_FOLDER[] = "./data";

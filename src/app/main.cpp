@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "../platform/picture_prefetch.h"
 #include "../platform/playback.h"
 #include "../shell/main_loop.h"
 #include "command_line.h"
@@ -48,6 +49,7 @@ int main(int argc, char** argv) {
   const bool replaying = !options.replayPath.empty();
   if (replaying && !StartReplay(options.replayPath)) return 2;
   if (!EnterDataFolder(options.dataDir, "varnox")) return 1;
+  PrefetchPictureFolder(GAME_DATA_FOLDER);  // decodes while the rest starts up
   UsePlayerSettings(options);
 
   if (!replaying) StartRecording();

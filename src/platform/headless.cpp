@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "backend.h"
+#include "font.h"
 #include "sound_check.h"
 #include "trace.h"
 
@@ -29,7 +30,12 @@ void HeadlessSetOpenFails(bool fails) { openFails = fails; }
 
 namespace backend {
 
-bool Open(int, int, const char*, bool) { return !openFails; }
+// The font search starts now and overlaps the pictures' decoding, as in the window build.
+bool Open(int, int, const char*, bool) {
+  if (openFails) return false;
+  FontPrepare();
+  return true;
+}
 void Close() {}
 
 bool PumpEvents() { return frameLimit <= 0 || TraceFrame() <= frameLimit; }

@@ -172,3 +172,11 @@ bool DecodePicture(const char* path, PictureFormat format, DecodedPicture* out,
 #endif
   return Decode(path, format, out, error);
 }
+
+void PrefetchPictureFolder(const std::string& folder) {
+#ifndef __EMSCRIPTEN__
+  ThePrefetcher().StartFolder(folder);
+#else
+  (void)folder;
+#endif
+}

@@ -13,3 +13,8 @@ enum class PictureFormat { Png, Bmp };
 // background; a later call takes its file from there when the file has not changed since.
 bool DecodePicture(const char* path, PictureFormat format, DecodedPicture* out,
                    std::string* error);
+
+// Starts decoding a folder's pictures now, before the first load asks for one of them, so that
+// the decoding overlaps the rest of start-up (the font search, the window). Paths inside it are
+// named as folder + "/" + file, as the loads will name them.
+void PrefetchPictureFolder(const std::string& folder);

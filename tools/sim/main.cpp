@@ -12,6 +12,7 @@
 #include "../../src/app/final_dump.h"
 #include "../../src/app/replay_file.h"
 #include "../../src/platform/headless.h"
+#include "../../src/platform/picture_prefetch.h"
 #include "../../src/platform/trace.h"
 #include "../../src/shell/main_loop.h"
 #include "keys_file.h"
@@ -67,6 +68,7 @@ int main(int argc, char** argv) {
   // The keys are read and every output path is absolute: now the data folder may be entered,
   // before any output exists, so a run that cannot find its data writes nothing.
   if (!EnterDataFolder(options.dataDir, "varnox-sim")) return 1;
+  PrefetchPictureFolder(GAME_DATA_FOLDER);  // decodes while the rest starts up
   SimOutputs outputs;
   if (!OpenOutputs(options, outputs, error)) {
     fprintf(stderr, "varnox-sim: %s\n", error.c_str());
