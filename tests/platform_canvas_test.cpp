@@ -95,6 +95,7 @@ class Canvas : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_EQ(LibInit(), 0);
+    FontReady();  // the font search LibInit started allocates on its own thread until it is done
     char pattern[] = "/tmp/varnox_canvas_XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     dir = pattern;
@@ -232,7 +233,6 @@ TEST_F(Canvas, SamePathSameHandleNoGrowth) {
   EXPECT_STREQ(PictureName(0), "0");
   // The heap in use is the same after a few and after many more reloads (malloc's per-thread
   // cache makes the first reloads look like growth; ASan reports zero throughout).
-  FontReady();  // the font search LibInit started allocates on its own thread until it is done
   int again[500];
   for (int i = 0; i < 10; ++i) again[i] = LoadPicture(a.c_str());
   const size_t settled = mallinfo2().uordblks;

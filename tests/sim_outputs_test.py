@@ -96,6 +96,26 @@ class RunnerOutputs(unittest.TestCase):
         with open(dump, "rb") as f:
             self.assertEqual(len(f.read().splitlines()), 2)
 
+    def test_a_dump_and_a_trace_in_one_file_keep_their_order(self):
+        # Long enough for the writer thread to take many blocks: each frame's dump line follows
+        # that frame's PresentFrame line, exactly as when the two are written apart.
+        keys = os.path.join(ROOT, "tests", "scripts", "boss_run.keys")
+        apart, trace, shared = (os.path.join(self.dir, n) for n in ("dump", "trace", "both"))
+        common = ["--frames", "1500", "--keys", keys]
+        self.assertEqual(run(common + ["--dump", apart, "--trace", trace]), (0, ""))
+        self.assertEqual(run(common + ["--dump", shared, "--trace", shared]), (0, ""))
+        with open(apart, "rb") as f:
+            dumps = iter(f.read().splitlines(keepends=True))
+        expected = []
+        with open(trace, "rb") as f:
+            for line in f.read().splitlines(keepends=True):
+                expected.append(line)
+                if line.split(b" ", 2)[1] == b"PresentFrame\n":
+                    expected.append(next(dumps))
+        self.assertIsNone(next(dumps, None), "a dump line had no PresentFrame before it")
+        with open(shared, "rb") as f:
+            self.assertEqual(f.read(), b"".join(expected))
+
 
 if __name__ == "__main__":
     unittest.main()

@@ -61,7 +61,7 @@ file(GLOB WEB_GAME_SOURCES CONFIGURE_DEPENDS
   src/shell/*.cpp src/stage/*.cpp src/actors/*.cpp src/screens/*.cpp)
 list(REMOVE_ITEM WEB_GAME_SOURCES ${CMAKE_SOURCE_DIR}/src/shell/main.cpp)
 set(WEB_PLATFORM_SOURCES blit_loops canvas frame_observer key_record lifecycle picture_prefetch
-  regular_file sound text trace)
+  record_pipe regular_file sound text trace)
 list(TRANSFORM WEB_PLATFORM_SOURCES PREPEND ${CMAKE_SOURCE_DIR}/src/platform/)
 list(TRANSFORM WEB_PLATFORM_SOURCES APPEND .cpp)
 file(GLOB WEB_BACKEND_SOURCES CONFIGURE_DEPENDS src/platform/web_*.cpp)

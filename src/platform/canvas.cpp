@@ -189,7 +189,7 @@ const char* PictureName(int handle) { return TracedName(handle).data(); }
 
 int LoadPicture(const char* path) {
   if (!PlatformRunning() || path == nullptr) return -1;
-  TraceCall("LoadPicture", {path});
+  TraceCall("LoadPicture", path);
   auto known = pictureHandles.find(path);
   if (known != pictureHandles.end()) return known->second;
   DecodedPicture decoded;
@@ -207,7 +207,7 @@ int LoadPicture(const char* path) {
 int LoadPictureTiles(const char* path, int total, int columns, int rows, int tileWidth,
                      int tileHeight, int* handles) {
   if (!PlatformRunning() || path == nullptr || handles == nullptr || total <= 0) return -1;
-  TraceCall("LoadPictureTiles", {path, total, columns, rows, tileWidth, tileHeight});
+  TraceCall("LoadPictureTiles", path, total, columns, rows, tileWidth, tileHeight);
   std::fill(handles, handles + total, -1);
   if (columns <= 0 || rows <= 0 || tileWidth <= 0 || tileHeight <= 0) return -1;
 
@@ -238,7 +238,7 @@ int LoadPictureTiles(const char* path, int total, int columns, int rows, int til
 
 int BlitPicture(int x, int y, int handle, int transparent) {
   if (!PlatformRunning()) return -1;
-  if (TraceOn("BlitPicture")) TraceCall("BlitPicture", {x, y, TracedName(handle), transparent});
+  if (TraceOn("BlitPicture")) TraceCall("BlitPicture", x, y, TracedName(handle), transparent);
   const View* view = FindView(handle);
   if (!view) return -1;
   Blit(x, y, 0, 0, view->w, view->h, handle, *view, transparent, 0);
@@ -252,7 +252,7 @@ int BlitPictureRect(int x, int y, int srcX, int srcY, int width, int height, int
   if (!PlatformRunning()) return -1;
   if (TraceOn("BlitPictureRect"))
     TraceCall("BlitPictureRect",
-              {x, y, srcX, srcY, width, height, TracedName(handle), transparent, mirrored});
+              x, y, srcX, srcY, width, height, TracedName(handle), transparent, mirrored);
   const View* view = FindView(handle);
   if (!view) return -1;
   Blit(x, y, srcX, srcY, width, height, handle, *view, transparent, mirrored);
@@ -262,7 +262,7 @@ int BlitPictureRect(int x, int y, int srcX, int srcY, int width, int height, int
 
 int PlotPixel(int x, int y, unsigned color) {
   if (!PlatformRunning()) return -1;
-  TraceCall("PlotPixel", {x, y, TraceColour(color)});
+  TraceCall("PlotPixel", x, y, TraceColour(color));
   CanvasBlendPixel(x, y, color, FULL_ALPHA);
   PlatformDrew();
   return 0;
@@ -271,7 +271,7 @@ int PlotPixel(int x, int y, unsigned color) {
 // Mode 1 scales the opacity of all later drawing by param / 255; any other mode draws opaque.
 int SetBlend(int mode, int param) {
   if (!PlatformRunning()) return -1;
-  TraceCall("SetBlend", {mode, param});
+  TraceCall("SetBlend", mode, param);
   blendOpacity = mode == BLEND_ALPHA ? std::clamp(param, 0, FULL_ALPHA) : FULL_ALPHA;
   return 0;
 }

@@ -44,7 +44,6 @@ bool KeyHeld(int scanCode) { return heldKeys && heldKeys(TraceFrame(), scanCode)
 
 void Show(const uint32_t* pixels, int, int, bool paced) {
   if (!paced || !frameHook) return;
-  TraceFlush();  // the frame's calls come before what the hook writes, should it share the stream
   frameHook(TraceFrame(), pixels);
 }
 

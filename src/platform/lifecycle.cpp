@@ -40,7 +40,7 @@ void PlatformDrew() {
 
 int ChangeWindowMode(int windowedFlag) {
   if (libState != LibState::NotStarted) return -1;
-  TraceCall("ChangeWindowMode", {windowedFlag});
+  TraceCall("ChangeWindowMode", windowedFlag);
   windowed = windowedFlag != 0;
   return 0;
 }
@@ -48,13 +48,13 @@ int ChangeWindowMode(int windowedFlag) {
 // The canvas is fixed at 240x320, 32-bit; the window scales it. The game ignores the result.
 int SetupScreen(int width, int height, int colorBits, int refreshRate) {
   if (libState != LibState::NotStarted) return -1;
-  TraceCall("SetupScreen", {width, height, colorBits, refreshRate});
+  TraceCall("SetupScreen", width, height, colorBits, refreshRate);
   return (width == CANVAS_WIDTH && height == CANVAS_HEIGHT) ? 0 : -1;
 }
 
 int SetCaption(const char* text) {
   if (libState == LibState::Ended || text == nullptr) return -1;
-  if (TraceOn("SetCaption")) TraceCall("SetCaption", {Cp932ToJson(text)});
+  if (TraceOn("SetCaption")) TraceCall("SetCaption", Cp932ToJson(text));
   caption = text;
   return 0;
 }
@@ -81,7 +81,7 @@ int LibEnd() {
 
 int SelectBackBuffer(int target) {
   if (!PlatformRunning()) return -1;
-  TraceCall("SelectBackBuffer", {target});
+  TraceCall("SelectBackBuffer", target);
   if (target != -2) return -1;
   backBufferSelected = true;
   return 0;
@@ -120,6 +120,6 @@ int PresentFrame() {
 
 unsigned GetTickMs() {
   unsigned now = TickAnswer(backend::TicksMs());
-  TraceCall("GetTickMs", {int(now)});
+  TraceCall("GetTickMs", int(now));
   return now;
 }

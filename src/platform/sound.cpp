@@ -66,7 +66,7 @@ void SoundWatchChannels(std::function<void(SoundAction, int, int)> watch) {
 
 int LoadSoundClip(const char* path, int buffers) {
   if (!PlatformRunning() || path == nullptr) return -1;
-  TraceCall("LoadSoundClip", {path, buffers});
+  TraceCall("LoadSoundClip", path, buffers);
   int free = -1;
   for (int i = 0; i < SOUND_MAX_CLIPS; ++i) {
     if (clips[i].active && clips[i].path == path) return HandleOf(i);
@@ -90,7 +90,7 @@ int LoadSoundClip(const char* path, int buffers) {
 
 int PlayClip(int handle, int playType, int restart) {
   if (!PlatformRunning()) return -1;
-  TraceCall("PlayClip", {SoundName(handle), playType, restart});
+  TraceCall("PlayClip", SoundName(handle), playType, restart);
   Clip* clip = ClipOf(handle);
   if (clip == nullptr || (playType != PLAY_BACK && playType != PLAY_LOOP)) return -1;
   // The buffer in turn always starts from the beginning, whether or not it is still playing.
@@ -101,7 +101,7 @@ int PlayClip(int handle, int playType, int restart) {
 
 int StopClip(int handle) {
   if (!PlatformRunning()) return -1;
-  TraceCall("StopClip", {SoundName(handle)});
+  TraceCall("StopClip", SoundName(handle));
   Clip* clip = ClipOf(handle);
   if (clip == nullptr) return -1;
   for (int i = 0; i < clip->buffers; ++i) Halt(clip->firstChannel + i);
@@ -110,7 +110,7 @@ int StopClip(int handle) {
 
 int PlayMidiFile(const char* path, int playType) {
   if (!PlatformRunning() || path == nullptr) return -1;
-  TraceCall("PlayMidiFile", {path, playType});
+  TraceCall("PlayMidiFile", path, playType);
   backend::PlayMusic(path);
   return 0;
 }

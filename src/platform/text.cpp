@@ -114,7 +114,7 @@ int PrintText(int x, int y, const char* text, unsigned color, unsigned edgeColor
   if (!PlatformRunning() || text == nullptr) return -1;
   if (TraceOn("PrintText"))
     TraceCall("PrintText",
-              {x, y, Cp932ToJson(text), TraceColour(color), TraceColour(edgeColor)});
+              x, y, Cp932ToJson(text), TraceColour(color), TraceColour(edgeColor));
   DrawText(x, y, text, color);
   PlatformDrew();
   return 0;
@@ -129,7 +129,7 @@ int PrintTextF(int x, int y, unsigned color, const char* format, ...) {
   va_end(values);
   // The formatted text stands in place of the format and its values.
   if (TraceOn("PrintTextF"))
-    TraceCall("PrintTextF", {x, y, TraceColour(color), Cp932ToJson(text)});
+    TraceCall("PrintTextF", x, y, TraceColour(color), Cp932ToJson(text));
   DrawText(x, y, text, color);
   PlatformDrew();
   return 0;
@@ -137,7 +137,7 @@ int PrintTextF(int x, int y, unsigned color, const char* format, ...) {
 
 int SetTextSize(int size) {
   if (!PlatformRunning()) return -1;
-  TraceCall("SetTextSize", {size});
+  TraceCall("SetTextSize", size);
   if (size <= 0 || size > TEXT_SIZE_MAX) return -1;
   textSize = size;
   return 0;

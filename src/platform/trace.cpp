@@ -1,5 +1,7 @@
-// trace.cpp -- the optional log of platform calls. Lines are put together in a buffer of the
-// trace's own and go out in large writes, so a traced run costs little more than an untraced one.
+// trace.cpp -- the optional log of platform calls. A call only copies its operation and
+// arguments into a record (trace.h); the records become lines on the writer thread
+// (record_pipe), which keeps them back and writes them in large pieces, so a traced run costs
+// little more than an untraced one.
 #include "trace.h"
 
 #include <charconv>
@@ -8,46 +10,69 @@
 #include <string>
 #include <string_view>
 
+#ifdef __EMSCRIPTEN__
+#define TRACE_FWRITE fwrite
+#define TRACE_FERROR ferror
+#else
+// The writer thread is the stream's only user while the trace runs.
+#define TRACE_FWRITE fwrite_unlocked
+#define TRACE_FERROR ferror_unlocked
+#endif
+
+namespace trace_state {
+FILE* out = nullptr;
+bool all = true;
+}  // namespace trace_state
+
 namespace {
 
-constexpr size_t BUFFER_BYTES = 1 << 16;
-// Room always left for one ordinary line, so that only long texts need the careful path.
-constexpr size_t LINE_ROOM = 512;
+using trace_record::Kind;
+
+std::set<std::string, std::less<>> traceOnly;
+
+constexpr size_t TEXT_BYTES = 1 << 16;
+constexpr size_t NUMBER_ROOM = 24;
 constexpr int COLOUR_DIGITS = 6;
 
-FILE* traceOut = nullptr;
-bool traceAll = true;
-std::set<std::string, std::less<>> traceOnly;
-int traceFrame = 0;
-
-// The lines not yet written; a piece too long for what is left goes out on its own.
-char buffer[BUFFER_BYTES];
-char* bufferEnd = buffer;
-char frameDigits[16] = "0";  // the current frame as text
-size_t frameLength = 1;
-
-void PutLong(const char* bytes, size_t count) {
-  TraceFlush();
-  if (count > sizeof buffer) {
-    fwrite(bytes, 1, count, traceOut);
-    return;
+// The lines not yet written, for one stream. The writer thread's alone while records flow; the
+// game's thread uses it only once RecordsDrain has returned.
+class KeptText {
+ public:
+  void Use(FILE* out) {
+    if (out != out_) WriteOut();
+    out_ = out;
   }
-  memcpy(bufferEnd, bytes, count);
-  bufferEnd += count;
-}
+  char* Room(size_t bytes) {
+    if (size_t(text_ + sizeof text_ - at_) < bytes) WriteOut();
+    return at_;
+  }
+  void Advance(char* to) { at_ = to; }
+  void Put(const char* bytes, size_t count) {
+    if (count > size_t(text_ + sizeof text_ - at_)) {
+      WriteOut();
+      if (count > sizeof text_) {
+        TRACE_FWRITE(bytes, 1, count, out_);
+        return;
+      }
+    }
+    memcpy(at_, bytes, count);
+    at_ += count;
+  }
+  void WriteOut() {
+    if (at_ != text_ && out_ && !TRACE_FERROR(out_)) TRACE_FWRITE(text_, 1, size_t(at_ - text_), out_);
+    at_ = text_;
+  }
+  void Forget() {
+    at_ = text_;
+    out_ = nullptr;
+  }
 
-inline void Put(const char* bytes, size_t count) {
-  if (count > size_t(buffer + sizeof buffer - bufferEnd)) return PutLong(bytes, count);
-  memcpy(bufferEnd, bytes, count);
-  bufferEnd += count;
-}
-
-inline void PutChar(char c) {
-  if (bufferEnd == buffer + sizeof buffer) TraceFlush();
-  *bufferEnd++ = c;
-}
-
-constexpr size_t NUMBER_ROOM = 24;
+ private:
+  FILE* out_ = nullptr;
+  char text_[TEXT_BYTES];
+  char* at_ = text_;
+};
+KeptText kept;
 
 // The numbers a frame's calls mostly have (positions, sizes, flags), written out ahead.
 constexpr int SMALL_MIN = -512;
@@ -68,39 +93,101 @@ struct SmallNumbers {
 };
 const SmallNumbers smallNumbers;
 
-inline void PutNumber(long long value) {
-  if (size_t(buffer + sizeof buffer - bufferEnd) < NUMBER_ROOM) TraceFlush();
+void PutNumber(int32_t value) {
+  char* at = kept.Room(NUMBER_ROOM);
   if (value >= SMALL_MIN && value < SMALL_END) {
     const SmallNumber& small = smallNumbers.numbers[value - SMALL_MIN];
-    memcpy(bufferEnd, small.text, sizeof small.text);
-    bufferEnd += small.length;
+    memcpy(at, small.text, sizeof small.text);
+    kept.Advance(at + small.length);
     return;
   }
-  bufferEnd = std::to_chars(bufferEnd, bufferEnd + NUMBER_ROOM, value).ptr;
+  kept.Advance(std::to_chars(at, at + NUMBER_ROOM, value).ptr);
 }
 
-void PutColour(long long color) {
+void PutColour(int32_t color) {
   static const char HEX[] = "0123456789abcdef";
-  char digits[COLOUR_DIGITS + 1] = {'#'};
-  for (int i = 0; i < COLOUR_DIGITS; ++i)
-    digits[COLOUR_DIGITS - i] = HEX[(color >> (4 * i)) & 0xf];
-  Put(digits, sizeof digits);
+  char* at = kept.Room(COLOUR_DIGITS + 1);
+  at[0] = '#';
+  for (int i = 0; i < COLOUR_DIGITS; ++i) at[COLOUR_DIGITS - i] = HEX[(color >> (4 * i)) & 0xf];
+  kept.Advance(at + COLOUR_DIGITS + 1);
 }
 
-void SetFrame(int frame) {
-  traceFrame = frame;
-  frameLength = size_t(std::to_chars(frameDigits, frameDigits + sizeof frameDigits, frame).ptr -
-                       frameDigits);
+// "FRAME " for the frame of the last line, made again only when the frame changes.
+struct FrameText {
+  int frame = -1;
+  char text[NUMBER_ROOM];
+  size_t length = 0;
+};
+FrameText frameText;
+
+void PutFrame(int frame) {
+  if (frame != frameText.frame) {
+    char* end = std::to_chars(frameText.text, frameText.text + NUMBER_ROOM - 1, frame).ptr;
+    *end++ = ' ';
+    frameText.frame = frame;
+    frameText.length = size_t(end - frameText.text);
+  }
+  kept.Put(frameText.text, frameText.length);
+}
+
+template <typename T>
+T Read(const uint8_t*& at) {
+  T value;
+  memcpy(&value, at, sizeof value);
+  at += sizeof value;
+  return value;
+}
+
+bool LoneEmptyText(const uint8_t* arg) {
+  const uint8_t* length = arg + 1;
+  return Kind(arg[0]) == Kind::Text && Read<uint32_t>(length) == 0;
 }
 
 }  // namespace
 
+namespace trace_record {
+
+int frame = 0;
+
+// The writer thread: one record becomes one line. A stream that failed takes nothing more.
+void Written(void* stream, const uint8_t* record, size_t) {
+  FILE* out = static_cast<FILE*>(stream);
+  if (TRACE_FERROR(out)) return;
+  kept.Use(out);
+  const uint8_t* at = record;
+  const Head head = Read<Head>(at);
+  PutFrame(head.frame);
+  kept.Put(head.operation, head.operationLength);
+  // A lone empty text leaves the line as if there were no arguments.
+  const unsigned count = head.count == 1 && LoneEmptyText(at) ? 0 : head.count;
+  for (unsigned i = 0; i < count; ++i) {
+    char* space = kept.Room(1);
+    *space = ' ';
+    kept.Advance(space + 1);
+    const auto kind = Kind(*at++);
+    if (kind == Kind::Text) {
+      const uint32_t length = Read<uint32_t>(at);
+      kept.Put(reinterpret_cast<const char*>(at), length);
+      at += length;
+    } else if (kind == Kind::Colour) {
+      PutColour(Read<int32_t>(at));
+    } else {
+      PutNumber(Read<int32_t>(at));
+    }
+  }
+  char* end = kept.Room(1);
+  *end = '\n';
+  kept.Advance(end + 1);
+}
+
+}  // namespace trace_record
+
 void TraceStart(FILE* out, const char* only) {
   TraceFlush();
-  traceOut = out;
+  trace_state::out = out;
   traceOnly.clear();
-  traceAll = only == nullptr || *only == '\0';
-  for (std::string_view rest = traceAll ? "" : only; !rest.empty();) {
+  trace_state::all = only == nullptr || *only == '\0';
+  for (std::string_view rest = trace_state::all ? "" : only; !rest.empty();) {
     const size_t comma = rest.find(',');
     const std::string_view name = rest.substr(0, comma);
     if (!name.empty()) traceOnly.emplace(name);
@@ -109,46 +196,23 @@ void TraceStart(FILE* out, const char* only) {
 }
 
 void TraceStop() {
-  if (!traceOut) return;
+  if (!trace_state::out) return;
   TraceFlush();
-  fflush(traceOut);
-  traceOut = nullptr;
+  fflush(trace_state::out);
+  kept.Forget();
+  trace_state::out = nullptr;
 }
 
 void TraceFlush() {
-  if (traceOut && bufferEnd != buffer) fwrite(buffer, 1, size_t(bufferEnd - buffer), traceOut);
-  bufferEnd = buffer;
+  RecordsDrain();
+  kept.WriteOut();
 }
 
-bool TraceOn(const char* operation) {
-  return traceOut && (traceAll || traceOnly.find(std::string_view(operation)) != traceOnly.end());
+void TraceWriteKeptLines() { kept.WriteOut(); }
+
+bool TraceWanted(const char* operation) {
+  return traceOnly.find(std::string_view(operation)) != traceOnly.end();
 }
 
-int TraceFrame() { return traceFrame; }
-void TraceNextFrame() { SetFrame(traceFrame + 1); }
-
-TraceArg TraceColour(unsigned color) {
-  TraceArg arg(int(color & 0xffffff));
-  arg.kind = TraceArg::Kind::Colour;
-  return arg;
-}
-
-void TraceCall(const char* operation, std::initializer_list<TraceArg> args) {
-  if (!TraceOn(operation)) return;
-  Put(frameDigits, frameLength);
-  PutChar(' ');
-  Put(operation, strlen(operation));
-  // A lone empty text leaves the line as if there were no arguments.
-  const bool none =
-      args.size() == 1 && args.begin()->kind == TraceArg::Kind::Text && args.begin()->text.empty();
-  for (const TraceArg& arg : none ? std::initializer_list<TraceArg>{} : args) {
-    PutChar(' ');
-    switch (arg.kind) {
-      case TraceArg::Kind::Number: PutNumber(arg.number); break;
-      case TraceArg::Kind::Colour: PutColour(arg.number); break;
-      case TraceArg::Kind::Text: Put(arg.text.data(), arg.text.size()); break;
-    }
-  }
-  PutChar('\n');
-  if (size_t(buffer + sizeof buffer - bufferEnd) < LINE_ROOM) TraceFlush();
-}
+int TraceFrame() { return trace_record::frame; }
+void TraceNextFrame() { ++trace_record::frame; }

@@ -1,23 +1,23 @@
 // dump.cpp -- the JSON state dump: named variables, pool slots and optionally the map.
 //
-// Written by hand into a chunk of the dump's own that goes into the frame's string when full, so a
-// long run dumps quickly. The string is given room for the largest frame the pools allow on first
-// use, so dumping allocates nothing after that. Doubles use the shortest form that reads back to
-// the same value.
+// The frame's state is copied first (frame_snapshot) and the text written from the copy, in
+// chunks of the dump's own, so that the runner can leave the writing to its writer thread.
+// Doubles use the shortest form that reads back to the same value.
 #include "dump.h"
 
-#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <string_view>
 
+#include "../../src/platform/record_pipe.h"
 #include "../../src/stage/map.h"
+#include "frame_snapshot.h"
 #include "state_table.h"
 
 namespace {
 
-constexpr int DUMPED_WORK_SLOTS = 6;
 constexpr size_t CHUNK_BYTES = 1 << 16;
 // More than one slot, one variable or one map cell can take, keys included.
 constexpr size_t PIECE_ROOM = 1024;
@@ -25,18 +25,17 @@ constexpr size_t VALUE_BYTES = 64;   // "key": value
 constexpr size_t SLOT_BYTES = 512;
 constexpr size_t CELL_BYTES = 16;
 
-char chunk[CHUNK_BYTES];
-
-// Appends to the frame's string through the chunk. Room() before each piece keeps PIECE_ROOM free.
+// Writes through a chunk of its own, handed to the sink whenever it is nearly full and at the
+// end. Room() before each piece keeps PIECE_ROOM free.
 class JsonOut {
  public:
-  explicit JsonOut(std::string& out) : out_(out) {}
+  JsonOut(DumpSink sink, void* context) : sink_(sink), context_(context) {}
   ~JsonOut() { Spill(); }
   JsonOut(const JsonOut&) = delete;
   JsonOut& operator=(const JsonOut&) = delete;
 
   void Room() {
-    if (size_t(chunk + sizeof chunk - at_) < PIECE_ROOM) Spill();
+    if (size_t(chunk_ + sizeof chunk_ - at_) < PIECE_ROOM) Spill();
   }
   template <size_t N>
   void Literal(const char (&text)[N]) {
@@ -58,11 +57,13 @@ class JsonOut {
 
  private:
   void Spill() {
-    out_.append(chunk, size_t(at_ - chunk));
-    at_ = chunk;
+    if (at_ != chunk_) sink_(context_, chunk_, size_t(at_ - chunk_));
+    at_ = chunk_;
   }
-  std::string& out_;
-  char* at_ = chunk;
+  DumpSink sink_;
+  void* context_;
+  char chunk_[CHUNK_BYTES];
+  char* at_ = chunk_;
 };
 
 // ", \"name\": " for each variable and pool, made once.
@@ -74,6 +75,11 @@ struct Keys {
   }
   static std::string Key(const char* name) { return std::string(", \"") + name + "\": "; }
 };
+// Made on first use by the thread that queues or appends, never in the writer's middle.
+const Keys& TheKeys() {
+  static const Keys keys;
+  return keys;
+}
 
 size_t LargestFrameBytes() {
   size_t slots = 0;
@@ -82,10 +88,10 @@ size_t LargestFrameBytes() {
          2 * size_t(MAP_ROWS) * MAP_COLS * CELL_BYTES + PIECE_ROOM;
 }
 
-void WriteSlot(JsonOut& out, int slot, const GameObject& object) {
+void WriteSlot(JsonOut& out, const SnapshotSlot& object) {
   out.Room();
   out.Literal("{\"slot\": ");
-  out.Int(slot);
+  out.Int(object.slot);
   out.Literal(", \"x\": ");
   out.Double(object.x);
   out.Literal(", \"y\": ");
@@ -114,33 +120,73 @@ void WriteSlot(JsonOut& out, int slot, const GameObject& object) {
   out.Literal("}");
 }
 
-void WritePool(JsonOut& out, const std::string& key, const NamedPool& pool) {
+void WritePool(JsonOut& out, const std::string& key, const SnapshotSlot* slots, int count) {
   out.Room();
   out.Text(key);
   out.Literal("[");
-  bool first = true;
-  for (int slot = 0; slot < pool.size; ++slot) {
-    if (pool.slots[slot].active == 0) continue;
-    if (!first) out.Literal(", ");
-    first = false;
-    WriteSlot(out, slot, pool.slots[slot]);
+  for (int i = 0; i < count; ++i) {
+    if (i) out.Literal(", ");
+    WriteSlot(out, slots[i]);
   }
   out.Literal("]");
 }
 
-void WriteMapLayer(JsonOut& out, const char* name, int MapCell::*field) {
+void WriteMapLayer(JsonOut& out, const char* name, const int32_t* cells) {
   out.Room();
   out.Literal(", \"");
   out.Text(name);
   out.Literal("\": [");
-  for (int row = 0; row < MAP_ROWS; ++row) {
-    for (int col = 0; col < MAP_COLS; ++col) {
-      out.Room();
-      if (row || col) out.Literal(", ");
-      out.Int(stageMap[col][row].*field);
-    }
+  for (int cell = 0; cell < MAP_ROWS * MAP_COLS; ++cell) {
+    out.Room();
+    if (cell) out.Literal(", ");
+    out.Int(cells[cell]);
   }
   out.Literal("]");
+}
+
+void WriteSnapshot(const uint8_t* snapshot, DumpSink sink, void* context) {
+  const Keys& keys = TheKeys();
+  SnapshotReader frame(snapshot);
+  JsonOut json(sink, context);
+  json.Literal("{\"frame\": ");
+  json.Int(frame.Frame());
+  for (int i = 0; i < STATE_VALUE_COUNT; ++i) {
+    if (!frame.ValueWanted(i)) continue;
+    json.Room();
+    json.Text(keys.values[i]);
+    if (STATE_VALUES[i].intValue)
+      json.Int(frame.IntValue(i));
+    else
+      json.Double(frame.DoubleValue(i));
+  }
+  for (int i = 0; i < STATE_POOL_COUNT; ++i) {
+    if (!frame.PoolWanted(i)) continue;
+    const SnapshotSlot* slots;
+    const int count = frame.NextPool(&slots);
+    WritePool(json, keys.pools[i], slots, count);
+  }
+  if (frame.WithMap()) {
+    WriteMapLayer(json, "chip", frame.NextLayer());
+    WriteMapLayer(json, "spawn", frame.NextLayer());
+  }
+  json.Room();
+  json.Literal("}\n");
+}
+
+// A queued frame: where its text goes, then the snapshot.
+struct QueuedHead {
+  DumpSink sink;
+  void* context;
+};
+
+void WriteQueued(void*, const uint8_t* record, size_t) {
+  QueuedHead head;
+  memcpy(&head, record, sizeof head);
+  WriteSnapshot(record + sizeof head, head.sink, head.context);
+}
+
+void AppendToString(void* context, const char* text, size_t size) {
+  static_cast<std::string*>(context)->append(text, size);
 }
 
 }  // namespace
@@ -155,31 +201,18 @@ bool IsDumpName(const std::string& name) {
 
 void AppendFrameJson(std::string& out, int frame, bool withMap,
                      const std::vector<std::string>& only) {
-  static const Keys keys;
   static const size_t largest = LargestFrameBytes();
+  static const std::unique_ptr<uint8_t[]> snapshot(new uint8_t[SnapshotMostBytes(true)]);
   if (out.capacity() < out.size() + largest) out.reserve(out.size() + largest);
-  const auto wanted = [&only](const char* name) {
-    return only.empty() || std::find(only.begin(), only.end(), name) != only.end();
-  };
-  JsonOut json(out);
-  json.Literal("{\"frame\": ");
-  json.Int(frame);
-  for (int i = 0; i < STATE_VALUE_COUNT; ++i) {
-    const NamedValue& value = STATE_VALUES[i];
-    if (!wanted(value.name)) continue;
-    json.Room();
-    json.Text(keys.values[i]);
-    if (value.intValue)
-      json.Int(*value.intValue);
-    else
-      json.Double(*value.doubleValue);
-  }
-  for (int i = 0; i < STATE_POOL_COUNT; ++i)
-    if (wanted(STATE_POOLS[i].name)) WritePool(json, keys.pools[i], STATE_POOLS[i]);
-  if (withMap) {
-    WriteMapLayer(json, "chip", &MapCell::chip);
-    WriteMapLayer(json, "spawn", &MapCell::spawn);
-  }
-  json.Room();
-  json.Literal("}\n");
+  TakeSnapshot(snapshot.get(), frame, withMap, only);
+  WriteSnapshot(snapshot.get(), AppendToString, &out);
+}
+
+void QueueFrameJson(int frame, bool withMap, const std::vector<std::string>& only, DumpSink sink,
+                    void* context) {
+  TheKeys();
+  uint8_t* const record = RecordBegin(sizeof(QueuedHead) + SnapshotMostBytes(withMap));
+  const QueuedHead head{sink, context};
+  memcpy(record, &head, sizeof head);
+  RecordEnd(TakeSnapshot(record + sizeof head, frame, withMap, only), WriteQueued, nullptr);
 }

@@ -1,6 +1,7 @@
 // dump.h -- one frame of the game's state as a line of JSON.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,14 @@
 // only: the names of the variables and pools to write; empty writes all of them.
 void AppendFrameJson(std::string& out, int frame, bool withMap,
                      const std::vector<std::string>& only);
+
+// Where a queued frame's text goes, on the writer thread, in pieces.
+using DumpSink = void (*)(void* context, const char* text, size_t size);
+
+// The same line made on the writer thread (record_pipe): the frame's state is copied now and its
+// text handed to sink(context, ...) there, after everything queued before it.
+void QueueFrameJson(int frame, bool withMap, const std::vector<std::string>& only, DumpSink sink,
+                    void* context);
 
 // A variable or pool of the dump has this name.
 bool IsDumpName(const std::string& name);

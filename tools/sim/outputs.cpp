@@ -2,6 +2,7 @@
 #include "outputs.h"
 
 #include "../../src/platform/canvas.h"
+#include "../../src/platform/record_pipe.h"
 #include "../../src/platform/trace.h"
 #include "dump.h"
 #include "frame_list.h"
@@ -12,32 +13,50 @@ namespace {
 constexpr size_t OUTPUT_BUFFER_BYTES = 1 << 20;
 constexpr char WRITE_FAILED[] = "write failed";
 
-bool Open(OutputFile& out, const std::string& path, std::string& error) {
+// The streams' buffers. Given here rather than left to the first write, which happens on the
+// writer thread at a moment of its own; static, as standard output keeps its buffer to the end.
+char dumpBuffer[OUTPUT_BUFFER_BYTES];
+char traceBuffer[OUTPUT_BUFFER_BYTES];
+
+bool Open(OutputFile& out, char* buffer, const std::string& path, std::string& error) {
   if (!OutputOpen(out, path, WRITE_FAILED, error)) return false;
-  setvbuf(out.stream, nullptr, _IOFBF, OUTPUT_BUFFER_BYTES);
+  setvbuf(out.stream, buffer, _IOFBF, OUTPUT_BUFFER_BYTES);
   return true;
 }
 
-// The trace writes through its own calls: a failed one shows in the stream's error flag, and the
-// trace then stops, so nothing more goes to a broken file.
-void CheckTrace(SimOutputs& outputs) {
-  if (outputs.traceStream == nullptr || !ferror(outputs.traceStream)) return;
+// Hands a queued dump's text to the dump file, on the writer thread. After a failure the file
+// takes nothing more.
+void WriteDumpText(void* context, const char* text, size_t size) {
+  OutputWrite(*static_cast<OutputFile*>(context), text, size);
+}
+// The same when the trace shares the file: its lines so far go first.
+void WriteDumpTextAfterTrace(void* context, const char* text, size_t size) {
+  TraceWriteKeptLines();
+  WriteDumpText(context, text, size);
+}
+
+// Once the trace is stopped (every line written): a write that failed shows in the stream's
+// error flag, and its file is then reported and not put in place.
+void StopTrace(SimOutputs& outputs) {
   TraceStop();
-  OutputFile& owner = outputs.trace.stream ? outputs.trace : outputs.dump;
-  OutputFail(owner, "a write did not complete");
+  if (outputs.traceStream == nullptr) return;
+  if (ferror(outputs.traceStream)) {
+    OutputFile& owner = outputs.trace.stream ? outputs.trace : outputs.dump;
+    OutputFail(owner, "a write did not complete");
+  }
   outputs.traceStream = nullptr;
 }
 
 }  // namespace
 
 bool OpenOutputs(const SimOptions& options, SimOutputs& outputs, std::string& error) {
-  if (!options.dumpPath.empty() && !Open(outputs.dump, options.dumpPath, error)) return false;
+  if (!options.dumpPath.empty() && !Open(outputs.dump, dumpBuffer, options.dumpPath, error)) return false;
   if (!options.tracePath.empty()) {
     // Both logs may go to one file: they then share one stream and keep their order.
     if (options.tracePath == options.dumpPath) {
       outputs.traceStream = outputs.dump.stream;
     } else {
-      if (!Open(outputs.trace, options.tracePath, error)) {
+      if (!Open(outputs.trace, traceBuffer, options.tracePath, error)) {
         OutputFail(outputs.dump, "not written: another output could not be opened");
         OutputFinish(outputs.dump);
         return false;
@@ -51,13 +70,13 @@ bool OpenOutputs(const SimOptions& options, SimOutputs& outputs, std::string& er
 
 void WriteFrameOutputs(const SimOptions& options, SimOutputs& outputs, int frame,
                        const uint32_t* pixels) {
-  CheckTrace(outputs);
-  if (outputs.dump.stream && !outputs.dump.failed &&
-      (options.dumpFrames.empty() || SpansCover(options.dumpFrames, frame))) {
-    outputs.line.clear();
-    AppendFrameJson(outputs.line, frame, options.dumpMap, options.dumpOnly);
-    OutputWrite(outputs.dump, outputs.line.data(), outputs.line.size());
-  }
+  // The file is the writer thread's until CloseOutputs: whether it failed is not asked here.
+  if (outputs.dump.stream &&
+      (options.dumpFrames.empty() || SpansCover(options.dumpFrames, frame)))
+    QueueFrameJson(frame, options.dumpMap, options.dumpOnly,
+                   outputs.traceStream == outputs.dump.stream ? WriteDumpTextAfterTrace
+                                                              : WriteDumpText,
+                   &outputs.dump);
   for (size_t i = 0; i < options.shots.size(); ++i) {
     if (options.shots[i].frame != frame) continue;
     outputs.shotTaken[i] = true;
@@ -67,12 +86,11 @@ void WriteFrameOutputs(const SimOptions& options, SimOutputs& outputs, int frame
 }
 
 bool CloseOutputs(const SimOptions& options, SimOutputs& outputs) {
-  CheckTrace(outputs);
-  TraceStop();
+  StopTrace(outputs);
+  RecordsDrain();  // the queued frames are in the dump file
   bool ok = !outputs.shotFailed;
   ok = OutputFinish(outputs.dump) && ok;
   ok = OutputFinish(outputs.trace) && ok;
-  outputs.traceStream = nullptr;
   for (size_t i = 0; i < options.shots.size(); ++i) {
     if (outputs.shotTaken[i]) continue;
     fprintf(stderr, "varnox-sim: %s: pass %d was never presented\n", options.shots[i].path.c_str(),

@@ -13,7 +13,6 @@ struct SimOutputs {
   OutputFile dump;
   OutputFile trace;
   FILE* traceStream = nullptr;  // the trace's file, or the dump's when both go to one path
-  std::string line;             // one dumped frame, reused so dumping allocates little
   std::vector<bool> shotTaken;  // per --shot request
   bool shotFailed = false;
 };
