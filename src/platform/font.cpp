@@ -22,6 +22,7 @@
 #include <strings.h>
 #include <thread>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -39,6 +40,13 @@ constexpr char32_t WARM_FIRST = 0x20;
 constexpr char32_t WARM_LAST = 0x7e;
 constexpr int WARM_SIZE = 16;
 
+// What opening the font gave: whether it opened, and the text that remembers a new search's
+// answer (empty when there is nothing to write down).
+struct Opened {
+  bool found = false;
+  std::string remember;
+};
+
 struct CachedGlyph {
   Glyph glyph;
   std::vector<uint8_t> bits;
@@ -53,10 +61,10 @@ int faceSize = 0;
 std::unordered_map<uint64_t, CachedGlyph> glyphs;
 std::string rememberedPath;  // FontRememberIn's file, empty when none
 std::function<void(const std::string&)> saveRemembered;
-std::future<bool> opening;  // FontPrepare's answer, until FontReady takes it
-// FontPrepare's thread, which may still be writing the answer down after handing it over: joined
-// at exit, before the globals above go.
-std::jthread searching;
+std::future<Opened> opening;  // FontPrepare's thread, until FontReady takes its answer
+// Writes a new answer down, so that the game never waits for the disk; joined at exit, before the
+// globals above go.
+std::jthread saving;
 
 bool HasFamily(FcPattern* font, const char* family) {
   FcChar8* name = nullptr;
@@ -180,10 +188,12 @@ const Glyph* CachedGlyphOf(char32_t codepoint, int size) {
   return &entry.glyph;
 }
 
-bool OpenAndWarm(std::string* remember) {
-  if (!OpenFont(remember)) return false;
-  for (char32_t c = WARM_FIRST; c <= WARM_LAST; ++c) CachedGlyphOf(c, WARM_SIZE);
-  return true;
+Opened OpenAndWarm() {
+  Opened opened;
+  opened.found = OpenFont(&opened.remember);
+  if (opened.found)
+    for (char32_t c = WARM_FIRST; c <= WARM_LAST; ++c) CachedGlyphOf(c, WARM_SIZE);
+  return opened;
 }
 
 }  // namespace
@@ -195,21 +205,15 @@ void FontRememberIn(const std::string& path,
 }
 
 void FontPrepare() {
-  if (fontState != FontState::Unknown || opening.valid()) return;
-  std::promise<bool> answer;
-  opening = answer.get_future();
-  searching = std::jthread([answer = std::move(answer)]() mutable {
-    std::string remember;
-    answer.set_value(OpenAndWarm(&remember));
-    if (!remember.empty()) saveRemembered(remember);  // the game need not wait for the disk
-  });
+  if (fontState == FontState::Unknown && !opening.valid())
+    opening = std::async(std::launch::async, OpenAndWarm);
 }
 
 bool FontReady() {
   if (fontState == FontState::Unknown) {
-    FontPrepare();
-    const bool opened = opening.get();
-    fontState = opened ? FontState::Ready : FontState::Missing;
+    Opened opened = opening.valid() ? opening.get() : OpenAndWarm();
+    if (!opened.remember.empty()) saving = std::jthread(saveRemembered, std::move(opened.remember));
+    fontState = opened.found ? FontState::Ready : FontState::Missing;
     if (fontState == FontState::Missing)
       fprintf(stderr, "varnox: no Japanese font found (VL Gothic, IPAGothic or lang ja); "
                       "texts are not drawn\n");

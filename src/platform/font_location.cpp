@@ -29,7 +29,8 @@ const char* const VARIABLES[] = {"FONTCONFIG_FILE", "FONTCONFIG_PATH", "FONTCONF
 
 std::string StateOf(const std::string& path) {
   struct stat info;
-  if (stat(path.c_str(), &info) != 0) return errno == ENOENT || errno == ENOTDIR ? "absent" : "unreadable";
+  if (stat(path.c_str(), &info) != 0)
+    return errno == ENOENT || errno == ENOTDIR ? "absent" : "unreadable";
   char state[128];
   snprintf(state, sizeof state, "%ju:%ju %jd %jd.%09ld", uintmax_t(info.st_dev),
            uintmax_t(info.st_ino), intmax_t(info.st_size), intmax_t(info.st_mtim.tv_sec),
