@@ -48,7 +48,9 @@ class FontCache(unittest.TestCase):
     def opens_fontconfig(self):
         """Whether a run reads fontconfig's configuration, seen through strace."""
         log = os.path.join(self.dir, "strace.log")
-        self.run_sim(prefix=[STRACE, "-f", "-qq", "-e", "trace=open,openat", "-o", log])
+        # A sanitized runner's leak check does not work under ptrace.
+        self.run_sim(dict(self.env, ASAN_OPTIONS="detect_leaks=0"),
+                     prefix=[STRACE, "-f", "-qq", "-e", "trace=open,openat", "-o", log])
         with open(log) as f:
             return "fonts.conf" in f.read()
 
