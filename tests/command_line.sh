@@ -128,6 +128,7 @@ for case in "${lookup_cases[@]}"; do
   cmp -s "$tmp/shot.png" "$tmp/reference.png" || fail "$what: not the title frame"
 done
 rm -f "$tmp/shot.png"
+rm -rf "$tmp/home/.cache"  # where the runs above remembered the font: the runs below must not
 
 # Nowhere to find data/: one line naming every place, status 1, and the runner's outputs untouched.
 run env VARNOX_DATA_DIR="$tmp/no_data" "$bare" --dump "$tmp/out/dump.json" --trace "$tmp/out/trace" \

@@ -68,8 +68,8 @@ expect_clean_end "the end of the replay"
 cmp -s "$tmp/out/watched.json" "$tmp/out/final.json" || fail "watching the replay ended in another state"
 [ "$(ls "$XDG_DATA_HOME"/varnox/replays | wc -l)" -eq 1 ] || fail "watching a replay recorded one"
 
-# Only the game's folders gained files (the cache folder is the font and GL libraries' own); the
-# repository none.
+# Only the game's folders gained files (the cache folder holds the game's remembered font and the
+# font and GL libraries' own caches); the repository none.
 outside=$(find "$tmp/home" "$tmp/xdg" -newer "$tmp/before" -type f \
   ! -path "$XDG_DATA_HOME/varnox/*" ! -path "$XDG_CONFIG_HOME/varnox/*" ! -path "$XDG_CACHE_HOME/*")
 repo=$(find . -path ./build -prune -o -newer "$tmp/before" -type f -print | grep -v '^./build' | head)

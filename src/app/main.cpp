@@ -8,6 +8,7 @@
 #include "../shell/main_loop.h"
 #include "command_line.h"
 #include "data_folder.h"
+#include "font_cache.h"
 #include "final_dump.h"
 #include "player_settings.h"
 #include "recording.h"
@@ -50,6 +51,7 @@ int main(int argc, char** argv) {
   if (replaying && !StartReplay(options.replayPath)) return 2;
   if (!EnterDataFolder(options.dataDir, "varnox")) return 1;
   PrefetchPictureFolder(GAME_DATA_FOLDER);  // decodes while the rest starts up
+  UseFontCache();
   UsePlayerSettings(options);
 
   if (!replaying) StartRecording();

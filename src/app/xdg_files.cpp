@@ -41,6 +41,7 @@ bool WriteAll(int fd, const std::string& contents) {
 
 std::string ConfigFolder() { return WithGame(BaseFolder("XDG_CONFIG_HOME", ".config")); }
 std::string DataFolder() { return WithGame(BaseFolder("XDG_DATA_HOME", ".local/share")); }
+std::string CacheFolder() { return WithGame(BaseFolder("XDG_CACHE_HOME", ".cache")); }
 
 bool MakeFolders(const std::string& folder, std::string& error) {
   if (folder.empty()) {

@@ -6,7 +6,10 @@
 #include "canvas.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
+#include <cstring>
+#include <deque>
 #include <map>
 #include <string>
 #include <string_view>
@@ -32,12 +35,15 @@ struct Picture {
 struct View {
   int picture;  // index into pictures
   int x, y, w, h;
-  std::string name;
+  std::string_view name;  // in viewNames, followed by a NUL
 };
 
 uint32_t pixels[CANVAS_WIDTH * CANVAS_HEIGHT];
 std::vector<Picture> pictures;
 std::vector<View> views;
+// The views' names. An element never moves, so the views' names can point into it; a tile sheet's
+// names share one element, one after the other with a NUL after each.
+std::deque<std::string> viewNames;
 std::map<std::string, int, std::less<>> pictureHandles;            // path -> whole picture
 std::map<std::string, std::vector<int>, std::less<>> tileHandles;  // path and cut -> tiles
 int blendOpacity = FULL_ALPHA;
@@ -48,8 +54,8 @@ const View* FindView(int handle) {
   return &views[handle - 1];
 }
 
-int AddView(int picture, int x, int y, int w, int h, std::string name) {
-  views.push_back(View{picture, x, y, w, h, std::move(name)});
+int AddView(int picture, int x, int y, int w, int h, std::string_view name) {
+  views.push_back(View{picture, x, y, w, h, name});
   return int(views.size());
 }
 
@@ -150,7 +156,7 @@ void Blit(int x, int y, int srcX, int srcY, int width, int height, int handle, c
 std::string_view TracedName(int handle) {
   if (handle == 0) return "0";
   const View* view = FindView(handle);
-  return view ? std::string_view(view->name) : "-1";
+  return view ? view->name : "-1";
 }
 
 }  // namespace
@@ -199,7 +205,8 @@ int LoadPicture(const char* path) {
     return -1;
   }
   const int width = decoded.width, height = decoded.height;
-  const int handle = AddView(AddPicture(std::move(decoded)), 0, 0, width, height, path);
+  const int handle =
+      AddView(AddPicture(std::move(decoded)), 0, 0, width, height, viewNames.emplace_back(path));
   pictureHandles.emplace(path, handle);
   return handle;
 }
@@ -228,9 +235,24 @@ int LoadPictureTiles(const char* path, int total, int columns, int rows, int til
   const int picture = AddPicture(std::move(decoded));
   std::vector<int>& cut = tileHandles[key];
   const int tiles = int(std::min<long long>(total, (long long)columns * rows));
-  for (int n = 0; n < tiles; ++n)
+  // Tile n is named "path#n". The names go into one string sized for all of them (zeros, so each
+  // is followed by a NUL), which never grows, so the views may point into it as it fills.
+  const size_t pathLength = strlen(path);
+  constexpr int INT_DIGITS = 10;
+  std::string& names =
+      viewNames.emplace_back(size_t(tiles) * (pathLength + 1 + INT_DIGITS + 1), '\0');
+  char* at = names.data();
+  views.reserve(views.size() + size_t(tiles));
+  cut.reserve(size_t(total));
+  for (int n = 0; n < tiles; ++n) {
+    char* const name = at;
+    at = std::copy_n(path, pathLength, at);
+    *at++ = '#';
+    at = std::to_chars(at, at + INT_DIGITS, n).ptr;
     cut.push_back(AddView(picture, tileWidth * (n % columns), tileHeight * (n / columns),
-                          tileWidth, tileHeight, std::string(path) + "#" + std::to_string(n)));
+                          tileWidth, tileHeight, std::string_view(name, size_t(at - name))));
+    ++at;  // past the NUL
+  }
   cut.resize(total, -1);  // tiles beyond columns x rows do not exist
   std::copy(cut.begin(), cut.end(), handles);
   return 0;

@@ -1,9 +1,15 @@
 // font.cpp -- finds the Japanese gothic font with fontconfig and renders glyphs with FreeType.
 //
+// The search's answer is remembered in a file the program names (font_location.h): while nothing
+// fontconfig reads has changed, a start opens that font directly and never starts fontconfig.
+//
 // Glyphs are rendered hinted and monochrome: at 16 px the strokes land on whole pixels with hard
 // edges, which suits the game's pixel art. Each (code point, size) is rendered once and kept, so
 // drawing a text that was drawn before allocates nothing.
 #include "font.h"
+
+#include "font_location.h"
+#include "regular_file.h"
 
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
@@ -12,8 +18,11 @@
 #include <cstdio>
 #include <cstring>
 #include <future>
+#include <string>
 #include <strings.h>
+#include <thread>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -31,6 +40,13 @@ constexpr char32_t WARM_FIRST = 0x20;
 constexpr char32_t WARM_LAST = 0x7e;
 constexpr int WARM_SIZE = 16;
 
+// What opening the font gave: whether it opened, and the text that remembers a new search's
+// answer (empty when there is nothing to write down).
+struct Opened {
+  bool found = false;
+  std::string remember;
+};
+
 struct CachedGlyph {
   Glyph glyph;
   std::vector<uint8_t> bits;
@@ -43,7 +59,12 @@ FT_Library library = nullptr;
 FT_Face face = nullptr;
 int faceSize = 0;
 std::unordered_map<uint64_t, CachedGlyph> glyphs;
-std::future<bool> opening;  // FontPrepare's thread, until FontReady takes its answer
+std::string rememberedPath;  // FontRememberIn's file, empty when none
+std::function<void(const std::string&)> saveRemembered;
+std::future<Opened> opening;  // FontPrepare's thread, until FontReady takes its answer
+// Writes a new answer down, so that the game never waits for the disk; joined at exit, before the
+// globals above go.
+std::jthread saving;
 
 bool HasFamily(FcPattern* font, const char* family) {
   FcChar8* name = nullptr;
@@ -60,7 +81,7 @@ bool CoversJapanese(FcPattern* font) {
 
 // Asks fontconfig for the best font for one property. fontconfig always answers with some font,
 // so the answer is kept only when it really is the family asked for (or covers Japanese).
-bool OpenMatch(const char* object, const char* value) {
+bool OpenMatch(const char* object, const char* value, FontLocation* found) {
   FcPattern* pattern = FcPatternCreate();
   FcPatternAddString(pattern, object, reinterpret_cast<const FcChar8*>(value));
   FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
@@ -76,19 +97,51 @@ bool OpenMatch(const char* object, const char* value) {
       strcmp(object, FC_FAMILY) == 0 ? HasFamily(font, value) : CoversJapanese(font);
   if (wanted && FcPatternGetString(font, FC_FILE, 0, &file) == FcResultMatch) {
     FcPatternGetInteger(font, FC_INDEX, 0, &index);
-    opened = FT_New_Face(library, reinterpret_cast<const char*>(file), index, &face) == 0;
+    found->file = reinterpret_cast<const char*>(file);
+    found->index = index;
+    opened = FT_New_Face(library, found->file.c_str(), index, &face) == 0;
   }
   FcPatternDestroy(font);
   return opened;
 }
 
-// fontconfig is needed only to find the file: its data is released once the face is open.
-bool OpenFont() {
-  if (FT_Init_FreeType(&library) != 0 || !FcInit()) return false;
+// What the search looks for, in order: a remembered answer counts only for the same search.
+std::string SearchName() {
+  std::string name;
+  for (const char* family : PREFERRED_FAMILIES) name += std::string(family) + ", ";
+  return name + "lang " + JAPANESE_LANG;
+}
+
+// The remembered font, when nothing that could change the search's answer has changed.
+bool OpenRemembered(const std::string& search) {
+  if (rememberedPath.empty()) return false;
+  std::vector<uint8_t> bytes;
+  std::string error;
+  FontLocation location;
+  if (!ReadRegularFile(rememberedPath.c_str(), FONT_LOCATION_MAX_BYTES, &bytes, &error) ||
+      !RememberedFontLocation(std::string(bytes.begin(), bytes.end()), search, &location))
+    return false;
+  FT_Face opened = nullptr;
+  if (FT_New_Face(library, location.file.c_str(), location.index, &opened) != 0) return false;
+  face = opened;
+  return true;
+}
+
+// fontconfig is needed only to find the file: its data is released once the face is open. A
+// search's answer comes with the text that remembers it (empty when it is not to be remembered),
+// made while fontconfig is still up, as its lists are needed.
+bool OpenFont(std::string* remember) {
+  if (FT_Init_FreeType(&library) != 0) return false;
+  const std::string search = SearchName();
+  if (OpenRemembered(search)) return true;
+  if (!FcInit()) return false;
   bool opened = false;
+  FontLocation found;
   for (const char* family : PREFERRED_FAMILIES)
-    if (!opened) opened = OpenMatch(FC_FAMILY, family);
-  if (!opened) opened = OpenMatch(FC_LANG, JAPANESE_LANG);
+    if (!opened) opened = OpenMatch(FC_FAMILY, family, &found);
+  if (!opened) opened = OpenMatch(FC_LANG, JAPANESE_LANG, &found);
+  if (opened && !rememberedPath.empty())
+    *remember = FontLocationText(search, found, FontconfigWitnesses());
   FcFini();
   return opened;
 }
@@ -135,13 +188,21 @@ const Glyph* CachedGlyphOf(char32_t codepoint, int size) {
   return &entry.glyph;
 }
 
-bool OpenAndWarm() {
-  if (!OpenFont()) return false;
-  for (char32_t c = WARM_FIRST; c <= WARM_LAST; ++c) CachedGlyphOf(c, WARM_SIZE);
-  return true;
+Opened OpenAndWarm() {
+  Opened opened;
+  opened.found = OpenFont(&opened.remember);
+  if (opened.found)
+    for (char32_t c = WARM_FIRST; c <= WARM_LAST; ++c) CachedGlyphOf(c, WARM_SIZE);
+  return opened;
 }
 
 }  // namespace
+
+void FontRememberIn(const std::string& path,
+                    std::function<void(const std::string& text)> save) {
+  rememberedPath = path;
+  saveRemembered = std::move(save);
+}
 
 void FontPrepare() {
   if (fontState == FontState::Unknown && !opening.valid())
@@ -150,8 +211,9 @@ void FontPrepare() {
 
 bool FontReady() {
   if (fontState == FontState::Unknown) {
-    const bool opened = opening.valid() ? opening.get() : OpenAndWarm();
-    fontState = opened ? FontState::Ready : FontState::Missing;
+    Opened opened = opening.valid() ? opening.get() : OpenAndWarm();
+    if (!opened.remember.empty()) saving = std::jthread(saveRemembered, std::move(opened.remember));
+    fontState = opened.found ? FontState::Ready : FontState::Missing;
     if (fontState == FontState::Missing)
       fprintf(stderr, "varnox: no Japanese font found (VL Gothic, IPAGothic or lang ja); "
                       "texts are not drawn\n");

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <string>
 
 // One rendered glyph: coverage 0-255 per pixel, placed relative to the pen on the baseline.
 struct Glyph {
@@ -12,6 +14,11 @@ struct Glyph {
   int advance = 0;  // pen movement in pixels
   const uint8_t* coverage = nullptr;  // width * height bytes, row by row
 };
+
+// Remembers the search's answer in the file at path (read directly, written through save, which
+// replaces it atomically), so that a start whose fonts and fontconfig setup have not changed skips
+// fontconfig. Called before the font is first needed; without it every start searches.
+void FontRememberIn(const std::string& path, std::function<void(const std::string& text)> save);
 
 // Starts finding and opening the font on a thread of its own, so that fontconfig's work overlaps
 // the window's opening; FontReady then waits for it.

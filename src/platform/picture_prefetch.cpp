@@ -11,10 +11,12 @@
 #include <algorithm>
 #include <condition_variable>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <set>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -105,21 +107,25 @@ class Prefetcher {
   }
 
  private:
+  // Largest file first: the longest decode starts at once rather than last, after the others.
   static std::vector<std::pair<std::string, PictureFormat>> ListFolder(const std::string& folder) {
-    std::vector<std::pair<std::string, PictureFormat>> found;
+    std::vector<std::tuple<uintmax_t, std::string, PictureFormat>> sized;
     std::error_code error;
     for (const fs::directory_entry& entry :
          fs::directory_iterator(folder.empty() ? "." : folder, error)) {
-      if (found.size() >= MAX_FILES_PER_FOLDER) break;
+      if (sized.size() >= MAX_FILES_PER_FOLDER) break;
       std::error_code fileError;
-      if (!entry.is_regular_file(fileError) || entry.file_size(fileError) > MAX_FILE_BYTES)
-        continue;
+      if (!entry.is_regular_file(fileError)) continue;
+      const uintmax_t size = entry.file_size(fileError);
+      if (fileError || size > MAX_FILE_BYTES) continue;
       const std::string extension = entry.path().extension().string();
       const std::string path = (fs::path(folder) / entry.path().filename()).string();
-      if (extension == ".png") found.emplace_back(path, PictureFormat::Png);
-      if (extension == ".bmp") found.emplace_back(path, PictureFormat::Bmp);
+      if (extension == ".png") sized.emplace_back(size, path, PictureFormat::Png);
+      if (extension == ".bmp") sized.emplace_back(size, path, PictureFormat::Bmp);
     }
-    std::sort(found.begin(), found.end());
+    std::sort(sized.begin(), sized.end(), std::greater<>());
+    std::vector<std::pair<std::string, PictureFormat>> found;
+    for (auto& [size, path, format] : sized) found.emplace_back(std::move(path), format);
     return found;
   }
 

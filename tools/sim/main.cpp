@@ -10,6 +10,7 @@
 
 #include "../../src/app/data_folder.h"
 #include "../../src/app/final_dump.h"
+#include "../../src/app/font_cache.h"
 #include "../../src/app/replay_file.h"
 #include "../../src/platform/headless.h"
 #include "../../src/platform/picture_prefetch.h"
@@ -69,6 +70,7 @@ int main(int argc, char** argv) {
   // before any output exists, so a run that cannot find its data writes nothing.
   if (!EnterDataFolder(options.dataDir, "varnox-sim")) return 1;
   PrefetchPictureFolder(GAME_DATA_FOLDER);  // decodes while the rest starts up
+  UseFontCache();
   SimOutputs outputs;
   if (!OpenOutputs(options, outputs, error)) {
     fprintf(stderr, "varnox-sim: %s\n", error.c_str());
