@@ -391,7 +391,6 @@ TEST_F(Canvas, TilesNumberedRowByRow) {
     EXPECT_EQ(At(6, 0), 0u);
     EXPECT_EQ(At(0, 6), 0u);
   }
-  FontReady();  // the font search LibInit started allocates on its own thread until it is done
   int again[TOTAL + 2];
   for (int i = 0; i < 10; ++i)
     LoadPictureTiles(path.c_str(), TOTAL + 2, COLS, ROWS, TILE, TILE, again);
