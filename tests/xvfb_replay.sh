@@ -74,12 +74,17 @@ outside=$(find "$tmp/home" "$tmp/xdg" -newer "$tmp/before" -type f \
   ! -path "$XDG_DATA_HOME/varnox/*" ! -path "$XDG_CONFIG_HOME/varnox/*" ! -path "$XDG_CACHE_HOME/*")
 repo=$(find . -path ./build -prune -o -newer "$tmp/before" -type f -print | grep -v '^./build' | head)
 [ -z "$outside$repo" ] || fail "files written outside the game's folders: $outside $repo"
-# SIGTERM (SDL turns it into a quit) and the title's third item also end with the replay saved.
-for ending in sigterm title_quit; do
+# SIGTERM and SIGHUP (SDL turns both into a quit) and the title's third item also end with the
+# replay saved.
+for ending in sigterm sighup title_quit; do
   export XDG_DATA_HOME=$tmp/xdg/$ending
   start_game
   sleep 1
-  if [ "$ending" = sigterm ]; then press z; sleep 0.5; kill -TERM "$game_pid"; else press Down Down z; fi
+  case $ending in
+    sigterm) press z; sleep 0.5; kill -TERM "$game_pid" ;;
+    sighup) press z; sleep 0.5; kill -HUP "$game_pid" ;;
+    *) press Down Down z ;;
+  esac
   expect_clean_end "$ending"
   saved=("$XDG_DATA_HOME"/varnox/replays/*.replay)
   [ -f "${saved[0]}" ] && tail -n 1 "${saved[0]}" | grep -qx '# end' || fail "no replay saved on $ending"

@@ -35,6 +35,10 @@ void PacingRestart();  // after a pause: the next frame starts a fresh schedule
 void NameApplication();                  // before SDL opens its video
 void SetWindowIcon(SDL_Window* window);  // the game's icon, from the picture built in
 
+// A hang-up ends the game as SIGTERM does (sdl_hang_up.cpp): after SDL_Init, and before SDL_Quit.
+void QuitOnHangUp();
+void StopQuitOnHangUp();
+
 // Input (sdl_input.cpp).
 void InputStart();
 void InputStop();

@@ -159,6 +159,7 @@ bool Open(int width, int height, const char* caption, bool windowed) {
   sdl::NameApplication();
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0)
     return Fail("SDL_Init");
+  sdl::QuitOnHangUp();
   if (HiddenDriverNotAsked()) {
     SDL_SetError("no display (video driver %s)", SDL_GetCurrentVideoDriver());
     return Fail("display");
@@ -220,6 +221,7 @@ void Close() {
   window = nullptr;
   lastFrame = nullptr;
   onSurface = false;
+  sdl::StopQuitOnHangUp();
   SDL_Quit();
   sdlStarted = false;
 }
