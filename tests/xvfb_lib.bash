@@ -30,14 +30,26 @@ require_tools() {
   done
 }
 
-# Starts Xvfb on a display number it picks itself (written to fd 3) and exports DISPLAY.
+# Starts Xvfb and exports DISPLAY. The number is drawn at random from a wide range rather than the
+# lowest free one: checks running side by side would otherwise reuse a number the moment another
+# check's server lets it go, and that server, still closing, can remove the new one's socket. A
+# number in use (its server refuses to start) is drawn again.
 start_xvfb() {
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$tmp/display" >"$tmp/xvfb.log" 2>&1 &
-  xvfb_pid=$!
-  wait_for 50 test -s "$tmp/display" || fail "Xvfb did not start: $(cat "$tmp/xvfb.log")"
-  export DISPLAY=":$(head -n 1 "$tmp/display")"
-  wait_for 50 xdotool getdisplaygeometry || fail "Xvfb on $DISPLAY does not answer"
+  local attempt number
+  for attempt in 1 2 3 4 5 6 7 8; do
+    number=$((1000 + RANDOM % 30000))
+    [ -e "/tmp/.X$number-lock" ] && continue
+    Xvfb ":$number" -screen 0 1280x1024x24 -nolisten tcp >"$tmp/xvfb.log" 2>&1 &
+    xvfb_pid=$!
+    export DISPLAY=":$number"
+    wait_for 50 xvfb_answers && return 0
+    kill "$xvfb_pid" 2>/dev/null
+    wait "$xvfb_pid" 2>/dev/null
+  done
+  fail "Xvfb did not start: $(cat "$tmp/xvfb.log")"
 }
+
+xvfb_answers() { kill -0 "$xvfb_pid" 2>/dev/null && xdotool getdisplaygeometry; }
 
 # Starts the game (with any arguments given) and waits for its window; sets game_pid and window.
 start_game() {
