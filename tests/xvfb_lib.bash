@@ -57,16 +57,26 @@ start_game() {
   for attempt in 1 2 3; do
     "$game" "$@" >"$tmp/game.log" 2>&1 &
     game_pid=$!
-    # Generous: the first run on a new machine builds font and keymap caches.
-    wait_for 300 window_shown_or_game_ended
+    # Generous: the first run on a new machine builds font and keymap caches, and the sanitised
+    # build on a loaded machine starts slowly.
+    wait_for 600 window_shown_or_game_ended
     xdotool search --pid "$game_pid" --name '^Varnox$' >/dev/null 2>&1 && break
-    # On a heavily loaded machine SDL has been seen to miss an answering X server and fall back to
-    # its hidden driver; that start is the machine's fault, not the game's, so it is tried again.
-    if ! kill -0 "$game_pid" 2>/dev/null && grep -q "no display" "$tmp/game.log" &&
-       [ "$attempt" -lt 3 ]; then
-      echo "the game found no display on $DISPLAY; starting it again" >&2
-      wait "$game_pid" 2>/dev/null
-      continue
+    if [ "$attempt" -lt 3 ]; then
+      # On a heavily loaded machine SDL has been seen to miss an answering X server and fall back
+      # to its hidden driver, and a start has been seen to show no window for long: those starts
+      # are tried again, saying so (with where a stalled game's threads wait).
+      if ! kill -0 "$game_pid" 2>/dev/null && grep -q "no display" "$tmp/game.log"; then
+        echo "the game found no display on $DISPLAY; starting it again" >&2
+        wait "$game_pid" 2>/dev/null
+        continue
+      fi
+      if kill -0 "$game_pid" 2>/dev/null; then
+        echo "the game showed no window in 60 s (its threads wait in: $(thread_waits));" \
+          "starting it again" >&2
+        kill -KILL "$game_pid" 2>/dev/null
+        wait "$game_pid" 2>/dev/null
+        continue
+      fi
     fi
     kill -0 "$game_pid" 2>/dev/null && echo "the game is still running" || echo "the game has ended"
     cat "$tmp/game.log"
@@ -74,6 +84,12 @@ start_game() {
   done
   wait_for 50 settled_window || fail "the game's window did not settle"
   xdotool windowfocus --sync "$window" 2>/dev/null
+}
+
+# Where each of the game's threads waits in the kernel, for the log of a stalled start.
+thread_waits() {
+  local task
+  for task in /proc/"$game_pid"/task/*; do printf '%s ' "$(cat "$task/wchan" 2>/dev/null)"; done
 }
 
 window_shown_or_game_ended() {
