@@ -63,14 +63,9 @@ class Pipe {
   }
 
   void Drain() {
-    if (!storage_ || record_block::at == BlockStart(filling_)) {
-      Wait();
-      return;
-    }
-    Pass();
-    record_block::at = BlockStart(filling_);
-    record_block::limit = record_block::at + BLOCK_BYTES;
-    Wait();
+    if (storage_ && record_block::at != BlockStart(filling_)) record_block::at = NextBlock();
+    std::unique_lock<std::mutex> lock(mutex_);
+    blockWritten_.wait(lock, [this] { return written_ == passed_; });
   }
 
  private:
@@ -79,11 +74,6 @@ class Pipe {
   void Start() {
     storage_.reset(new uint8_t[BLOCKS * BLOCK_BYTES]);
     writerThread_ = std::thread([this] { WriteBlocks(); });
-  }
-
-  void Wait() {
-    std::unique_lock<std::mutex> lock(mutex_);
-    blockWritten_.wait(lock, [this] { return written_ == passed_; });
   }
 
   // Hands the block being filled to the writer and waits for the next one to be free.

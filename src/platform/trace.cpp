@@ -47,6 +47,11 @@ class KeptText {
     return at_;
   }
   void Advance(char* to) { at_ = to; }
+  void PutChar(char c) {
+    char* at = Room(1);
+    *at = c;
+    at_ = at + 1;
+  }
   void Put(const char* bytes, size_t count) {
     if (count > size_t(text_ + sizeof text_ - at_)) {
       WriteOut();
@@ -161,9 +166,7 @@ void Written(void* stream, const uint8_t* record, size_t) {
   // A lone empty text leaves the line as if there were no arguments.
   const unsigned count = head.count == 1 && LoneEmptyText(at) ? 0 : head.count;
   for (unsigned i = 0; i < count; ++i) {
-    char* space = kept.Room(1);
-    *space = ' ';
-    kept.Advance(space + 1);
+    kept.PutChar(' ');
     const auto kind = Kind(*at++);
     if (kind == Kind::Text) {
       const uint32_t length = Read<uint32_t>(at);
@@ -175,9 +178,7 @@ void Written(void* stream, const uint8_t* record, size_t) {
       PutNumber(Read<int32_t>(at));
     }
   }
-  char* end = kept.Room(1);
-  *end = '\n';
-  kept.Advance(end + 1);
+  kept.PutChar('\n');
 }
 
 }  // namespace trace_record
