@@ -8,9 +8,19 @@ game_pid=""
 window=""
 
 cleanup() {
-  [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  end_game
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
   rm -rf "$tmp"
+}
+
+# Ends the game and every process of its group (start_game gives it one of its own).
+end_game() {
+  [ -n "$game_pid" ] || return 0
+  kill -TERM -- "-$game_pid" 2>/dev/null
+  for _ in $(seq 50); do pgrep -g "$game_pid" >/dev/null || break; sleep 0.1; done
+  kill -KILL -- "-$game_pid" 2>/dev/null
+  wait "$game_pid" 2>/dev/null
+  game_pid=""
 }
 trap cleanup EXIT
 
@@ -33,13 +43,15 @@ require_tools() {
 # Starts Xvfb and exports DISPLAY. The number is drawn at random from a wide range rather than the
 # lowest free one: checks running side by side would otherwise reuse a number the moment another
 # check's server lets it go, and that server, still closing, can remove the new one's socket. A
-# number in use (its server refuses to start) is drawn again.
+# number in use (its server refuses to start) is drawn again. -noreset: an X server otherwise resets
+# when its last client disconnects, dropping a client that is still connecting (a game starting as
+# the previous one or an xdotool poll goes), and SDL would then fall back to its hidden driver.
 start_xvfb() {
   local attempt number
   for attempt in 1 2 3 4 5 6 7 8; do
     number=$((1000 + RANDOM % 30000))
     [ -e "/tmp/.X$number-lock" ] && continue
-    Xvfb ":$number" -screen 0 1280x1024x24 -nolisten tcp >"$tmp/xvfb.log" 2>&1 &
+    Xvfb ":$number" -screen 0 1280x1024x24 -nolisten tcp -noreset >"$tmp/xvfb.log" 2>&1 &
     xvfb_pid=$!
     export DISPLAY=":$number"
     wait_for 50 xvfb_answers && return 0
@@ -51,45 +63,38 @@ start_xvfb() {
 
 xvfb_answers() { kill -0 "$xvfb_pid" 2>/dev/null && xdotool getdisplaygeometry; }
 
-# Starts the game (with any arguments given) and waits for its window; sets game_pid and window.
+# Starts the game (with any arguments given) in a process group of its own and waits for its
+# window; sets game_pid and window. A start that shows no window fails the check, with the stacks
+# of the game's threads (and of any process it started) in the log: a slow start is a fault.
 start_game() {
-  local attempt
-  for attempt in 1 2 3; do
-    "$game" "$@" >"$tmp/game.log" 2>&1 &
-    game_pid=$!
-    # Generous: the first run on a new machine builds font and keymap caches, and the sanitised
-    # build on a loaded machine starts slowly.
-    wait_for 600 window_shown_or_game_ended
-    xdotool search --pid "$game_pid" --name '^Varnox$' >/dev/null 2>&1 && break
-    if [ "$attempt" -lt 3 ]; then
-      # On a heavily loaded machine SDL has been seen to miss an answering X server and fall back
-      # to its hidden driver, and a start has been seen to show no window for long: those starts
-      # are tried again, saying so (with where a stalled game's threads wait).
-      if ! kill -0 "$game_pid" 2>/dev/null && grep -q "no display" "$tmp/game.log"; then
-        echo "the game found no display on $DISPLAY; starting it again" >&2
-        wait "$game_pid" 2>/dev/null
-        continue
-      fi
-      if kill -0 "$game_pid" 2>/dev/null; then
-        echo "the game showed no window in 60 s (its threads wait in: $(thread_waits));" \
-          "starting it again" >&2
-        kill -KILL "$game_pid" 2>/dev/null
-        wait "$game_pid" 2>/dev/null
-        continue
-      fi
+  set -m  # job control: the background game leads a new process group
+  "$game" "$@" >"$tmp/game.log" 2>&1 &
+  game_pid=$!
+  set +m
+  # Generous: the first run on a new machine builds font and keymap caches, and the sanitised
+  # build on a loaded machine starts slowly.
+  wait_for 600 window_shown_or_game_ended
+  if ! xdotool search --pid "$game_pid" --name '^Varnox$' >/dev/null 2>&1; then
+    if kill -0 "$game_pid" 2>/dev/null; then
+      echo "the game is still running, without a window; its stacks:"
+      group_stacks "$game_pid"
+    else
+      echo "the game has ended"
     fi
-    kill -0 "$game_pid" 2>/dev/null && echo "the game is still running" || echo "the game has ended"
     cat "$tmp/game.log"
     fail "no window captioned Varnox appeared"
-  done
+  fi
   wait_for 50 settled_window || fail "the game's window did not settle"
   xdotool windowfocus --sync "$window" 2>/dev/null
 }
 
-# Where each of the game's threads waits in the kernel, for the log of a stalled start.
-thread_waits() {
-  local task
-  for task in /proc/"$game_pid"/task/*; do printf '%s ' "$(cat "$task/wchan" 2>/dev/null)"; done
+# Prints the stacks of every thread of every process in process group $1.
+group_stacks() {
+  local pid
+  for pid in $(pgrep -g "$1"); do
+    echo "-- process $pid: $(tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null)"
+    timeout 60 gdb -batch -nx -p "$pid" -ex 'thread apply all bt' 2>&1 | grep -E '^(Thread|#)'
+  done
 }
 
 window_shown_or_game_ended() {

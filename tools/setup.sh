@@ -8,6 +8,8 @@ packages=(
   libpng-dev libfreetype-dev libfontconfig-dev fonts-vlgothic
   googletest libgtest-dev libbenchmark-dev
   xvfb xdotool imagemagick openbox x11-utils libx11-dev
+  # the stacks of a game that showed no window, for the real-window checks' logs
+  gdb
   fluid-soundfont-gm
   python3 python3-pil python3-numpy fonts-dejavu-core
   # the web build (Emscripten, stb_image, the tune rendered with FluidSynth) and its browser tests
