@@ -30,14 +30,36 @@ def site(directory, leave_out=(), extra=None):
 
 
 class _QuietHandler(http.server.SimpleHTTPRequestHandler):
+    def __init__(self, *args, requests=None, redirects=None, cors=False, **kwargs):
+        self.requests, self.redirects, self.cors = requests, redirects or {}, cors
+        super().__init__(*args, **kwargs)
+
+    def end_headers(self):
+        if self.cors:
+            self.send_header("Access-Control-Allow-Origin", "*")
+        super().end_headers()
+
+    def do_GET(self):
+        if self.requests is not None:
+            self.requests.append(self.path)
+        if self.path in self.redirects:
+            self.send_response(302)
+            self.send_header("Location", self.redirects[self.path])
+            self.end_headers()
+            return
+        super().do_GET()
+
     def log_message(self, *args):
         pass
 
 
 @contextlib.contextmanager
-def serve(directory):
-    """Serves directory on a free port of 127.0.0.1; yields the base URL."""
-    handler = functools.partial(_QuietHandler, directory=directory)
+def serve(directory, requests=None, redirects=None, cors=False):
+    """Serves directory on a free port of 127.0.0.1; yields the base URL. Each request's path is
+    appended to the list requests when given; redirects maps a path to the URL it redirects to;
+    cors lets pages of any origin read what it serves."""
+    handler = functools.partial(_QuietHandler, directory=directory, requests=requests,
+                                redirects=redirects, cors=cors)
     server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
     thread = threading.Thread(target=server.serve_forever, daemon=True)
     thread.start()

@@ -5,12 +5,15 @@
 // 'failed'), steps (game steps run), frame (scripted mode's last frame), messages, loadedAt and
 // firstStepAt (ms from navigation), and shot(frame) for a kept frame's RGBA bytes in base64.
 // Scripted mode: index.html?mode=scripted&keys=FILE&seed=S&frames=N&keep=1,120,300 runs like the
-// headless runner, as fast as the page allows.
+// headless runner, as fast as the page allows. FILE is fetched only from the page's own origin and
+// folder (or a folder below it); a parameter longer than PARAM_MAX_LENGTH is refused, never cut.
 (function () {
   'use strict';
 
   var GAME_FILES = {wasm: 'varnox.wasm', data: 'varnox.data', script: 'varnox.js'};
   var SCRIPT_KEYS_PATH = '/script.keys';
+  var PARAM_MAX_LENGTH = 4096;  // what the game reads of one parameter
+  var SCRIPT_PARAMS = ['mode', 'keys', 'seed', 'frames', 'keep'];
 
   var stage = document.getElementById('stage');
   var canvas = document.getElementById('screen');
@@ -77,6 +80,14 @@
   fit();
 
   var params = new URLSearchParams(location.search);
+  var tooLong = SCRIPT_PARAMS.filter(function (name) {
+    return params.has(name) && params.get(name).length > PARAM_MAX_LENGTH;
+  });
+  if (tooLong.length) {
+    fail('The page\'s ' + tooLong.join('= and ') + '= ' + (tooLong.length > 1 ? 'are' : 'is') +
+         ' longer than ' + PARAM_MAX_LENGTH + ' characters: the page does not run it.');
+    return;
+  }
   var script = null;
   if (params.get('mode') === 'scripted') {
     script = {mode: 'scripted'};
@@ -85,9 +96,19 @@
     });
   }
 
+  // The folder of the page itself, as a URL path ending in '/'.
+  var pageFolder = location.pathname.slice(0, location.pathname.lastIndexOf('/') + 1);
+
+  // Whether url (absolute) lies on the page's own origin, in its folder or below it.
+  function besideThePage(url) {
+    return url.origin === location.origin && url.pathname.indexOf(pageFolder) === 0;
+  }
+
   // Fetches one file whole; a failure names the file and what the server said.
   function fetchFile(name, kind) {
     return fetch(name).then(function (response) {
+      if (response.url && !besideThePage(new URL(response.url)))
+        throw new Error('Could not load ' + name + ': the server sent it from elsewhere.');
       if (!response.ok)
         throw new Error('Could not load ' + name + ': the server answered ' + response.status +
                         (response.statusText ? ' ' + response.statusText : '') + '.');
@@ -98,6 +119,11 @@
   }
 
   var keysName = script && params.get('keys');
+  if (keysName && !besideThePage(new URL(keysName, location.href))) {
+    fail('The keys file ' + keysName + ' is not beside the page: the page reads keys files only ' +
+         'from its own folder on its own site.');
+    return;
+  }
   Promise.all([
     fetchFile(GAME_FILES.wasm, 'binary'),
     fetchFile(GAME_FILES.data, 'binary'),
