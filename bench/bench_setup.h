@@ -4,8 +4,8 @@
 
 #include <cstdlib>
 
-#include "../src/platform/platform.h"
-#include "../src/shell/game_state.h"
+#include "game/shell/game_state.h"
+#include "platform/platform.h"
 
 inline void StartHeadlessGame() {
   static bool started = false;

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "../src/shell/play_frame.h"
 #include "bench_setup.h"
 #include "busy_frame.h"
+#include "game/shell/play_frame.h"
 #include "plain_blit.h"
 #include "sdl_blit_contender.h"
 

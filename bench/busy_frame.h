@@ -4,11 +4,12 @@
 
 #include <cstdlib>
 
-#include "../src/actors/objects.h"
-#include "../src/actors/player.h"
-#include "../src/actors/shots.h"
-#include "../src/shell/game_state.h"
-#include "../src/stage/view.h"
+#include "game/actors/objects.h"
+#include "game/actors/player.h"
+#include "game/actors/shots.h"
+#include "game/shell/game_state.h"
+#include "game/stage/map.h"
+#include "game/stage/view.h"
 
 namespace busy_frame {
 

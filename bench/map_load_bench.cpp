@@ -2,8 +2,8 @@
 // ResetGame does.
 #include <benchmark/benchmark.h>
 
-#include "../src/stage/map.h"
 #include "bench_setup.h"
+#include "game/stage/map.h"
 
 namespace {
 

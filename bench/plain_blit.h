@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "../src/platform/canvas.h"
+#include "platform/canvas.h"
 
 // Draws the call's clipped part into a 240x320 buffer.
 void PlainBlitO2(uint32_t* target, const BlitCall& call);

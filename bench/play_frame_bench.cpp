@@ -1,9 +1,9 @@
 // play_frame_bench.cpp -- the cost of one play frame with the pools busy.
 #include <benchmark/benchmark.h>
 
-#include "../src/shell/play_frame.h"
 #include "bench_setup.h"
 #include "busy_frame.h"
+#include "game/shell/play_frame.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "../src/platform/canvas.h"
+#include "platform/canvas.h"
 
 class SdlBlitContender {
  public:

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "game/actors/objects.h"
+#include "platform/platform.h"
+#include "platform/trace.h"
 #include "trace_capture.h"
-#include "../src/actors/objects.h"
-#include "../src/platform/platform.h"
-#include "../src/platform/trace.h"
 
 // A namespace of their own, so these inline helpers never merge with other suites' same-named ones.
 namespace actor_test {

@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "../src/app/settings.h"
-#include "../src/platform/key_names.h"
+#include "platform/window/key_names.h"
+#include "programs/varnox/settings.h"
 
 namespace {
 

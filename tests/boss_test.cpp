@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "../src/actors/boss.h"
-#include "../src/actors/objects.h"
-#include "../src/actors/shots.h"
-#include "../src/platform/headless.h"
-#include "../src/shell/game_state.h"
-#include "../src/shell/main_loop.h"
 #include "actor_test_support.h"
+#include "backends/headless/headless.h"
+#include "game/actors/boss.h"
+#include "game/actors/objects.h"
+#include "game/actors/shots.h"
+#include "game/shell/game_state.h"
+#include "game/shell/main_loop.h"
 
 using namespace actor_test;
 

@@ -5,15 +5,15 @@
 #include <string>
 #include <vector>
 
-#include "../src/actors/collisions.h"
-#include "../src/actors/enemies.h"
-#include "../src/actors/objects.h"
-#include "../src/actors/shots.h"
-#include "../src/platform/headless.h"
-#include "../src/shell/game_state.h"
-#include "../src/shell/main_loop.h"
-#include "../src/stage/map.h"
 #include "actor_test_support.h"
+#include "backends/headless/headless.h"
+#include "game/actors/collisions.h"
+#include "game/actors/enemies.h"
+#include "game/actors/objects.h"
+#include "game/actors/shots.h"
+#include "game/shell/game_state.h"
+#include "game/shell/main_loop.h"
+#include "game/stage/map.h"
 
 using namespace actor_test;
 

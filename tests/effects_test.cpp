@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "../src/actors/effects.h"
-#include "../src/actors/objects.h"
-#include "../src/shell/game_state.h"
 #include "actor_test_support.h"
+#include "game/actors/effects.h"
+#include "game/actors/objects.h"
+#include "game/shell/game_state.h"
 
 using namespace actor_test;
 

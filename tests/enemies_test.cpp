@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "../src/actors/enemies.h"
-#include "../src/actors/objects.h"
-#include "../src/actors/shots.h"
-#include "../src/shell/game_state.h"
 #include "actor_test_support.h"
+#include "game/actors/enemies.h"
+#include "game/actors/objects.h"
+#include "game/actors/shots.h"
+#include "game/shell/game_state.h"
 
 using namespace actor_test;
 

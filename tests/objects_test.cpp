@@ -4,9 +4,9 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "../src/actors/objects.h"
-#include "../src/shell/game_state.h"
 #include "actor_test_support.h"
+#include "game/actors/objects.h"
+#include "game/shell/game_state.h"
 
 using namespace actor_test;
 

@@ -11,13 +11,13 @@
 
 #include "../bench/bench_setup.h"
 #include "../bench/busy_frame.h"
-#include "../src/platform/canvas.h"
-#include "../src/platform/headless.h"
-#include "../src/platform/platform.h"
-#include "../src/platform/trace.h"
-#include "../src/shell/main_loop.h"
-#include "../src/shell/play_frame.h"
-#include "../tools/sim/keys_file.h"
+#include "backends/headless/headless.h"
+#include "game/shell/main_loop.h"
+#include "game/shell/play_frame.h"
+#include "platform/canvas.h"
+#include "platform/platform.h"
+#include "platform/trace.h"
+#include "records/keys_file.h"
 #include "reference_blitter.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "../src/platform/picture_decode.h"
+#include "platform/picture_decode.h"
 
 namespace {
 

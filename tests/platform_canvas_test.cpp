@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "../src/platform/canvas.h"
-#include "../src/platform/font.h"
-#include "../src/platform/picture_decode.h"
-#include "../src/platform/platform.h"
+#include "platform/canvas.h"
+#include "platform/font.h"
+#include "platform/picture_decode.h"
+#include "platform/platform.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <functional>
 #include <string>
 
-#include "../src/platform/font_location.h"
+#include "platform/desktop/font_location.h"
 
 namespace {
 

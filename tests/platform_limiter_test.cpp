@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "../src/platform/key_names.h"
-#include "../src/platform/limiter.h"
+#include "platform/window/key_names.h"
+#include "platform/window/limiter.h"
 
 namespace {
 

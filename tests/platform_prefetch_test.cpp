@@ -8,7 +8,7 @@
 #include <fstream>
 #include <string>
 
-#include "../src/platform/picture_prefetch.h"
+#include "platform/picture_prefetch.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "../src/platform/platform.h"
-#include "../src/platform/sound.h"
+#include "platform/platform.h"
+#include "platform/sound.h"
 
 using namespace std::string_literals;
 

@@ -10,12 +10,12 @@
 #include <tuple>
 #include <vector>
 
-#include "../src/platform/canvas.h"
-#include "../src/platform/headless.h"
-#include "../src/platform/platform.h"
-#include "../src/platform/text.h"
-#include "../src/platform/trace.h"
-#include "../src/shell/main_loop.h"
+#include "backends/headless/headless.h"
+#include "game/shell/main_loop.h"
+#include "platform/canvas.h"
+#include "platform/cp932.h"
+#include "platform/platform.h"
+#include "platform/trace.h"
 
 namespace {
 

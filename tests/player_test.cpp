@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "../src/actors/objects.h"
-#include "../src/actors/player.h"
+#include "game/actors/objects.h"
+#include "game/actors/player.h"
 #include "stage_harness.h"
 
 using namespace stage_test;

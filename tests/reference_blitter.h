@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "../src/platform/canvas.h"
+#include "platform/canvas.h"
 
 // Draws the call's request (not its clipped part: the reference clips for itself) into a
 // 240x320 buffer.

@@ -5,16 +5,16 @@
 
 #include <gtest/gtest.h>
 
-#include "../src/app/game_watch.h"
-#include "../src/app/replay_file.h"
-#include "../src/app/scores.h"
-#include "../src/platform/frame_observer.h"
-#include "../src/platform/headless.h"
-#include "../src/platform/key_record.h"
-#include "../src/shell/main_loop.h"
-#include "../tools/sim/dump.h"
-#include "../tools/sim/keys_file.h"
+#include "backends/headless/headless.h"
+#include "dump/dump.h"
+#include "game/shell/main_loop.h"
+#include "platform/frame_observer.h"
+#include "platform/key_record.h"
+#include "programs/varnox/scores.h"
+#include "records/keys_file.h"
+#include "records/replay_file.h"
 #include "sim_process.h"
+#include "verify/game_watch.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 // straight into the next game, and a visit to the sound test before ending from the title.
 #include <gtest/gtest.h>
 
-#include "../src/platform/sound.h"
-#include "../src/screens/game_over.h"
-#include "../src/shell/game_state.h"
+#include "game/screens/game_over.h"
+#include "game/shell/game_state.h"
+#include "platform/sound.h"
 #include "screens_script.h"
 
 namespace {

@@ -1,8 +1,8 @@
 // screens_result_test.cpp -- the stage result: the glide to rest and the tally's timeline.
 #include <gtest/gtest.h>
 
-#include "../src/screens/result.h"
-#include "../src/shell/game_state.h"
+#include "game/screens/result.h"
+#include "game/shell/game_state.h"
 #include "screens_script.h"
 
 namespace {

@@ -14,12 +14,12 @@
 
 #include <gtest/gtest.h>
 
+#include "backends/headless/headless.h"
+#include "game/shell/main_loop.h"
+#include "platform/cp932.h"
+#include "platform/platform.h"
+#include "platform/trace.h"
 #include "trace_capture.h"
-#include "../src/platform/headless.h"
-#include "../src/platform/platform.h"
-#include "../src/platform/text.h"
-#include "../src/platform/trace.h"
-#include "../src/shell/main_loop.h"
 
 namespace screen_script {
 

@@ -1,9 +1,9 @@
 // screens_ship_select_test.cpp -- ship select: the choice, the blinking fade and what it stores.
 #include <gtest/gtest.h>
 
-#include "../src/screens/ship_select.h"
-#include "../src/screens/title.h"
-#include "../src/shell/game_state.h"
+#include "game/screens/ship_select.h"
+#include "game/screens/title.h"
+#include "game/shell/game_state.h"
 #include "screens_script.h"
 
 namespace {

@@ -3,8 +3,8 @@
 
 #include <climits>
 
-#include "../src/screens/ship_select.h"
-#include "../src/shell/game_state.h"
+#include "game/screens/ship_select.h"
+#include "game/shell/game_state.h"
 #include "screens_script.h"
 
 namespace {

@@ -1,9 +1,9 @@
 // screens_sound_test_test.cpp -- the sound test: rows, numbers, and the sounds each confirm plays.
 #include <gtest/gtest.h>
 
-#include "../src/platform/sound.h"
-#include "../src/screens/sound_test.h"
-#include "../src/shell/game_state.h"
+#include "game/screens/sound_test.h"
+#include "game/shell/game_state.h"
+#include "platform/sound.h"
 #include "screens_script.h"
 
 namespace {

@@ -1,9 +1,9 @@
 // screens_title_test.cpp -- the title menu: cursor moves, confirm, ending the program.
 #include <gtest/gtest.h>
 
-#include "../src/screens/sound_test.h"
-#include "../src/screens/title.h"
-#include "../src/shell/game_state.h"
+#include "game/screens/sound_test.h"
+#include "game/screens/title.h"
+#include "game/shell/game_state.h"
 #include "screens_script.h"
 
 namespace {

@@ -5,9 +5,9 @@
 #include <sstream>
 #include <vector>
 
-#include "../src/actors/objects.h"
-#include "../src/actors/player.h"
-#include "../src/actors/shots.h"
+#include "game/actors/objects.h"
+#include "game/actors/player.h"
+#include "game/actors/shots.h"
 #include "stage_harness.h"
 
 using namespace stage_test;

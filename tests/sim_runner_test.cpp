@@ -6,15 +6,15 @@
 #include <cmath>
 #include <cstring>
 
-#include "../src/actors/objects.h"
-#include "../src/platform/platform.h"
-#include "../src/shell/game_state.h"
-#include "../src/stage/map.h"
-#include "../src/stage/view.h"
-#include "../tools/sim/dump.h"
-#include "../tools/sim/keys_file.h"
-#include "../tools/sim/screenshot.h"
-#include "../tools/sim/state_table.h"
+#include "dump/dump.h"
+#include "dump/state_table.h"
+#include "game/actors/objects.h"
+#include "game/shell/game_state.h"
+#include "game/stage/map.h"
+#include "game/stage/view.h"
+#include "platform/platform.h"
+#include "programs/varnox-sim/screenshot.h"
+#include "records/keys_file.h"
 #include "sim_process.h"
 
 namespace {

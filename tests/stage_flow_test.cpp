@@ -5,11 +5,11 @@
 #include <map>
 #include <vector>
 
-#include "../src/actors/objects.h"
-#include "../src/actors/player.h"
-#include "../src/shell/main_loop.h"
-#include "../src/stage/stage_flow.h"
-#include "../src/stage/view.h"
+#include "game/actors/objects.h"
+#include "game/actors/player.h"
+#include "game/shell/main_loop.h"
+#include "game/stage/stage_flow.h"
+#include "game/stage/view.h"
 #include "stage_harness.h"
 
 using namespace stage_test;

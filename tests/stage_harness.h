@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "backends/headless/headless.h"
+#include "game/shell/game_state.h"
+#include "game/shell/play_frame.h"
+#include "platform/platform.h"
+#include "platform/trace.h"
 #include "trace_capture.h"
-#include "../src/platform/headless.h"
-#include "../src/platform/platform.h"
-#include "../src/platform/trace.h"
-#include "../src/shell/game_state.h"
-#include "../src/shell/play_frame.h"
 
 namespace stage_test {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "../src/stage/map.h"
+#include "game/stage/map.h"
 #include "stage_harness.h"
 
 using namespace stage_test;

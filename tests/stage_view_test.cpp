@@ -6,9 +6,9 @@
 #include <utility>
 #include <vector>
 
-#include "../src/actors/objects.h"
-#include "../src/stage/map.h"
-#include "../src/stage/view.h"
+#include "game/actors/objects.h"
+#include "game/stage/map.h"
+#include "game/stage/view.h"
 #include "stage_harness.h"
 
 using namespace stage_test;

@@ -6,17 +6,17 @@
 #include <iterator>
 #include <string>
 
-#include "../src/actors/boss.h"
-#include "../src/actors/enemies.h"
-#include "../src/actors/objects.h"
-#include "../src/actors/player.h"
-#include "../src/platform/headless.h"
-#include "../src/platform/platform.h"
-#include "../src/platform/trace.h"
-#include "../src/shell/game_state.h"
-#include "../src/shell/hud.h"
-#include "../src/shell/main_loop.h"
-#include "../src/stage/stage_flow.h"
+#include "backends/headless/headless.h"
+#include "game/actors/boss.h"
+#include "game/actors/enemies.h"
+#include "game/actors/objects.h"
+#include "game/actors/player.h"
+#include "game/shell/game_state.h"
+#include "game/shell/hud.h"
+#include "game/shell/main_loop.h"
+#include "game/stage/stage_flow.h"
+#include "platform/platform.h"
+#include "platform/trace.h"
 
 TEST(Startup, EscapeHeldEndsBeforeTheFirstFrameWithStatusZero) {
   HeadlessSetKeys([](int, int scanCode) { return scanCode == 1; });

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "../src/platform/trace.h"
+#include "platform/trace.h"
 
 // One traced platform call; frame counted from the capture's start (the next frame is 1).
 struct TracedCall {

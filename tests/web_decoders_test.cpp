@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "../src/platform/picture_decode.h"
-#include "../src/platform/text.h"
-#include "../src/platform/web_decoders.h"
+#include "backends/web/decoders.h"
+#include "platform/cp932.h"
+#include "platform/picture_decode.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <cstdlib>
 
-#include "../src/platform/web_glibc.h"
+#include "backends/web/glibc_results.h"
 
 namespace {
 

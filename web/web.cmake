@@ -56,25 +56,19 @@ foreach(tune ${WEB_TUNES})
 endforeach()
 file(GLOB WEB_DATA_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/*)
 
-# The game, the shared platform code, the web backend and the keys-file reader of the runner.
-file(GLOB WEB_GAME_SOURCES CONFIGURE_DEPENDS
-  src/shell/*.cpp src/stage/*.cpp src/actors/*.cpp src/screens/*.cpp)
-list(REMOVE_ITEM WEB_GAME_SOURCES ${CMAKE_SOURCE_DIR}/src/shell/main.cpp)
-set(WEB_PLATFORM_SOURCES blit_loops canvas frame_observer key_record lifecycle picture_prefetch
-  record_pipe regular_file sound text trace)
-list(TRANSFORM WEB_PLATFORM_SOURCES PREPEND ${CMAKE_SOURCE_DIR}/src/platform/)
-list(TRANSFORM WEB_PLATFORM_SOURCES APPEND .cpp)
-file(GLOB WEB_BACKEND_SOURCES CONFIGURE_DEPENDS src/platform/web_*.cpp)
-
-add_executable(varnox ${WEB_GAME_SOURCES} ${WEB_PLATFORM_SOURCES} ${WEB_BACKEND_SOURCES}
-  tools/sim/keys_file.cpp tools/sim/frame_list.cpp)
+# The game, the shared platform code, the web backend and the records it reads, whole folders each.
+add_subdirectory(src)
+add_executable(varnox src/programs/web/main.cpp)
+set_target_properties(varnox PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+target_link_libraries(varnox PRIVATE varnox_base varnox_platform varnox_game varnox_records
+  varnox_backend_web)
 # One target makes the tables, so that two targets never run the same generator at once.
 add_custom_target(web_tables DEPENDS ${WEB_GEN_DIR}/cp932_table.inc ${WEB_GEN_DIR}/libm_table.inc)
-add_dependencies(varnox web_tables)
-target_include_directories(varnox PRIVATE ${WEB_GEN_DIR})
-target_include_directories(varnox SYSTEM PRIVATE /usr/include/stb)
+add_dependencies(varnox_backend_web web_tables)
+target_include_directories(varnox_backend_web PRIVATE ${WEB_GEN_DIR})
+target_include_directories(varnox_backend_web SYSTEM PRIVATE /usr/include/stb)
 
-set(WEB_JS_LIBRARY ${CMAKE_SOURCE_DIR}/web/varnox_library.js)
+set(WEB_JS_LIBRARY ${CMAKE_SOURCE_DIR}/src/backends/web/varnox_library.js)
 target_link_options(varnox PRIVATE
   -sASYNCIFY "-sASYNCIFY_IMPORTS=['varnox_wait_step']"
   -sALLOW_MEMORY_GROWTH -sENVIRONMENT=web "-sEXPORTED_RUNTIME_METHODS=['FS']"
@@ -90,10 +84,10 @@ foreach(file index.html page.js page.css)
 endforeach()
 
 # The web build's atan2, sin and cos, run under node, against glibc's over the game's arguments.
-add_executable(libm_check tools/web/libm_check.cpp src/platform/web_libc.cpp
-  src/platform/web_glibc_math.cpp src/platform/web_glibc_rand.cpp)
+add_executable(libm_check tools/web/libm_check.cpp src/backends/web/libc.cpp
+  src/backends/web/glibc_math.cpp src/backends/web/glibc_rand.cpp)
 add_dependencies(libm_check web_tables)
-target_include_directories(libm_check PRIVATE ${WEB_GEN_DIR})
+target_include_directories(libm_check PRIVATE ${WEB_GEN_DIR} ${CMAKE_SOURCE_DIR}/src)
 set_target_properties(libm_check PROPERTIES SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/checks)
 target_link_options(libm_check PRIVATE -sSINGLE_FILE=1 -sENVIRONMENT=node)
 find_program(WEB_NODE node REQUIRED)

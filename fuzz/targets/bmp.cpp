@@ -1,7 +1,7 @@
 // bmp.cpp -- fuzzes the BMP decoder from memory, as the picture table calls it.
 #include <cstdio>
 
-#include "src/platform/picture_decode.h"
+#include "platform/picture_decode.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;

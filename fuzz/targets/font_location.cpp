@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "src/platform/font_location.h"
+#include "platform/desktop/font_location.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // frame_list.cpp -- fuzzes the frame lists of --dump-frames.
 #include <string_view>
 
-#include "tools/sim/frame_list.h"
+#include "records/frame_list.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<FrameSpan> spans;

@@ -1,6 +1,6 @@
 // game_options.cpp -- fuzzes the game's command line.
 #include "fuzz/fuzz_argv.h"
-#include "src/app/command_line.h"
+#include "programs/varnox/command_line.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzArgv args("varnox", data, size);

@@ -1,7 +1,7 @@
 // keys_file.cpp -- fuzzes the runner's keys-file reader.
 #include <string_view>
 
-#include "tools/sim/keys_file.h"
+#include "records/keys_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<KeySpan> spans;

@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "src/stage/map.h"
+#include "game/stage/map.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   const char* temp = getenv("TMPDIR");

@@ -1,5 +1,5 @@
 // midi.cpp -- fuzzes the MIDI check both backends run before a tune is loaded.
-#include "src/platform/sound_check.h"
+#include "platform/desktop/sound_check.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string error;

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "src/app/settings.h"
+#include "programs/varnox/settings.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<std::string> problems;

@@ -1,6 +1,6 @@
 // sim_options.cpp -- fuzzes the runner's command line.
 #include "fuzz/fuzz_argv.h"
-#include "tools/sim/options.h"
+#include "programs/varnox-sim/options.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzArgv args("varnox-sim", data, size);

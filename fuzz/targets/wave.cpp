@@ -1,5 +1,5 @@
 // wave.cpp -- fuzzes the wave check both backends run before the mixer takes a clip.
-#include "src/platform/sound_check.h"
+#include "platform/desktop/sound_check.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string error;

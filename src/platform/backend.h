@@ -1,6 +1,6 @@
-// backend.h -- what a backend (the SDL window or the headless runner) supplies to the shared
-// platform code. The shared code keeps the canvas, the pictures, the text, the clip table and the
-// trace; a backend only shows pixels, reads keys, keeps time and makes sound.
+// backend.h -- what a backend (the SDL window, the headless runner or the web page) supplies to the
+// shared platform code. The shared code keeps the canvas, the pictures, the text, the clip table
+// and the trace; a backend only shows pixels, reads keys, keeps time and makes sound.
 #pragma once
 
 #include <cstdint>

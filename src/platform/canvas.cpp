@@ -15,11 +15,12 @@
 #include <string_view>
 #include <vector>
 
+#include "backend.h"
 #include "blit_loops.h"
-#include "lifecycle.h"
 #include "picture_decode.h"
 #include "picture_prefetch.h"
 #include "platform.h"
+#include "run_state.h"
 #include "trace.h"
 
 namespace {
@@ -160,6 +161,11 @@ std::string_view TracedName(int handle) {
 }
 
 }  // namespace
+
+void PlatformDrew() {
+  if (libState == LibState::Running && !backBufferSelected)
+    backend::Show(CanvasPixels(), CANVAS_WIDTH, CANVAS_HEIGHT, false);
+}
 
 void CanvasWatchBlits(std::function<void(const BlitCall&)> watch) { blitWatch = std::move(watch); }
 

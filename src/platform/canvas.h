@@ -42,3 +42,6 @@ void CanvasWatchBlits(std::function<void(const BlitCall&)> watch);
 
 // Draws a blit into a 240x320 buffer as the canvas draws it.
 void CanvasBlitInto(uint32_t* target, const BlitCall& call);
+
+// Called after each drawing operation: before SelectBackBuffer, drawing shows at once.
+void PlatformDrew();

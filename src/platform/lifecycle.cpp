@@ -3,20 +3,16 @@
 
 #include "backend.h"
 #include "canvas.h"
+#include "cp932.h"
 #include "frame_observer.h"
 #include "key_record.h"
-#include "lifecycle.h"
 #include "platform.h"
-#include "text.h"
+#include "run_state.h"
 #include "trace.h"
 
 namespace {
 
-enum class LibState { NotStarted, Running, Ended };
-
-LibState libState = LibState::NotStarted;
 bool windowed = true;
-bool backBufferSelected = false;
 std::string caption = "";
 
 bool KnownScanCode(int code) {
@@ -30,13 +26,6 @@ bool KnownScanCode(int code) {
 }
 
 }  // namespace
-
-bool PlatformRunning() { return libState == LibState::Running; }
-
-void PlatformDrew() {
-  if (libState == LibState::Running && !backBufferSelected)
-    backend::Show(CanvasPixels(), CANVAS_WIDTH, CANVAS_HEIGHT, false);
-}
 
 int ChangeWindowMode(int windowedFlag) {
   if (libState != LibState::NotStarted) return -1;

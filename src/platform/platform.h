@@ -2,8 +2,9 @@
 //
 // Handles are ints: 0 was never loaded, -1 failed to load, anything else is valid. Every operation
 // ignores a handle that is not valid. After LibEnd every operation is a harmless no-op and
-// ProcessMessage reports the end. Two backends implement the window side behind this header: the
-// SDL one (the game) and the headless one (the runner and the tests), chosen at link time.
+// ProcessMessage reports the end. Three backends implement the window side behind this header, each
+// in its folder of src/backends/: sdl (the game), headless (the runner and the tests) and web (the
+// browser), chosen at link time.
 #pragma once
 
 #include <cstdint>

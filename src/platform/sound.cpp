@@ -11,8 +11,8 @@
 #include <string>
 
 #include "backend.h"
-#include "lifecycle.h"
 #include "platform.h"
+#include "run_state.h"
 #include "trace.h"
 
 namespace {

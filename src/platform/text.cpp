@@ -1,5 +1,5 @@
-// text.cpp -- text drawing in a Japanese gothic font, CP932 texts as UTF-8, and the text calls' trace.
-#include "text.h"
+// text.cpp -- text drawing in a Japanese gothic font, and the text calls' trace.
+#include "cp932.h"
 
 #include <cstdarg>
 #include <cstdint>
@@ -8,8 +8,8 @@
 
 #include "canvas.h"
 #include "font.h"
-#include "lifecycle.h"
 #include "platform.h"
+#include "run_state.h"
 #include "trace.h"
 
 namespace {
@@ -20,47 +20,6 @@ constexpr int TEXT_SIZE_MAX = 256;
 
 int textSize = TEXT_SIZE_DEFAULT;
 char32_t decoded[TEXT_BUFFER_SIZE];
-
-void AppendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += char(c);
-  } else if (c < 0x800) {
-    out += char(0xc0 | c >> 6);
-    out += char(0x80 | (c & 0x3f));
-  } else if (c < 0x10000) {
-    out += char(0xe0 | c >> 12);
-    out += char(0x80 | (c >> 6 & 0x3f));
-    out += char(0x80 | (c & 0x3f));
-  } else {
-    out += char(0xf0 | c >> 18);
-    out += char(0x80 | (c >> 12 & 0x3f));
-    out += char(0x80 | (c >> 6 & 0x3f));
-    out += char(0x80 | (c & 0x3f));
-  }
-}
-
-// One code point of a JSON string: quotes, backslashes and control characters escaped.
-void AppendJson(std::string& out, char32_t c) {
-  switch (c) {
-    case '"': out += "\\\""; break;
-    case '\\': out += "\\\\"; break;
-    case '\n': out += "\\n"; break;
-    case '\r': out += "\\r"; break;
-    case '\t': out += "\\t"; break;
-    default:
-      if (c < 0x20 || c == 0x7f) {
-        char escaped[8];
-        snprintf(escaped, sizeof escaped, "\\u%04x", unsigned(c));
-        out += escaped;
-      } else {
-        AppendUtf8(out, c);
-      }
-  }
-}
-
-// Kept from one call to the next, so that tracing texts allocates nothing once they have grown.
-std::u32string jsonCodes;
-std::string jsonText;
 
 void DrawGlyph(const Glyph& glyph, int penX, int baseline, unsigned color) {
   for (int row = 0; row < glyph.height; ++row)
@@ -91,24 +50,6 @@ void DrawText(int x, int y, const char* text, unsigned color) {
 }
 
 }  // namespace
-
-std::string Cp932ToUtf8(const char* text) {
-  std::string out;
-  if (!text) return out;
-  std::u32string codes(strlen(text), U'\0');
-  codes.resize(Cp932Decode(text, codes.data(), codes.size()));
-  for (char32_t c : codes) AppendUtf8(out, c);
-  return out;
-}
-
-const char* Cp932ToJson(const char* text) {
-  jsonCodes.resize(text ? strlen(text) : 0);
-  jsonCodes.resize(Cp932Decode(text, jsonCodes.data(), jsonCodes.size()));
-  jsonText = '"';
-  for (char32_t c : jsonCodes) AppendJson(jsonText, c);
-  jsonText += '"';
-  return jsonText.c_str();
-}
 
 int PrintText(int x, int y, const char* text, unsigned color, unsigned edgeColor) {
   if (!PlatformRunning() || text == nullptr) return -1;

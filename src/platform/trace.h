@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <string_view>
 
-#include "record_pipe.h"
+#include "base/record_pipe.h"
 
 // Starts logging to out. only: a comma-separated list of operation names, or null for all.
 void TraceStart(FILE* out, const char* only);

@@ -10,15 +10,15 @@
 #include <string>
 #include <vector>
 
-#include "../../src/platform/font.h"
-#include "../../src/platform/headless.h"
-#include "../../src/platform/trace.h"
-#include "../../src/shell/game_state.h"
-#include "../../src/shell/main_loop.h"
-#include "../../tools/sim/keys_file.h"
-#include "../../tools/sim/options.h"
-#include "../../tools/sim/outputs.h"
+#include "backends/headless/headless.h"
 #include "counting_allocator.h"
+#include "game/shell/game_state.h"
+#include "game/shell/main_loop.h"
+#include "platform/font.h"
+#include "platform/trace.h"
+#include "programs/varnox-sim/options.h"
+#include "programs/varnox-sim/outputs.h"
+#include "records/keys_file.h"
 
 namespace {
 

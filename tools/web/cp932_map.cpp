@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "../../src/platform/text.h"
+#include "platform/cp932.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "../../src/platform/font.h"
+#include "backends/web/glyph_atlas_format.h"
 #include "cp932_map.h"
-#include "glyph_atlas_format.h"
+#include "platform/font.h"
 
 namespace {
 

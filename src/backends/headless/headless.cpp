@@ -1,0 +1,66 @@
+// headless.cpp -- the test backend: no window, scripted keys, frames handed to a hook.
+#include "headless.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/backend.h"
+#include "platform/desktop/sound_check.h"
+#include "platform/font.h"
+#include "platform/trace.h"
+
+namespace {
+int frameLimit = 0;
+std::function<bool(int, int)> heldKeys;
+uint32_t ticks = 1;
+std::function<void(int, const uint32_t*)> frameHook;
+bool openFails = false;
+int nextClipId = 1;
+std::map<std::string, bool> tunesUsable;  // checked once per path, as the window build loads once
+}  // namespace
+
+void HeadlessSetFrameLimit(int frames) { frameLimit = frames; }
+void HeadlessSetKeys(std::function<bool(int, int)> keys) { heldKeys = std::move(keys); }
+void HeadlessSetTicks(uint32_t ms) { ticks = ms; }
+void HeadlessSetFrameHook(std::function<void(int, const uint32_t*)> hook) {
+  frameHook = std::move(hook);
+}
+void HeadlessSetOpenFails(bool fails) { openFails = fails; }
+
+namespace backend {
+
+// The font search starts now and overlaps the pictures' decoding, as in the window build.
+bool Open(int, int, const char*, bool) {
+  if (openFails) return false;
+  FontPrepare();
+  return true;
+}
+void Close() {}
+
+bool PumpEvents() { return frameLimit <= 0 || TraceFrame() <= frameLimit; }
+
+bool KeyHeld(int scanCode) { return heldKeys && heldKeys(TraceFrame(), scanCode); }
+
+void Show(const uint32_t* pixels, int, int, bool paced) {
+  if (!paced || !frameHook) return;
+  frameHook(TraceFrame(), pixels);
+}
+
+uint32_t TicksMs() { return ticks; }
+
+// Clips and tunes are read and checked as the window build does before its mixer takes them;
+// nothing sounds.
+int LoadClip(const char* path) {
+  std::vector<uint8_t> bytes;
+  return ReadSoundClipFile(path, &bytes) ? nextClipId++ : -1;
+}
+
+void PlayOnChannel(int, int, bool) {}
+void HaltChannel(int) {}
+void PlayMusic(const char* path) {
+  if (path != nullptr && !tunesUsable.count(path)) tunesUsable[path] = CheckMusicFile(path);
+}
+void StopMusic() {}
+
+}  // namespace backend

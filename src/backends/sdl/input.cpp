@@ -1,0 +1,279 @@
+// input.cpp -- events, the bound keys with their press latches, game controllers, pause, the
+// volume keys and window focus.
+//
+// The game reads key state once a frame, so a tap shorter than a frame would be lost: every key
+// pressed since the last paced frame reads as down for that frame. The player's bindings map keys
+// and pad buttons onto the game's scan codes; the left stick stands in for the arrows; Escape
+// stays on its key. While paused (the pause key or button, or the window losing focus) no game
+// frame runs: ProcessMessage waits here, redrawing the dimmed last frame a few times a second.
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cstdio>
+#include <string>
+
+#include "platform/backend.h"
+#include "platform/platform.h"
+#include "platform/window/key_names.h"
+#include "platform/window/overlay.h"
+#include "platform/window/playback.h"
+#include "platform/window/preferences.h"
+#include "sdl_backend.h"
+
+namespace {
+
+constexpr int MAX_CONTROLLERS = 8;
+constexpr Sint16 STICK_DEAD_ZONE = 12000;  // of 32767: a resting stick never reads as a push
+constexpr Uint32 PAUSED_REDRAW_MS = 100;   // how often the paused picture is drawn again
+
+// The game's scan codes, each with the action bound to it (-1: Escape, on its own key) and the
+// stick direction that stands in for it.
+struct GameKey {
+  int scanCode;
+  int action;
+  SDL_GameControllerAxis axis;  // SDL_CONTROLLER_AXIS_INVALID: no stick direction
+  int axisSign;
+};
+
+constexpr std::array<GameKey, 7> GAME_KEYS = {{
+    {KEY_ESCAPE, -1, SDL_CONTROLLER_AXIS_INVALID, 0},
+    {KEY_Z, BIND_FIRE, SDL_CONTROLLER_AXIS_INVALID, 0},
+    {KEY_SPACE, BIND_FIRE2, SDL_CONTROLLER_AXIS_INVALID, 0},
+    {KEY_UP, BIND_UP, SDL_CONTROLLER_AXIS_LEFTY, -1},
+    {KEY_LEFT, BIND_LEFT, SDL_CONTROLLER_AXIS_LEFTX, -1},
+    {KEY_RIGHT, BIND_RIGHT, SDL_CONTROLLER_AXIS_LEFTX, 1},
+    {KEY_DOWN, BIND_DOWN, SDL_CONTROLLER_AXIS_LEFTY, 1},
+}};
+constexpr int ESCAPE_INDEX = 0;
+
+std::array<bool, GAME_KEYS.size()> pressedSinceFrame = {};
+std::array<SDL_GameController*, MAX_CONTROLLERS> controllers = {};
+bool quitAsked = false;
+bool paused = false;
+
+bool Bound(const std::vector<int>& codes, int code) {
+  return std::find(codes.begin(), codes.end(), code) != codes.end();
+}
+
+bool KeyActs(int action, SDL_Scancode key) {
+  return action >= 0 ? Bound(GetInputBindings().keys[action], key) : key == SDL_SCANCODE_ESCAPE;
+}
+
+bool ButtonActs(int action, int button) {
+  return action >= 0 && Bound(GetInputBindings().buttons[action], button);
+}
+
+int IndexOfScanCode(int scanCode) {
+  for (size_t i = 0; i < GAME_KEYS.size(); ++i)
+    if (GAME_KEYS[i].scanCode == scanCode) return int(i);
+  return -1;
+}
+
+void LatchKey(SDL_Scancode key) {
+  for (size_t i = 0; i < GAME_KEYS.size(); ++i)
+    if (KeyActs(GAME_KEYS[i].action, key)) pressedSinceFrame[i] = true;
+}
+
+void LatchButton(int button) {
+  for (size_t i = 0; i < GAME_KEYS.size(); ++i)
+    if (ButtonActs(GAME_KEYS[i].action, button)) pressedSinceFrame[i] = true;
+}
+
+void AddController(int deviceIndex) {
+  if (!SDL_IsGameController(deviceIndex)) return;
+  SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(deviceIndex);
+  for (SDL_GameController* pad : controllers)
+    if (pad != nullptr && SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad)) == id) return;
+  for (SDL_GameController*& slot : controllers) {
+    if (slot != nullptr) continue;
+    slot = SDL_GameControllerOpen(deviceIndex);
+    return;
+  }
+}
+
+// A pad pulled out mid-press must not leave its keys down: its latched presses go with it.
+void RemoveController(SDL_JoystickID id) {
+  for (SDL_GameController*& pad : controllers) {
+    if (pad == nullptr || SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad)) != id) continue;
+    SDL_GameControllerClose(pad);
+    pad = nullptr;
+    for (size_t i = 0; i < GAME_KEYS.size(); ++i)
+      if (GAME_KEYS[i].action >= 0 && !GetInputBindings().buttons[GAME_KEYS[i].action].empty())
+        pressedSinceFrame[i] = false;
+  }
+}
+
+bool ControllerHolds(const GameKey& key) {
+  if (key.action < 0) return false;
+  const std::vector<int>& buttons = GetInputBindings().buttons[key.action];
+  for (SDL_GameController* pad : controllers) {
+    if (pad == nullptr) continue;
+    for (int button : buttons)
+      if (SDL_GameControllerGetButton(pad, SDL_GameControllerButton(button))) return true;
+    if (key.axis == SDL_CONTROLLER_AXIS_INVALID) continue;
+    int value = SDL_GameControllerGetAxis(pad, key.axis) * key.axisSign;
+    if (value > STICK_DEAD_ZONE) return true;
+  }
+  return false;
+}
+
+bool KeyboardHolds(const GameKey& key) {
+  const Uint8* state = SDL_GetKeyboardState(nullptr);
+  if (key.action < 0) return state[SDL_SCANCODE_ESCAPE] != 0;
+  for (int code : GetInputBindings().keys[key.action])
+    if (code > 0 && code < SDL_NUM_SCANCODES && state[code]) return true;
+  return false;
+}
+
+bool FullscreenChord(const SDL_KeyboardEvent& key) {
+  if (key.keysym.scancode == SDL_SCANCODE_F11) return true;
+  bool enter = key.keysym.scancode == SDL_SCANCODE_RETURN ||
+               key.keysym.scancode == SDL_SCANCODE_KP_ENTER;
+  return enter && (key.keysym.mod & KMOD_ALT) != 0;
+}
+
+// F7/F8 lower and raise the effects, F9/F10 the music, a step a press; the level shows briefly.
+bool VolumeKey(SDL_Scancode key) {
+  const bool music = key == KEYCODE_F9 || key == KEYCODE_F10;
+  if (!music && key != KEYCODE_F7 && key != KEYCODE_F8) return false;
+  const int step = (key == KEYCODE_F8 || key == KEYCODE_F10) ? VOLUME_STEP : -VOLUME_STEP;
+  SoundPreferences levels = GetSoundPreferences();
+  int& level = music ? levels.music : levels.effects;
+  const int before = level;
+  level = std::clamp(level + step, 0, VOLUME_MAX);
+  char notice[32];
+  snprintf(notice, sizeof notice, "%s %d%%", music ? "Music" : "Effects", level);
+  OverlayNotice(notice, SDL_GetTicks());
+  if (level == before) return true;
+  SetSoundPreferences(levels);
+  sdl::AudioApplyVolumes();
+  ReportPreferenceChange(music ? PreferenceChange::MusicVolume : PreferenceChange::EffectsVolume);
+  return true;
+}
+
+void HandleKeyDown(const SDL_KeyboardEvent& key) {
+  if (key.repeat) return;  // auto-repeat is no new press
+  const SDL_Scancode code = key.keysym.scancode;
+  if (FullscreenChord(key)) {
+    sdl::ToggleFullscreen();
+    return;
+  }
+  if (VolumeKey(code)) return;
+  if (code == SDL_SCANCODE_TAB) PlaybackToggleSpeed();  // only a replay has speeds
+  if (Bound(GetInputBindings().keys[BIND_PAUSE], code)) {
+    paused = !paused;
+    return;
+  }
+  LatchKey(code);
+  if (paused && code == SDL_SCANCODE_ESCAPE) paused = false;  // Escape quits, paused or not
+}
+
+void HandleButtonDown(int button) {
+  if (Bound(GetInputBindings().buttons[BIND_PAUSE], button))
+    paused = !paused;
+  else
+    LatchButton(button);
+}
+
+void HandleWindowEvent(const SDL_WindowEvent& event) {
+  switch (event.event) {
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+    case SDL_WINDOWEVENT_MINIMIZED: paused = true; break;
+    case SDL_WINDOWEVENT_CLOSE: quitAsked = true; break;
+    default: break;
+  }
+}
+
+void HandleEvent(const SDL_Event& event) {
+  if (sdl::WindowLost(&event)) quitAsked = true;
+  switch (event.type) {
+    case SDL_QUIT: quitAsked = true; break;
+    case SDL_WINDOWEVENT: HandleWindowEvent(event.window); break;
+    case SDL_KEYDOWN: HandleKeyDown(event.key); break;
+    case SDL_CONTROLLERDEVICEADDED: AddController(event.cdevice.which); break;
+    case SDL_CONTROLLERDEVICEREMOVED: RemoveController(event.cdevice.which); break;
+    case SDL_CONTROLLERBUTTONDOWN: HandleButtonDown(event.cbutton.button); break;
+    default: break;
+  }
+}
+
+void HandleEvents() {
+  sdl::TestPadPoll();
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) HandleEvent(event);
+}
+
+// No game frame runs until the player resumes: the dimmed last frame is redrawn now and then, the
+// sound stands still. Presses made meanwhile are dropped, so the game's latch rules read the keys
+// as they are held at resume; only Escape carries through, to quit at once.
+void StayPaused() {
+  OverlaySetPaused(true);
+  sdl::AudioPause(true);
+  while (paused && !quitAsked) {
+    sdl::RedrawLastFrame();
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, PAUSED_REDRAW_MS)) HandleEvent(event);
+    HandleEvents();
+  }
+  OverlaySetPaused(false);
+  sdl::AudioPause(false);
+  const bool escape = pressedSinceFrame[ESCAPE_INDEX];
+  pressedSinceFrame.fill(false);
+  pressedSinceFrame[ESCAPE_INDEX] = escape;
+  sdl::PacingRestart();
+}
+
+std::string PauseHint() {
+  const std::vector<int>& keys = GetInputBindings().keys[BIND_PAUSE];
+  const std::vector<int>& buttons = GetInputBindings().buttons[BIND_PAUSE];
+  std::string hint = keys.empty() ? "" : KeyNameOfCode(keys.front());
+  if (!buttons.empty()) {
+    std::string button = PadButtonNameOf(buttons.front());
+    button[0] = char(toupper(button[0]));
+    hint += (hint.empty() ? "" : " or ") + button;
+  }
+  return hint.empty() ? "Esc to quit" : hint + " to resume, Esc to quit";
+}
+
+}  // namespace
+
+namespace sdl {
+
+void InputStart() {
+  quitAsked = false;
+  paused = false;
+  pressedSinceFrame.fill(false);
+  OverlaySetPauseHint(PauseHint().c_str());
+  TestPadStart();
+}
+
+void InputStop() {
+  TestPadStop();
+  for (SDL_GameController*& pad : controllers) {
+    if (pad != nullptr) SDL_GameControllerClose(pad);
+    pad = nullptr;
+  }
+}
+
+void InputFrameDone() { pressedSinceFrame.fill(false); }
+
+}  // namespace sdl
+
+namespace backend {
+
+bool PumpEvents() {
+  if (sdl::WindowLost(nullptr)) quitAsked = true;
+  if (quitAsked) return false;
+  HandleEvents();
+  if (paused && !quitAsked) StayPaused();
+  return !quitAsked;
+}
+
+bool KeyHeld(int scanCode) {
+  int index = IndexOfScanCode(scanCode);
+  if (index < 0) return false;
+  const GameKey& key = GAME_KEYS[index];
+  return KeyboardHolds(key) || pressedSinceFrame[index] || ControllerHolds(key);
+}
+
+}  // namespace backend

@@ -1,0 +1,257 @@
+// window.cpp -- the real backend's window: opening, presenting the canvas, fullscreen, closing.
+#include <strings.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/backend.h"
+#include "platform/font.h"
+#include "platform/window/overlay.h"
+#include "platform/window/playback.h"
+#include "platform/window/preferences.h"
+#include "sdl_backend.h"
+
+namespace {
+
+// Displays called 60 Hz run anywhere from 59.94 to 60.0 Hz; SDL rounds either way.
+constexpr int VSYNC_MIN_HZ = 59;
+constexpr int VSYNC_MAX_HZ = 61;
+// Room left around the window for its frame, the title bar and a panel, so it fits comfortably.
+constexpr int DESKTOP_MARGIN_X = 32;
+constexpr int DESKTOP_MARGIN_Y = 64;
+
+SDL_Window* window = nullptr;
+SDL_Renderer* renderer = nullptr;
+SDL_Texture* texture = nullptr;
+int frameWidth = 0;
+int frameHeight = 0;
+bool onSurface = false;  // frames go to the window's surface, scaled by us, not to the renderer
+bool sdlStarted = false;
+const uint32_t* lastFrame = nullptr;  // the canvas, unchanged while no game frame runs
+
+// Fullscreen: by the window manager where one runs, else by hand (no border, the display's size).
+bool fullscreen = false;
+bool fullscreenByHand = false;
+SDL_Rect windowedPlace = {SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 0, 0};
+
+// SDL falls back silently to its hidden drivers when there is no display; only an explicit request
+// for one of them counts as a window.
+bool HiddenDriverNotAsked() {
+  const char* current = SDL_GetCurrentVideoDriver();
+  if (current == nullptr) return true;
+  if (strcasecmp(current, "offscreen") != 0 && strcasecmp(current, "dummy") != 0) return false;
+  const char* asked = getenv("SDL_VIDEODRIVER");
+  return asked == nullptr || strcasestr(asked, current) == nullptr;
+}
+
+// The largest whole multiple that fits the desktop comfortably, or the one asked for if smaller.
+int WindowScale(int width, int height, int asked) {
+  SDL_Rect usable;
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return std::max(1, asked);
+  int across = (usable.w - DESKTOP_MARGIN_X) / width;
+  int down = (usable.h - DESKTOP_MARGIN_Y) / height;
+  int fits = std::max(1, std::min(across, down));
+  return asked > 0 ? std::min(asked, fits) : fits;
+}
+
+bool DisplayIs60Hz() {
+  SDL_DisplayMode mode;
+  int display = std::max(0, SDL_GetWindowDisplayIndex(window));
+  return SDL_GetDesktopDisplayMode(display, &mode) == 0 && mode.refresh_rate >= VSYNC_MIN_HZ &&
+         mode.refresh_rate <= VSYNC_MAX_HZ;
+}
+
+// Prefers an accelerated renderer, with vsync only on a 60 Hz display; falls back to software.
+SDL_Renderer* MakeRenderer(bool vsync) {
+  Uint32 flags = SDL_RENDERER_ACCELERATED | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+  SDL_Renderer* made = SDL_CreateRenderer(window, -1, flags);
+  if (made == nullptr) made = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  return made;
+}
+
+// Decides how frames reach the screen (see present.cpp): true for our own upscale into the
+// window's surface. A renderer made to find out what draws, and kept, is left in renderer.
+bool PresentOnSurface(bool vsync) {
+  // A window surface, ours or SDL's software renderer's, is then backed by X's shared memory,
+  // not by a GL texture (SDL would otherwise probe GL to decide).
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  sdl::PresentChoice choice = sdl::ChoosePresenter();
+  if (choice == sdl::PresentChoice::TryRenderer) {
+    renderer = MakeRenderer(vsync);
+    if (renderer == nullptr || !sdl::DrawsOnCpu(renderer)) return false;
+    SDL_DestroyRenderer(renderer);
+    renderer = nullptr;
+    choice = sdl::PresentChoice::Surface;
+  }
+  return choice == sdl::PresentChoice::Surface && sdl::SurfaceStart(window);
+}
+
+bool Fail(const char* what) {
+  fprintf(stderr, "varnox: cannot open the window: %s: %s\n", what, SDL_GetError());
+  backend::Close();
+  return false;
+}
+
+// The window's place is kept so that leaving fullscreen puts it back where and as large as it was.
+void EnterFullscreen() {
+  SDL_GetWindowPosition(window, &windowedPlace.x, &windowedPlace.y);
+  SDL_GetWindowSize(window, &windowedPlace.w, &windowedPlace.h);
+  fullscreenByHand = !sdl::WindowManagerRunning(window);
+  SDL_Rect display;
+  if (!fullscreenByHand ||
+      SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window)), &display) != 0) {
+    fullscreenByHand = false;
+    SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+  } else {
+    SDL_SetWindowBordered(window, SDL_FALSE);
+    SDL_SetWindowPosition(window, display.x, display.y);
+    SDL_SetWindowSize(window, display.w, display.h);
+    SDL_RaiseWindow(window);
+  }
+  fullscreen = true;
+}
+
+void LeaveFullscreen() {
+  if (fullscreenByHand) {
+    SDL_SetWindowSize(window, windowedPlace.w, windowedPlace.h);
+    SDL_SetWindowPosition(window, windowedPlace.x, windowedPlace.y);
+    SDL_SetWindowBordered(window, SDL_TRUE);
+  } else {
+    SDL_SetWindowFullscreen(window, 0);
+  }
+  fullscreen = false;
+}
+
+}  // namespace
+
+namespace sdl {
+
+void ToggleFullscreen() {
+  if (window == nullptr) return;
+  // A window manager may have changed it on its own (its own key, a double click on the title).
+  if (!fullscreenByHand) fullscreen = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
+  if (fullscreen)
+    LeaveFullscreen();
+  else
+    EnterFullscreen();
+  WindowPreferences preferences = GetWindowPreferences();
+  preferences.fullscreen = fullscreen ? 1 : 0;
+  SetWindowPreferences(preferences);
+  ReportPreferenceChange(PreferenceChange::Fullscreen);
+}
+
+void RedrawLastFrame() {
+  if (lastFrame != nullptr) backend::Show(lastFrame, frameWidth, frameHeight, false);
+}
+
+}  // namespace sdl
+
+namespace backend {
+
+bool Open(int width, int height, const char* caption, bool windowed) {
+  if (sdlStarted) return window != nullptr;
+  sdlStarted = true;  // from here on a failure ends in Close, which quits SDL again
+  FontPrepare();      // fontconfig's start-up overlaps SDL's
+  sdl::WatchDisplayErrors();
+  // Audio starts on its own in AudioStart, so that a broken audio driver never stops the window.
+  sdl::NameApplication();
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0)
+    return Fail("SDL_Init");
+  sdl::QuitOnHangUp();
+  if (HiddenDriverNotAsked()) {
+    SDL_SetError("no display (video driver %s)", SDL_GetCurrentVideoDriver());
+    return Fail("display");
+  }
+
+  const WindowPreferences& preferences = GetWindowPreferences();
+  if (preferences.fullscreen >= 0) windowed = preferences.fullscreen == 0;
+  int scale = WindowScale(width, height, preferences.scale);
+  // Opened as a window, so that fullscreen has a window to come back to.
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  window = SDL_CreateWindow(caption, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                            width * scale, height * scale, flags);
+  if (window == nullptr) return Fail("SDL_CreateWindow");
+  sdl::SetWindowIcon(window);
+  SDL_SetWindowMinimumSize(window, width, height);
+  fullscreen = false;
+  if (!windowed) EnterFullscreen();
+
+  bool wantVsync = DisplayIs60Hz();
+  bool vsync = false;  // the surface is shown at once: the clock paces it
+  onSurface = PresentOnSurface(wantVsync);
+  if (!onSurface) {
+    if (renderer == nullptr) renderer = MakeRenderer(wantVsync);
+    if (renderer == nullptr) return Fail("SDL_CreateRenderer");
+    SDL_RendererInfo info;
+    vsync = wantVsync && SDL_GetRendererInfo(renderer, &info) == 0 &&
+            (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    SDL_RenderSetLogicalSize(renderer, width, height);
+    SDL_RenderSetIntegerScale(renderer, SDL_TRUE);
+
+    texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                width, height);
+    if (texture == nullptr) return Fail("SDL_CreateTexture");
+    SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
+
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    SDL_RenderPresent(renderer);
+  }
+  frameWidth = width;
+  frameHeight = height;
+
+  sdl::WatchWindowEvents(window);  // after the renderer, which may have made a new X window
+  sdl::InputStart();
+  sdl::AudioStart();
+  sdl::PacingStart(vsync);
+  return true;
+}
+
+void Close() {
+  if (!sdlStarted) return;
+  sdl::AudioStop();
+  sdl::InputStop();
+  if (texture != nullptr) SDL_DestroyTexture(texture);
+  if (renderer != nullptr) SDL_DestroyRenderer(renderer);
+  if (window != nullptr) SDL_DestroyWindow(window);
+  texture = nullptr;
+  renderer = nullptr;
+  window = nullptr;
+  lastFrame = nullptr;
+  onSurface = false;
+  sdl::StopQuitOnHangUp();
+  SDL_Quit();
+  sdlStarted = false;
+}
+
+void Show(const uint32_t* pixels, int width, int height, bool paced) {
+  if ((texture == nullptr && !onSurface) || pixels == nullptr || width != frameWidth ||
+      height != frameHeight)
+    return;
+  lastFrame = pixels;
+  if (paced && PlaybackSkipsPresent()) {
+    sdl::InputFrameDone();
+    return;
+  }
+  pixels = OverlayCompose(pixels, SDL_GetTicks());
+  if (onSurface) {
+    sdl::SurfaceDraw(window, pixels, width, height);
+  } else {
+    SDL_UpdateTexture(texture, nullptr, pixels, width * int(sizeof(uint32_t)));
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    SDL_RenderCopy(renderer, texture, nullptr, nullptr);
+  }
+  if (paced) sdl::PacingWait();
+  if (onSurface)
+    sdl::SurfaceShow(window);
+  else
+    SDL_RenderPresent(renderer);
+  if (!paced) return;
+  sdl::PacingPresented();
+  sdl::InputFrameDone();
+}
+
+}  // namespace backend

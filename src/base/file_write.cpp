@@ -1,0 +1,73 @@
+// file_write.cpp -- creating folders and replacing files atomically.
+#include "file_write.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+std::string Failure(const std::string& what, const std::string& path) {
+  return what + " " + path + ": " + strerror(errno);
+}
+
+bool WriteAll(int fd, const std::string& contents) {
+  size_t done = 0;
+  while (done < contents.size()) {
+    const ssize_t wrote = write(fd, contents.data() + done, contents.size() - done);
+    if (wrote < 0 && errno == EINTR) continue;
+    if (wrote <= 0) return false;
+    done += size_t(wrote);
+  }
+  return true;
+}
+
+}  // namespace
+
+bool MakeFolders(const std::string& folder, std::string& error) {
+  if (folder.empty()) {
+    error = "no home folder (neither the XDG variable nor HOME is set)";
+    return false;
+  }
+  for (size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
+    const std::string part = folder.substr(0, slash);
+    if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) {
+      error = Failure("cannot create", part);
+      return false;
+    }
+    if (slash == std::string::npos) break;
+  }
+  struct stat info;
+  if (stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+    errno = ENOTDIR;
+    error = Failure("cannot use", folder);
+    return false;
+  }
+  return true;
+}
+
+bool WriteFileAtomically(const std::string& path, const std::string& contents, std::string& error) {
+  std::string temporary = path + ".XXXXXX";
+  const int fd = mkostemp(temporary.data(), O_CLOEXEC);
+  if (fd < 0) {
+    error = Failure("cannot write", path);
+    return false;
+  }
+  fchmod(fd, 0600);
+  bool ok = WriteAll(fd, contents) && fsync(fd) == 0;
+  if (!ok) error = Failure("cannot write", temporary);
+  if (close(fd) != 0 && ok) {
+    ok = false;
+    error = Failure("cannot write", temporary);
+  }
+  if (ok && rename(temporary.c_str(), path.c_str()) != 0) {
+    ok = false;
+    error = Failure("cannot replace", path);
+  }
+  if (!ok) unlink(temporary.c_str());
+  return ok;
+}

@@ -1,0 +1,13 @@
+// run_state.h -- the library's running state and its drawing target, shared by every operation group.
+#pragma once
+
+enum class LibState { NotStarted, Running, Ended };
+
+// Set by LibInit and LibEnd.
+extern LibState libState;
+
+// Set by SelectBackBuffer: drawing then waits for the frame's presentation.
+extern bool backBufferSelected;
+
+// True between a successful LibInit and LibEnd: operations do their work only then.
+bool PlatformRunning();

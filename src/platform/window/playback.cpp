@@ -1,0 +1,65 @@
+// playback.cpp -- the replay's banner, speed and ending, over the replay key source.
+#include "playback.h"
+
+#include <cstdio>
+
+#include "overlay.h"
+#include "platform/backend.h"
+#include "platform/canvas.h"
+#include "platform/frame_observer.h"
+#include "platform/key_record.h"
+#include "platform/platform.h"
+
+namespace {
+
+constexpr int MAX_SPEED = 4;
+constexpr int END_HOLD_FRAMES = 120;  // two seconds on the last picture
+
+int speed = 1;
+int presentCount = 0;
+
+void ShowBanner(int frame) {
+  char text[64];
+  if (speed > 1)
+    snprintf(text, sizeof text, "REPLAY %d/%d  %dx", frame, ReplayFrames(), speed);
+  else
+    snprintf(text, sizeof text, "REPLAY %d/%d", frame, ReplayFrames());
+  OverlaySetBanner(text);
+}
+
+void HoldLastPicture() {
+  OverlaySetBanner("REPLAY END");
+  speed = 1;
+  for (int i = 0; i < END_HOLD_FRAMES; ++i) {
+    if (!backend::PumpEvents() || backend::KeyHeld(KEY_ESCAPE)) break;
+    backend::Show(CanvasPixels(), CANVAS_WIDTH, CANVAS_HEIGHT, true);
+  }
+}
+
+}  // namespace
+
+void PlaybackStart(std::vector<KeyMaskSpan> spans, int frames, uint32_t seed) {
+  KeyReplayStart(std::move(spans), frames, seed);
+  SetFrameGate(PlaybackFrameStart);
+}
+
+bool PlaybackFrameStart(int frame) {
+  if (!KeyReplaying()) return true;
+  // The game would end on the recorded Escape all the same; ending here first holds the picture.
+  if (ReplayOverAt(frame)) {
+    HoldLastPicture();
+    return false;
+  }
+  ShowBanner(frame);
+  return true;
+}
+
+void PlaybackToggleSpeed() {
+  if (!KeyReplaying()) return;
+  speed = speed >= MAX_SPEED ? 1 : speed * 2;
+}
+
+bool PlaybackSkipsPresent() {
+  if (!KeyReplaying() || speed == 1) return false;
+  return ++presentCount % speed != 0;
+}

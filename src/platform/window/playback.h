@@ -1,0 +1,23 @@
+// playback.h -- watching a replay in the window: the banner with the frame number, the speed
+// toggle (1x, 2x, 4x) and the end of the recording.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/key_record.h"
+
+// Plays a recording from the next frame: its keys and seed stand in for the player's.
+void PlaybackStart(std::vector<KeyMaskSpan> spans, int frames, uint32_t seed);
+
+// At the start of each frame (the frame gate). False once the replay is over (past its last
+// frame, or at the Escape that ended the recorded game): its last picture has then been shown for
+// a moment under "REPLAY END" (Escape or closing the window cuts that short).
+bool PlaybackFrameStart(int frame);
+
+// The speed key: 1x, 2x, 4x, then 1x again. Nothing when no replay is playing.
+void PlaybackToggleSpeed();
+
+// At a paced present: true when this frame is not shown, so the game runs faster than 60 steps a
+// second (at 2x every other frame is shown). Always false at 1x and when no replay is playing.
+bool PlaybackSkipsPresent();

@@ -1,0 +1,19 @@
+// font_cache.cpp -- the font search's remembered answer, in the game's cache folder.
+#include "font_cache.h"
+
+#include <string>
+
+#include "base/file_write.h"
+#include "platform/font.h"
+#include "xdg_files.h"
+
+void UseFontCache() {
+  const std::string folder = CacheFolder();
+  if (folder.empty()) return;
+  const std::string path = folder + "/font-location";
+  FontRememberIn(path, [folder, path](const std::string& text) {
+    // A cache that cannot be written costs the next start its head start, nothing more: quietly.
+    std::string error;
+    if (MakeFolders(folder, error)) WriteFileAtomically(path, text, error);
+  });
+}

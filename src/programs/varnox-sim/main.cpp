@@ -1,0 +1,102 @@
+// main.cpp -- varnox-sim, the headless runner: the real game with scripted keys, state dumps,
+// call traces and screenshots.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "backends/headless/headless.h"
+#include "dump/final_dump.h"
+#include "game/shell/main_loop.h"
+#include "options.h"
+#include "outputs.h"
+#include "platform/picture_prefetch.h"
+#include "platform/trace.h"
+#include "programs/common/data_folder.h"
+#include "programs/common/font_cache.h"
+#include "records/keys_file.h"
+#include "records/replay_file.h"
+
+namespace {
+
+// A standard stream closed by the caller gets a read-only stand-in, so no file the runner opens
+// takes its number and writes to it fail as they should.
+void FillClosedStandardStreams() {
+  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+    if (fcntl(fd, F_GETFD) != -1) continue;
+    const int standIn = open("/dev/null", O_RDONLY);
+    if (standIn >= 0 && standIn != fd) {
+      dup2(standIn, fd);
+      close(standIn);
+    }
+  }
+}
+
+}  // namespace
+
+// Exit status: the game's own, 2 for a bad command line or input, 1 when an output asked for
+// could not be written in full.
+int main(int argc, char** argv) {
+  FillClosedStandardStreams();
+  signal(SIGXFSZ, SIG_IGN);  // past a file-size limit a write fails and is reported instead
+  SimOptions options;
+  std::string error;
+  switch (ParseOptions(argc, argv, options, error)) {
+    case ParseResult::Help:
+      fputs(SIM_USAGE, stdout);
+      return 0;
+    case ParseResult::Error:
+      fprintf(stderr, "varnox-sim: %s\n%s", error.c_str(), SIM_USAGE);
+      return 2;
+    case ParseResult::Run:
+      break;
+  }
+
+  KeysInput input;
+  if (!options.keysPath.empty() && !LoadKeysOrReplay(options.keysPath, input, error)) {
+    fprintf(stderr, "varnox-sim: %s\n", error.c_str());
+    return 2;
+  }
+  if (input.isReplay) {
+    if (!options.seedGiven) options.seed = input.replay.seed;
+    if (options.frames == 0) options.frames = input.replay.frames;
+  }
+  const std::vector<KeySpan>& keys = input.spans;
+  const std::vector<KeyMaskSpan>& replayKeys = input.replay.spans;
+  // The keys are read and every output path is absolute: now the data folder may be entered,
+  // before any output exists, so a run that cannot find its data writes nothing.
+  if (!EnterDataFolder(options.dataDir, "varnox-sim")) return 1;
+  PrefetchPictureFolder(GAME_DATA_FOLDER);  // decodes while the rest starts up
+  UseFontCache();
+  SimOutputs outputs;
+  if (!OpenOutputs(options, outputs, error)) {
+    fprintf(stderr, "varnox-sim: %s\n", error.c_str());
+    return 2;
+  }
+
+  HeadlessSetFrameLimit(options.frames);
+  HeadlessSetTicks(options.seed);
+  if (input.isReplay)
+    HeadlessSetKeys([&replayKeys](int frame, int scanCode) {
+      return MaskSpansHold(replayKeys, frame, scanCode);
+    });
+  else
+    HeadlessSetKeys(
+        [&keys](int frame, int scanCode) { return KeyHeldInFrame(keys, frame, scanCode); });
+  HeadlessSetFrameHook([&](int frame, const uint32_t* pixels) {
+    WriteFrameOutputs(options, outputs, frame, pixels);
+  });
+  if (outputs.traceStream) TraceStart(outputs.traceStream, options.traceOnly.c_str());
+
+  const int status = RunGame();
+
+  bool outputsWritten = CloseOutputs(options, outputs);
+  if (!options.dumpFinalPath.empty() && !WriteFinalDump(options.dumpFinalPath, error)) {
+    fprintf(stderr, "varnox-sim: %s\n", error.c_str());
+    outputsWritten = false;
+  }
+  return outputsWritten ? status : 1;
+}

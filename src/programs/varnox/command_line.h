@@ -1,0 +1,22 @@
+// command_line.h -- the game's command line: GNU-style options, checked before anything starts.
+#pragma once
+
+#include <string>
+
+struct GameOptions {
+  std::string dataDir;      // --data DIR: the folder that holds data/
+  int fullscreen = -1;      // --fullscreen 1, --window 0, -1 when not given
+  int scale = 0;            // --scale N: the window at N x 240x320; 0 when not given
+  std::string replayPath;   // --replay FILE: watch a recorded game
+  std::string dumpFinalPath;  // --dump-final FILE: the game state at exit, one runner dump line
+  bool listScores = false;  // --scores: print the best games and exit
+};
+
+enum class CommandLineResult { Run, Done, Error };
+
+extern const char GAME_USAGE[];
+
+// Reads argv into options. Done: --help or --version was printed, exit 0. Error: error says what
+// is wrong in one line (the caller prints it with the usage and exits 2). Paths are made absolute,
+// since the game later makes its data folder the working directory.
+CommandLineResult ParseCommandLine(int argc, char** argv, GameOptions& options, std::string& error);

@@ -1,0 +1,67 @@
+// main.cpp -- the game's entry point: the command line, the data folder, then the game.
+#include <csignal>
+#include <cstdio>
+#include <string>
+
+#include "command_line.h"
+#include "dump/final_dump.h"
+#include "game/shell/main_loop.h"
+#include "platform/picture_prefetch.h"
+#include "platform/window/playback.h"
+#include "player_settings.h"
+#include "programs/common/data_folder.h"
+#include "programs/common/font_cache.h"
+#include "recording.h"
+#include "records/replay_file.h"
+#include "scores.h"
+#include "version.h"
+
+namespace {
+
+// --replay: the recording's keys and seed stand in for the player's. False after one line.
+bool StartReplay(const std::string& path) {
+  Replay replay;
+  std::string error;
+  if (!LoadReplayFile(path, replay, error)) {
+    fprintf(stderr, "varnox: %s\n", error.c_str());
+    return false;
+  }
+  if (replay.gameVersion != VARNOX_VERSION)
+    fprintf(stderr, "varnox: %s was recorded by varnox %s; this is %s, it may play differently\n",
+            path.c_str(), replay.gameVersion.c_str(), VARNOX_VERSION);
+  PlaybackStart(std::move(replay.spans), replay.frames, replay.seed);
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  signal(SIGXFSZ, SIG_IGN);  // past a file-size limit a save fails and is reported, the game goes on
+  GameOptions options;
+  std::string error;
+  switch (ParseCommandLine(argc, argv, options, error)) {
+    case CommandLineResult::Done: return 0;
+    case CommandLineResult::Error:
+      fprintf(stderr, "varnox: %s\n%s", error.c_str(), GAME_USAGE);
+      return 2;
+    case CommandLineResult::Run: break;
+  }
+  if (options.listScores) return PrintScores(stdout);
+  const bool replaying = !options.replayPath.empty();
+  if (replaying && !StartReplay(options.replayPath)) return 2;
+  if (!EnterDataFolder(options.dataDir, "varnox")) return 1;
+  PrefetchPictureFolder(GAME_DATA_FOLDER);  // decodes while the rest starts up
+  UseFontCache();
+  UsePlayerSettings(options);
+
+  if (!replaying) StartRecording();
+  ShowBestScoreOnPause();
+  const int status = RunGame();
+  if (!replaying && status != -1) FinishRecording();  // a game that never opened left no replay
+
+  if (!options.dumpFinalPath.empty() && !WriteFinalDump(options.dumpFinalPath, error)) {
+    fprintf(stderr, "varnox: %s\n", error.c_str());
+    return status == 0 ? 1 : status;
+  }
+  return status;
+}

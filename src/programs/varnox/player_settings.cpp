@@ -1,0 +1,54 @@
+// player_settings.cpp -- from settings.ini to the platform's preferences and back.
+#include "player_settings.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/window/preferences.h"
+#include "programs/common/xdg_files.h"
+#include "settings.h"
+
+namespace {
+
+SettingsFile settingsFile;
+
+// A file that cannot be written is reported; the game goes on and the old file stays as it was.
+void SaveChange(PreferenceChange change) {
+  std::string error;
+  bool saved = true;
+  switch (change) {
+    case PreferenceChange::Fullscreen:
+      saved = settingsFile.Update("window", "fullscreen",
+                                  SettingsYesNo(GetWindowPreferences().fullscreen == 1), error);
+      break;
+    case PreferenceChange::MusicVolume:
+      saved = settingsFile.Update("sound", "music", std::to_string(GetSoundPreferences().music),
+                                  error);
+      break;
+    case PreferenceChange::EffectsVolume:
+      saved = settingsFile.Update("sound", "effects",
+                                  std::to_string(GetSoundPreferences().effects), error);
+      break;
+  }
+  if (!saved) fprintf(stderr, "varnox: settings not saved: %s\n", error.c_str());
+}
+
+}  // namespace
+
+void UsePlayerSettings(const GameOptions& options) {
+  const std::string folder = ConfigFolder();
+  if (!folder.empty()) {
+    std::vector<std::string> problems;
+    settingsFile = SettingsFile::Load(folder + "/settings.ini", problems);
+    for (const std::string& problem : problems) fprintf(stderr, "%s\n", problem.c_str());
+    SetPreferenceChangeHandler(SaveChange);
+  }
+  const Settings& settings = settingsFile.settings();
+  WindowPreferences window;
+  window.fullscreen = options.fullscreen >= 0 ? options.fullscreen : settings.fullscreen ? 1 : 0;
+  window.scale = options.scale > 0 ? options.scale : settings.scale;
+  SetWindowPreferences(window);
+  SetSoundPreferences(settings.sound);
+  SetInputBindings(settings.bindings);
+}

@@ -1,0 +1,166 @@
+// recording.cpp -- saving the run's replay and the best scores as games end.
+#include "recording.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <set>
+
+#include "base/file_write.h"
+#include "base/regular_file.h"
+#include "platform/frame_observer.h"
+#include "platform/key_record.h"
+#include "platform/window/overlay.h"
+#include "programs/common/xdg_files.h"
+#include "records/replay_file.h"
+#include "replay_folder.h"
+#include "scores.h"
+#include "verify/game_watch.h"
+#include "version.h"
+
+namespace {
+
+struct Recording {
+  bool on = false;
+  std::string folder;      // $XDG_DATA_HOME/varnox/replays
+  std::string fileName;    // this run's replay, in folder
+  std::string startDate;
+  std::vector<ReplayGame> games;
+  GameWatch watch;
+  ScoreTable scores;
+  bool scoresLoaded = false;
+  bool replayWarned = false;  // one line per kind of trouble, not one per game
+  bool scoresWarned = false;
+};
+
+Recording recording;
+
+timespec Now() {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  return now;
+}
+
+void Warn(bool& warned, const std::string& what) {
+  if (warned) return;
+  warned = true;
+  fprintf(stderr, "varnox: %s\n", what.c_str());
+}
+
+// Reads the best scores once. repair (the recording game): a damaged file is kept aside at once
+// and its good lines written anew, in one line to the player; otherwise it is only reported.
+void LoadScoresOnce(bool repair) {
+  if (recording.scoresLoaded) return;
+  recording.scoresLoaded = true;
+  const std::string path = ScoresPath();
+  if (path.empty()) return;
+  LoadScores(path, recording.scores);
+  if (!recording.scores.damaged) return;
+  std::string notice, error;
+  if (!repair)
+    fprintf(stderr, "varnox: %s (skipped)\n", recording.scores.problem.c_str());
+  else if (SaveScores(path, recording.scores, FileStamp(Now()), notice, error))
+    fprintf(stderr, "varnox: %s\n", notice.c_str());
+  else
+    Warn(recording.scoresWarned, recording.scores.problem + "; " + error);
+}
+
+void SaveReplay() {
+  Replay replay;
+  replay.gameVersion = VARNOX_VERSION;
+  replay.date = recording.startDate;
+  replay.seed = RecordedSeed();
+  replay.frames = RecordedFrames();
+  // Past the recorder's 24 hours only the recorded part of a game is told.
+  for (ReplayGame game : recording.games) {
+    if (game.firstFrame > replay.frames) break;
+    game.lastFrame = std::min(game.lastFrame, replay.frames);
+    replay.games.push_back(game);
+  }
+  replay.spans = RecordedSpans();
+  if (replay.frames < 1 || recording.folder.empty()) return;
+  std::string error;
+  if (!MakeFolders(recording.folder, error) ||
+      !WriteFileAtomically(recording.folder + "/" + recording.fileName, FormatReplay(replay),
+                           error)) {
+    Warn(recording.replayWarned, "cannot save the replay: " + error);
+    return;
+  }
+  recording.replayWarned = false;
+  std::set<std::string> keep = {recording.fileName};
+  for (const ScoreEntry& entry : recording.scores.entries) keep.insert(entry.replay);
+  PruneReplays(recording.folder, keep);
+}
+
+void SaveScore(const ReplayGame& game) {
+  const std::string path = ScoresPath();
+  if (path.empty()) return;
+  const timespec now = Now();
+  // Read again: another copy of the game may have saved a score since.
+  LoadScores(path, recording.scores);
+  InsertScore(recording.scores.entries, {game.score, game.ship, UtcDate(now), recording.fileName});
+  std::string notice, error;
+  std::string folderError;
+  if (!MakeFolders(DataFolder(), folderError)) {
+    Warn(recording.scoresWarned, "cannot save the best scores: " + folderError);
+  } else if (!SaveScores(path, recording.scores, FileStamp(now), notice, error)) {
+    Warn(recording.scoresWarned, "cannot save the best scores: " + error);
+  } else {
+    recording.scoresWarned = false;
+  }
+  if (!notice.empty()) fprintf(stderr, "varnox: %s\n", notice.c_str());
+  ShowBestScoreOnPause();
+}
+
+void GameEnded(const ReplayGame& game) {
+  recording.games.push_back(game);
+  SaveScore(game);  // first, so the replay folder is pruned knowing this game's score
+  SaveReplay();
+}
+
+void OnFrame(int frame) {
+  ReplayGame ended;
+  if (WatchFrame(recording.watch, frame, SampleGame(), ended)) GameEnded(ended);
+}
+
+}  // namespace
+
+void StartRecording() {
+  const timespec started = Now();
+  recording = Recording{};
+  recording.on = true;
+  recording.startDate = UtcDate(started);
+  recording.fileName = ReplayFileName(started);
+  const std::string data = DataFolder();
+  if (data.empty())
+    Warn(recording.replayWarned, "no home folder (neither XDG_DATA_HOME nor HOME is set): "
+                                 "games are not recorded");
+  else
+    recording.folder = data + "/replays";
+  LoadScoresOnce(true);
+  KeyRecordStart();
+  SetFrameObserver(OnFrame);
+}
+
+void FinishRecording() {
+  if (!recording.on) return;
+  SetFrameObserver(nullptr);
+  ReplayGame ended;
+  if (WatchQuit(recording.watch, ended)) {
+    recording.games.push_back(ended);
+    SaveScore(ended);
+  }
+  SaveReplay();
+  recording.on = false;
+}
+
+void ShowBestScoreOnPause() {
+  LoadScoresOnce(false);
+  if (recording.scores.entries.empty()) {
+    OverlaySetPauseDetail("");
+    return;
+  }
+  char text[48];
+  snprintf(text, sizeof text, "BEST SCORE %d", recording.scores.entries.front().score);
+  OverlaySetPauseDetail(text);
+}

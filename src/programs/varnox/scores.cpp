@@ -1,0 +1,136 @@
+// scores.cpp -- reading, ranking and saving the best scores.
+#include "scores.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "base/file_write.h"
+#include "base/regular_file.h"
+#include "programs/common/xdg_files.h"
+#include "records/frame_list.h"
+
+namespace {
+
+constexpr size_t MAX_SCORES_BYTES = 1 << 20;
+constexpr char HEADER[] = "# varnox best scores: score, ship, date, replay\n";
+
+std::vector<std::string_view> Fields(std::string_view line) {
+  std::vector<std::string_view> fields;
+  while (true) {
+    const size_t tab = line.find('\t');
+    fields.push_back(line.substr(0, tab));
+    if (tab == std::string_view::npos) return fields;
+    line.remove_prefix(tab + 1);
+  }
+}
+
+bool Printable(std::string_view text) {
+  if (text.empty()) return false;
+  for (unsigned char c : text)
+    if (c < 0x20 || c >= 0x7f) return false;
+  return true;
+}
+
+bool ParseEntry(std::string_view line, ScoreEntry& entry) {
+  const std::vector<std::string_view> fields = Fields(line);
+  long long score = 0, ship = 0;
+  if (fields.size() != 4 || !ParseWholeNumber(fields[0], 0, INT32_MAX, score) ||
+      !ParseWholeNumber(fields[1], 1, 2, ship) || !Printable(fields[2]) || !Printable(fields[3]) ||
+      fields[3].find('/') != std::string_view::npos)
+    return false;
+  entry = {int(score), int(ship), std::string(fields[2]), std::string(fields[3])};
+  return true;
+}
+
+}  // namespace
+
+void ParseScores(std::string_view text, ScoreTable& table) {
+  int number = 0;
+  while (!text.empty()) {
+    const size_t newline = text.find('\n');
+    std::string_view line = text.substr(0, newline);
+    text.remove_prefix(newline == std::string_view::npos ? text.size() : newline + 1);
+    ++number;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (line.empty() || line[0] == '#') continue;
+    ScoreEntry entry;
+    if (ParseEntry(line, entry)) {
+      InsertScore(table.entries, entry);
+    } else if (!table.damaged) {
+      table.damaged = true;
+      table.problem = "line " + std::to_string(number) + " is not score, ship, date, replay";
+    }
+  }
+}
+
+std::string FormatScores(const std::vector<ScoreEntry>& entries) {
+  std::string out = HEADER;
+  for (const ScoreEntry& entry : entries)
+    out += std::to_string(entry.score) + "\t" + std::to_string(entry.ship) + "\t" + entry.date +
+           "\t" + entry.replay + "\n";
+  return out;
+}
+
+void InsertScore(std::vector<ScoreEntry>& entries, const ScoreEntry& entry) {
+  auto at = entries.begin();
+  while (at != entries.end() && at->score >= entry.score) ++at;
+  entries.insert(at, entry);
+  if (entries.size() > BEST_SCORES_KEPT) entries.resize(BEST_SCORES_KEPT);
+}
+
+std::string ScoresPath() {
+  const std::string folder = DataFolder();
+  return folder.empty() ? "" : folder + "/scores.tsv";
+}
+
+void LoadScores(const std::string& path, ScoreTable& table) {
+  table = ScoreTable{};
+  std::string text, error;
+  bool missing = false;
+  if (ReadRegularFile(path, MAX_SCORES_BYTES, text, error, &missing)) {
+    ParseScores(text, table);
+    if (table.damaged) table.problem = path + ": " + table.problem;
+  } else if (!missing) {
+    table.damaged = true;
+    table.problem = error;
+  }
+}
+
+bool SaveScores(const std::string& path, ScoreTable& table, const std::string& stamp,
+                std::string& notice, std::string& error) {
+  if (table.damaged) {
+    const std::string aside = path + ".damaged-" + stamp;
+    if (rename(path.c_str(), aside.c_str()) != 0 && errno != ENOENT) {
+      error = "cannot keep the damaged " + path + " aside as " + aside + ": " + strerror(errno) +
+              "; it is left as it is";
+      return false;
+    }
+    notice = table.problem + "; kept it as " + aside + " and saved its good lines anew";
+    table.damaged = false;
+  }
+  return WriteFileAtomically(path, FormatScores(table.entries), error);
+}
+
+int PrintScores(FILE* out) {
+  const std::string path = ScoresPath();
+  if (path.empty()) {
+    fprintf(stderr, "varnox: no home folder (neither XDG_DATA_HOME nor HOME is set)\n");
+    return 1;
+  }
+  ScoreTable table;
+  LoadScores(path, table);
+  if (table.damaged) fprintf(stderr, "varnox: %s (skipped)\n", table.problem.c_str());
+  if (table.entries.empty()) {
+    fprintf(out, "No games played yet (%s).\n", path.c_str());
+    return 0;
+  }
+  const std::string replays = DataFolder() + "/replays/";
+  fprintf(out, "Best scores (%s)\n", path.c_str());
+  fprintf(out, "%4s  %9s  %4s  %-20s  %s\n", "rank", "score", "ship", "date", "replay");
+  int rank = 0;
+  for (const ScoreEntry& entry : table.entries)
+    fprintf(out, "%4d  %9d  %4d  %-20s  %s%s\n", ++rank, entry.score, entry.ship,
+            entry.date.c_str(), replays.c_str(), entry.replay.c_str());
+  return 0;
+}

@@ -1,0 +1,56 @@
+// settings.h -- the settings file, settings.ini in the config folder: read at start-up, and
+// updated one setting at a time when the player changes one in play.
+//
+//   [window]  fullscreen = yes|no, scale = 0..64 (0: the largest that fits)
+//   [sound]   music = 0..100, effects = 0..100
+//   [keys]    up, down, left, right, fire, fire2, pause = key names, comma-separated
+//   [pad]     the same actions = pad button names (a, b, start, dpup, ...)
+//
+// A bad line is reported (one line naming the file and line) and skipped; the rest still applies.
+// An update rewrites only the line of the setting that changed, so the player's comments stay.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/window/preferences.h"
+
+struct Settings {
+  bool fullscreen = false;
+  int scale = 0;
+  SoundPreferences sound;
+  InputBindings bindings = DefaultBindings();
+};
+
+constexpr size_t SETTINGS_MAX_BYTES = 64 * 1024;
+
+class SettingsFile {
+ public:
+  // Reads path. A missing file gives the defaults quietly; an unreadable or absurd one (not a
+  // regular file, too large, not text) gives the defaults and one problem. Each problem is one
+  // line ready for standard error.
+  static SettingsFile Load(const std::string& path, std::vector<std::string>& problems);
+
+  // The same for text already read from path (the fuzzer's and the tests' way in).
+  static SettingsFile FromText(const std::string& path, const std::string& text,
+                               std::vector<std::string>& problems);
+
+  const Settings& settings() const { return settings_; }
+
+  // Sets one setting's text in the file and writes it atomically; on failure the file on disk is
+  // untouched and error says why.
+  bool Update(const std::string& section, const std::string& name, const std::string& value,
+              std::string& error);
+
+ private:
+  std::string path_;
+  std::vector<std::string> lines_;
+  std::map<std::string, size_t> settingLines_;  // "section.name": the line that set it
+  Settings settings_;
+
+  void Parse(const std::string& text, std::vector<std::string>& problems);
+};
+
+// The text an update writes for a yes/no setting and a number.
+std::string SettingsYesNo(bool value);

@@ -1,0 +1,113 @@
+// keys_file.cpp -- reading keys files and answering which keys are held in a frame.
+#include "keys_file.h"
+
+#include <cstdint>
+
+#include "base/regular_file.h"
+#include "platform/platform.h"
+
+namespace {
+
+constexpr size_t KEYS_FILE_MAX_BYTES = 64 << 20;
+
+struct KeyName {
+  std::string_view name;
+  int scanCode;
+};
+
+constexpr KeyName KEY_NAMES[] = {
+    {"esc", KEY_ESCAPE}, {"z", KEY_Z},       {"space", KEY_SPACE}, {"up", KEY_UP},
+    {"down", KEY_DOWN},  {"left", KEY_LEFT}, {"right", KEY_RIGHT},
+};
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+
+std::string_view Trim(std::string_view text) {
+  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+bool ScanCodeOf(std::string_view name, int& scanCode) {
+  for (const KeyName& key : KEY_NAMES) {
+    if (key.name == name) {
+      scanCode = key.scanCode;
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+bool ParseKeysLine(std::string_view line, std::vector<KeySpan>& spans, std::string& error) {
+  line = Trim(line.substr(0, line.find('#')));
+  if (line.empty()) return true;
+
+  size_t gap = 0;
+  while (gap < line.size() && !IsBlank(line[gap])) ++gap;
+  const std::string_view range = line.substr(0, gap);
+  std::string_view keys = Trim(line.substr(gap));
+
+  KeySpan span{};
+  if (!ParseFrameSpan(range, span.frames)) {
+    error = "bad frame range \"" + std::string(range) + "\" (want FROM or FROM-TO, frames from 1)";
+    return false;
+  }
+  if (keys.empty()) {
+    error = "no keys after the frame range";
+    return false;
+  }
+  while (true) {
+    const size_t plus = keys.find('+');
+    const std::string_view name = Trim(keys.substr(0, plus));
+    int scanCode = 0;
+    if (!ScanCodeOf(name, scanCode)) {
+      error = "unknown key \"" + std::string(name) + "\" (keys: esc z space up down left right)";
+      return false;
+    }
+    span.scanCodes.push_back(scanCode);
+    if (plus == std::string_view::npos) break;
+    keys.remove_prefix(plus + 1);
+  }
+  spans.push_back(std::move(span));
+  return true;
+}
+
+bool ParseKeysText(std::string_view text, std::vector<KeySpan>& spans, std::string& error) {
+  spans.clear();
+  for (int number = 1; !text.empty(); ++number) {
+    const size_t newline = text.find('\n');
+    std::string reason;
+    if (!ParseKeysLine(text.substr(0, newline), spans, reason)) {
+      error = std::to_string(number) + ": " + reason;
+      return false;
+    }
+    text.remove_prefix(newline == std::string_view::npos ? text.size() : newline + 1);
+  }
+  return true;
+}
+
+bool LoadKeysFile(const std::string& path, std::vector<KeySpan>& spans, std::string& error) {
+  std::vector<uint8_t> bytes;
+  std::string reason;
+  if (!ReadRegularFile(path.c_str(), KEYS_FILE_MAX_BYTES, &bytes, &reason)) {
+    error = path + ": cannot read the keys file: " + reason;
+    return false;
+  }
+  const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  if (!ParseKeysText(text, spans, reason)) {
+    error = path + ":" + reason;
+    return false;
+  }
+  return true;
+}
+
+bool KeyHeldInFrame(const std::vector<KeySpan>& spans, int frame, int scanCode) {
+  for (const KeySpan& span : spans) {
+    if (frame < span.frames.from || frame > span.frames.to) continue;
+    for (int code : span.scanCodes)
+      if (code == scanCode) return true;
+  }
+  return false;
+}

@@ -1,0 +1,66 @@
+// replay_file.h -- replays on disk: the runner's keys file with a header that says what it is.
+//
+//   # varnox replay 1
+//   # version 1.0.0
+//   # date 2026-12-18T18:30:05Z
+//   # seed 3412
+//   # frames 5400
+//   # game 1 ship 2 score 12340 frames 310-2204 end game-over
+//   1-12 z
+//   40-41 z+left
+//   # end
+//
+// The first line names the format and its revision. The seed is what the game's clock read at
+// start-up, frames how many passes of the main loop ran. Each game line gives a game's ship, its
+// final score, the frames it spanned and how it ended (game-over, cleared, quit). The spans are in
+// order and never overlap; "# end" closes the file, so a file cut short is noticed.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "keys_file.h"
+#include "platform/key_record.h"
+
+constexpr int REPLAY_FORMAT = 1;
+constexpr size_t MAX_REPLAY_BYTES = size_t(64) << 20;
+
+enum class GameEnd { GameOver, Cleared, Quit };
+
+struct ReplayGame {
+  int ship = 1;  // 1 or 2, as the ship select shows them
+  int score = 0;
+  int firstFrame = 0;
+  int lastFrame = 0;
+  GameEnd end = GameEnd::Quit;
+};
+
+struct Replay {
+  std::string gameVersion;
+  std::string date;  // UTC, 2026-12-18T18:30:05Z
+  uint32_t seed = 0;
+  int frames = 0;
+  std::vector<ReplayGame> games;
+  std::vector<KeyMaskSpan> spans;
+};
+
+const char* GameEndName(GameEnd end);
+
+std::string FormatReplay(const Replay& replay);
+
+// False with error saying what is wrong (with its line number where there is one).
+bool ParseReplay(std::string_view text, Replay& replay, std::string& error);
+
+// Reads a replay file (a regular file of at most MAX_REPLAY_BYTES). error names the file.
+bool LoadReplayFile(const std::string& path, Replay& replay, std::string& error);
+
+// What the runner's --keys reads: a replay (recognised by its first line) or a plain keys file
+// read exactly as before.
+struct KeysInput {
+  bool isReplay = false;
+  Replay replay;
+  std::vector<KeySpan> spans;
+};
+bool LoadKeysOrReplay(const std::string& path, KeysInput& input, std::string& error);
