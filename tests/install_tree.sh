@@ -83,7 +83,10 @@ cmp -s "$tmp/reference.png" "$tmp/installed.png" ||
   fail "the installed game's --version"
 
 # From /, with no data folder in sight; 9 times 240x320 is too tall for the 1280x1024 display.
-installed_game() { cd / && exec env -u VARNOX_DATA_DIR "$prefix/bin/varnox" --window --scale 9; }
+# The tests' virtual pad is not built into the shipped game: it says so and plays on.
+installed_game() {
+  cd / && exec env -u VARNOX_DATA_DIR VARNOX_TEST_PAD="$tmp/pad" "$prefix/bin/varnox" --window --scale 9
+}
 game=installed_game
 start_xvfb
 export SDL_AUDIODRIVER=dummy
@@ -98,6 +101,8 @@ eval "$(xdotool getwindowgeometry --shell "$window")"
 [ "$WIDTH" = 720 ] && [ "$HEIGHT" = 960 ] ||
   fail "--scale 9 on a 1280x1024 display gave a ${WIDTH}x$HEIGHT window, not the 3 times that fits"
 
+grep -q "VARNOX_TEST_PAD ignored" "$tmp/game.log" ||
+  fail "the installed game did not refuse VARNOX_TEST_PAD: $(cat "$tmp/game.log")"
 xprop -id "$window" WM_CLASS | grep -q '"org.varnox.Varnox"' ||
   fail "the window's class is $(xprop -id "$window" WM_CLASS)"
 # _NET_WM_ICON holds width, height, then the pixels as ARGB: the 64 px icon, pixel for pixel.

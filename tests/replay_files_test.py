@@ -40,6 +40,7 @@ BAD = {
     "a seed line twice": GOOD.replace("# seed 7\n", "# seed 7\n# seed 8\n"),
     "an unknown header line": GOOD.replace("# seed 7\n", "# seed 7\n# colour blue\n"),
     "a bad game line": replay(games="# game 1 ship 3 score 10 frames 1-10 end quit\n"),
+    "a ship name not the ship's": replay(games="# game 1 ship 1 score 10 frames 1-10 end quit (TYPE-B)\n"),
     "a game past the end": replay(games="# game 1 ship 1 score 10 frames 1-900 end quit\n"),
     "a format from the future": GOOD.replace("# varnox replay 1", "# varnox replay 2"),
     "a format that is no number": GOOD.replace("# varnox replay 1", "# varnox replay one"),

@@ -103,7 +103,8 @@ TEST(ReplayRecording, GameOverThenANewGameCutShort) {
 TEST(BestScores, DamagedLinesAreSkippedAndTheBestTenKeptInOrder) {
   ScoreTable table;
   ParseScores("# varnox best scores\n300\t1\td1\ta.replay\nnonsense\n500\t2\td2\tb.replay\n"
-              "7\t3\td3\tc.replay\n9\t1\td4\t../x.replay\n300\t2\td5\te.replay",
+              "7\t3\td3\tc.replay\n9\t1\td4\t../x.replay\n300\t2\td5\te.replay\t2\n"
+              "8\t1\td6\tg.replay\t0",
               table);
   EXPECT_TRUE(table.damaged);
   EXPECT_EQ(table.problem, "line 3 is not score, ship, date, replay");
@@ -111,6 +112,8 @@ TEST(BestScores, DamagedLinesAreSkippedAndTheBestTenKeptInOrder) {
   EXPECT_EQ(table.entries[0].replay, "b.replay");
   EXPECT_EQ(table.entries[1].replay, "a.replay");  // an equal score ranks below the older one
   EXPECT_EQ(table.entries[2].replay, "e.replay");
+  EXPECT_EQ(table.entries[1].game, 0);  // a line of an older copy names no game
+  EXPECT_EQ(table.entries[2].game, 2);
   for (int score = 0; score < 12; ++score) InsertScore(table.entries, {score * 100, 1, "d", "f"});
   ASSERT_EQ(table.entries.size(), BEST_SCORES_KEPT);
   EXPECT_EQ(table.entries.front().score, 1100);

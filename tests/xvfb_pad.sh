@@ -2,9 +2,10 @@
 # xvfb_pad.sh -- a game controller in the real game, through SDL's virtual joystick (the test pad
 # that VARNOX_TEST_PAD drives): plugged in at the title it confirms with A into play, the d-pad and
 # the left stick fly (a resting stick within the dead zone does not), pulling it out mid-press
-# releases its keys, plugging it in again works, and Start pauses and resumes. The checks are
+# pauses the game and releases its keys, plugging it in again works, and Start pauses and resumes. The checks are
 # made with the ship parked in the bottom-left corner, where no flier reaches it for long.
-# Arguments: the game, then the headless runner. Run from the repo root.
+# Arguments: the game (the copy with the test pad built in), then the headless runner. Run from
+# the repo root.
 set -uo pipefail
 
 game=$1
@@ -59,6 +60,11 @@ pad press dpdown
 sleep 0.1
 pad detach
 sleep 0.4
+shoot_window "$tmp/unplugged_paused.png"
+less_than 60 "$(measure count "$tmp/unplugged_paused.png" 60 126 120 22 255 255 255)" ||
+  fail "pulling out the pad being played with did not pause"
+press p
+sleep 0.2
 where unplugged
 y2=$y
 sleep 0.4

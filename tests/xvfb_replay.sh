@@ -56,7 +56,7 @@ PY
 # The game ended by Escape mid-play counts as a best score.
 score=$(/usr/bin/python3 -c 'import json,sys; print(json.load(open(sys.argv[1]))["score"])' "$tmp/out/final.json")
 "$game" --scores >"$tmp/scores.txt" 2>&1 || fail "--scores failed: $(cat "$tmp/scores.txt")"
-grep -qE "^ +1 +$score +1 .*$(basename "$replay")\$" "$tmp/scores.txt" ||
+grep -qE "^ +1 +$score +TYPE-A +[^ ]+ +1 +.*$(basename "$replay")\$" "$tmp/scores.txt" ||
   fail "--scores does not list the game (score $score): $(cat "$tmp/scores.txt")"
 
 # Watched in the window (at 4x), the replay ends in that same state too, after holding its last

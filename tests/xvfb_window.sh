@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # xvfb_window.sh -- the real game in a real X server: its window shows, Escape ends it with status
-# 0, sound reaches the audio driver, and with no display it ends at once with status 255.
+# 0, sound reaches the audio driver, and with no display it ends at once with status 1 and one line.
 # Arguments: the game, then the headless runner. Run from the repo root.
 set -uo pipefail
 
@@ -10,10 +10,11 @@ source "$(dirname "$0")/xvfb_lib.bash"
 require_tools Xvfb xdotool import convert
 
 # No display: SDL would fall back to a hidden window; the game must refuse to start instead.
-env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy timeout 10 "$game" \
-  >/dev/null 2>&1
+env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER -u XDG_RUNTIME_DIR SDL_AUDIODRIVER=dummy \
+  timeout 10 "$game" >/dev/null 2>"$tmp/no_display.log"
 status=$?
-[ "$status" -eq 255 ] || fail "with no display the game ended with status $status, not 255"
+[ "$status" -eq 1 ] || fail "with no display the game ended with status $status, not 1"
+[ "$(wc -l <"$tmp/no_display.log")" -eq 1 ] || fail "with no display: $(cat "$tmp/no_display.log")"
 
 start_xvfb
 export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$tmp/audio.raw" SDL_DISKAUDIODELAY=20

@@ -61,17 +61,19 @@ bool ParseEnd(std::string_view name, GameEnd& end) {
   return false;
 }
 
-// "# game I ship S score X frames A-B end E"
+// "# game I ship S score X frames A-B end E", then the ship's name in brackets (for people; a
+// file without it reads the same).
 bool ParseGameLine(const std::vector<std::string>& words, size_t index, ReplayGame& game) {
   long long number = 0, ship = 0, score = 0;
   FrameSpan span{};
-  if (words.size() != 10 || words[2] != "ship" || words[4] != "score" || words[6] != "frames" ||
+  if (words.size() < 10 || words.size() > 11 || words[2] != "ship" || words[4] != "score" || words[6] != "frames" ||
       words[8] != "end")
     return false;
   if (!ParseWholeNumber(words[1], 1, INT32_MAX, number) || size_t(number) != index + 1) return false;
   if (!ParseWholeNumber(words[3], 1, 2, ship) || !ParseWholeNumber(words[5], 0, INT32_MAX, score))
     return false;
   if (!ParseFrameSpan(words[7], span) || !ParseEnd(words[9], game.end)) return false;
+  if (words.size() == 11 && words[10] != "(" + std::string(ShipName(int(ship))) + ")") return false;
   game.ship = int(ship);
   game.score = int(score);
   game.firstFrame = span.from;
@@ -192,6 +194,8 @@ const char* GameEndName(GameEnd end) {
   return "quit";
 }
 
+const char* ShipName(int ship) { return ship == 2 ? "TYPE-B" : "TYPE-A"; }
+
 std::string FormatReplay(const Replay& replay) {
   std::string out;
   char line[160];
@@ -203,8 +207,9 @@ std::string FormatReplay(const Replay& replay) {
   out += "# frames " + std::to_string(replay.frames) + "\n";
   for (size_t i = 0; i < replay.games.size(); ++i) {
     const ReplayGame& game = replay.games[i];
-    snprintf(line, sizeof line, "# game %zu ship %d score %d frames %d-%d end %s\n", i + 1,
-             game.ship, game.score, game.firstFrame, game.lastFrame, GameEndName(game.end));
+    snprintf(line, sizeof line, "# game %zu ship %d score %d frames %d-%d end %s (%s)\n", i + 1,
+             game.ship, game.score, game.firstFrame, game.lastFrame, GameEndName(game.end),
+             ShipName(game.ship));
     out += line;
   }
   for (const KeyMaskSpan& span : replay.spans) {

@@ -5,14 +5,15 @@
 //   # date 2026-12-18T18:30:05Z
 //   # seed 3412
 //   # frames 5400
-//   # game 1 ship 2 score 12340 frames 310-2204 end game-over
+//   # game 1 ship 2 score 12340 frames 310-2204 end game-over (TYPE-B)
 //   1-12 z
 //   40-41 z+left
 //   # end
 //
 // The first line names the format and its revision. The seed is what the game's clock read at
 // start-up, frames how many passes of the main loop ran. Each game line gives a game's ship, its
-// final score, the frames it spanned and how it ended (game-over, cleared, quit). The spans are in
+// final score, the frames it spanned and how it ended (game-over, cleared, quit), then the ship's
+// name for a reader (optional when read). The spans are in
 // order and never overlap; "# end" closes the file, so a file cut short is noticed.
 #pragma once
 
@@ -47,6 +48,9 @@ struct Replay {
 };
 
 const char* GameEndName(GameEnd end);
+
+// The name players know a ship by: 1 is TYPE-A, 2 is TYPE-B (files keep the numbers).
+const char* ShipName(int ship);
 
 std::string FormatReplay(const Replay& replay);
 

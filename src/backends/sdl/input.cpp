@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cstdlib>
 #include <cstdio>
 #include <string>
 
@@ -50,6 +51,7 @@ std::array<bool, GAME_KEYS.size()> pressedSinceFrame = {};
 std::array<SDL_GameController*, MAX_CONTROLLERS> controllers = {};
 bool quitAsked = false;
 bool paused = false;
+SDL_JoystickID playingPad = -1;  // the pad that moved or pressed last: pulling it out pauses
 
 bool Bound(const std::vector<int>& codes, int code) {
   return std::find(codes.begin(), codes.end(), code) != codes.end();
@@ -91,8 +93,13 @@ void AddController(int deviceIndex) {
   }
 }
 
-// A pad pulled out mid-press must not leave its keys down: its latched presses go with it.
+// A pad pulled out mid-press must not leave its keys down: its latched presses go with it. The
+// pad being played with pauses the game as it goes, as losing the focus does.
 void RemoveController(SDL_JoystickID id) {
+  if (id == playingPad) {
+    paused = true;
+    playingPad = -1;
+  }
   for (SDL_GameController*& pad : controllers) {
     if (pad == nullptr || SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad)) != id) continue;
     SDL_GameControllerClose(pad);
@@ -192,7 +199,13 @@ void HandleEvent(const SDL_Event& event) {
     case SDL_KEYDOWN: HandleKeyDown(event.key); break;
     case SDL_CONTROLLERDEVICEADDED: AddController(event.cdevice.which); break;
     case SDL_CONTROLLERDEVICEREMOVED: RemoveController(event.cdevice.which); break;
-    case SDL_CONTROLLERBUTTONDOWN: HandleButtonDown(event.cbutton.button); break;
+    case SDL_CONTROLLERBUTTONDOWN:
+      playingPad = event.cbutton.which;
+      HandleButtonDown(event.cbutton.button);
+      break;
+    case SDL_CONTROLLERAXISMOTION:
+      if (std::abs(event.caxis.value) > STICK_DEAD_ZONE) playingPad = event.caxis.which;
+      break;
     default: break;
   }
 }
@@ -242,6 +255,7 @@ namespace sdl {
 void InputStart() {
   quitAsked = false;
   paused = false;
+  playingPad = -1;
   pressedSinceFrame.fill(false);
   OverlaySetPauseHint(PauseHint().c_str());
   TestPadStart();

@@ -1,6 +1,8 @@
 // test_pad.cpp -- a virtual game controller for the tests, driven by a file of commands.
 //
-// Only when VARNOX_TEST_PAD names a file: each frame the lines appended to it since the last look
+// Built in only with VARNOX_TEST_HOOKS (the tests' own copy of the game, varnox-test-pad); the
+// shipped game compiles this file without it and refuses VARNOX_TEST_PAD with one line.
+// With it, and only when VARNOX_TEST_PAD names a file: each frame the lines appended to it since the last look
 // are carried out, so a test plugs a pad in, presses and unplugs it through SDL's own virtual
 // joystick, as a real pad would through the driver. Commands, one a line:
 //   attach | detach | press BUTTON | release BUTTON | axis AXIS VALUE
@@ -11,6 +13,21 @@
 #include <string>
 
 #include "sdl_backend.h"
+
+#ifndef VARNOX_TEST_HOOKS
+
+namespace sdl {
+
+void TestPadStart() {
+  if (getenv("VARNOX_TEST_PAD") != nullptr)
+    fprintf(stderr, "varnox: VARNOX_TEST_PAD ignored: this build has no test hooks\n");
+}
+void TestPadPoll() {}
+void TestPadStop() {}
+
+}  // namespace sdl
+
+#else
 
 namespace {
 
@@ -98,3 +115,5 @@ void TestPadStop() {
 }
 
 }  // namespace sdl
+
+#endif  // VARNOX_TEST_HOOKS

@@ -88,6 +88,16 @@ bool PresentOnSurface(bool vsync) {
   return choice == sdl::PresentChoice::Surface && sdl::SurfaceStart(window);
 }
 
+// With neither an X nor a Wayland display named, SDL would try each driver in turn (some print
+// their own complaints) and end on a hidden one: say so in one line before starting SDL at all.
+bool NoDisplayNamed() {
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
+    const char* value = getenv(name);
+    if (value != nullptr && value[0] != '\0') return false;
+  }
+  return true;
+}
+
 bool Fail(const char* what) {
   fprintf(stderr, "varnox: cannot open the window: %s: %s\n", what, SDL_GetError());
   backend::Close();
@@ -152,6 +162,10 @@ namespace backend {
 
 bool Open(int width, int height, const char* caption, bool windowed) {
   if (sdlStarted) return window != nullptr;
+  if (NoDisplayNamed()) {
+    fprintf(stderr, "varnox: no display to open the window on (DISPLAY is not set)\n");
+    return false;
+  }
   sdlStarted = true;  // from here on a failure ends in Close, which quits SDL again
   FontPrepare();      // fontconfig's start-up overlaps SDL's
   sdl::WatchDisplayErrors();

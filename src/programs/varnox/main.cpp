@@ -57,7 +57,8 @@ int main(int argc, char** argv) {
   if (!replaying) StartRecording();
   ShowBestScoreOnPause();
   const int status = RunGame();
-  if (!replaying && status != -1) FinishRecording();  // a game that never opened left no replay
+  if (status == -1) return 1;  // no window: the backend has said why, in one line
+  if (!replaying) FinishRecording();
 
   if (!options.dumpFinalPath.empty() && !WriteFinalDump(options.dumpFinalPath, error)) {
     fprintf(stderr, "varnox: %s\n", error.c_str());

@@ -98,7 +98,8 @@ void SaveScore(const ReplayGame& game) {
   const timespec now = Now();
   // Read again: another copy of the game may have saved a score since.
   LoadScores(path, recording.scores);
-  InsertScore(recording.scores.entries, {game.score, game.ship, UtcDate(now), recording.fileName});
+  InsertScore(recording.scores.entries, {game.score, game.ship, UtcDate(now), recording.fileName,
+                                         int(recording.games.size())});
   std::string notice, error;
   std::string folderError;
   if (!MakeFolders(DataFolder(), folderError)) {
@@ -160,7 +161,12 @@ void ShowBestScoreOnPause() {
     OverlaySetPauseDetail("");
     return;
   }
-  char text[48];
-  snprintf(text, sizeof text, "BEST SCORE %d", recording.scores.entries.front().score);
+  const ScoreEntry& best = recording.scores.entries.front();
+  char text[64];
+  if (best.game > 0)
+    snprintf(text, sizeof text, "BEST SCORE %d  %s  GAME %d", best.score, ShipName(best.ship),
+             best.game);
+  else
+    snprintf(text, sizeof text, "BEST SCORE %d  %s", best.score, ShipName(best.ship));
   OverlaySetPauseDetail(text);
 }

@@ -9,11 +9,13 @@
 #include "base/regular_file.h"
 #include "programs/common/xdg_files.h"
 #include "records/frame_list.h"
+#include "records/replay_file.h"
 
 namespace {
 
 constexpr size_t MAX_SCORES_BYTES = 1 << 20;
-constexpr char HEADER[] = "# varnox best scores: score, ship, date, replay\n";
+constexpr char HEADER[] = "# varnox best scores: score, ship, date, replay, game\n";
+constexpr long long MAX_GAME_NUMBER = 1000000;
 
 std::vector<std::string_view> Fields(std::string_view line) {
   std::vector<std::string_view> fields;
@@ -34,12 +36,13 @@ bool Printable(std::string_view text) {
 
 bool ParseEntry(std::string_view line, ScoreEntry& entry) {
   const std::vector<std::string_view> fields = Fields(line);
-  long long score = 0, ship = 0;
-  if (fields.size() != 4 || !ParseWholeNumber(fields[0], 0, INT32_MAX, score) ||
+  long long score = 0, ship = 0, game = 0;
+  if (fields.size() < 4 || fields.size() > 5 || !ParseWholeNumber(fields[0], 0, INT32_MAX, score) ||
       !ParseWholeNumber(fields[1], 1, 2, ship) || !Printable(fields[2]) || !Printable(fields[3]) ||
       fields[3].find('/') != std::string_view::npos)
     return false;
-  entry = {int(score), int(ship), std::string(fields[2]), std::string(fields[3])};
+  if (fields.size() == 5 && !ParseWholeNumber(fields[4], 1, MAX_GAME_NUMBER, game)) return false;
+  entry = {int(score), int(ship), std::string(fields[2]), std::string(fields[3]), int(game)};
   return true;
 }
 
@@ -68,7 +71,7 @@ std::string FormatScores(const std::vector<ScoreEntry>& entries) {
   std::string out = HEADER;
   for (const ScoreEntry& entry : entries)
     out += std::to_string(entry.score) + "\t" + std::to_string(entry.ship) + "\t" + entry.date +
-           "\t" + entry.replay + "\n";
+           "\t" + entry.replay + (entry.game > 0 ? "\t" + std::to_string(entry.game) : "") + "\n";
   return out;
 }
 
@@ -127,10 +130,13 @@ int PrintScores(FILE* out) {
   }
   const std::string replays = DataFolder() + "/replays/";
   fprintf(out, "Best scores (%s)\n", path.c_str());
-  fprintf(out, "%4s  %9s  %4s  %-20s  %s\n", "rank", "score", "ship", "date", "replay");
+  fprintf(out, "%4s  %9s  %-6s  %-20s  %4s  %s\n", "rank", "score", "ship", "date", "game",
+          "replay");
   int rank = 0;
-  for (const ScoreEntry& entry : table.entries)
-    fprintf(out, "%4d  %9d  %4d  %-20s  %s%s\n", ++rank, entry.score, entry.ship,
-            entry.date.c_str(), replays.c_str(), entry.replay.c_str());
+  for (const ScoreEntry& entry : table.entries) {
+    const std::string game = entry.game > 0 ? std::to_string(entry.game) : "-";
+    fprintf(out, "%4d  %9d  %-6s  %-20s  %4s  %s%s\n", ++rank, entry.score, ShipName(entry.ship),
+            entry.date.c_str(), game.c_str(), replays.c_str(), entry.replay.c_str());
+  }
   return 0;
 }

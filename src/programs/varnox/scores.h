@@ -1,8 +1,10 @@
 // scores.h -- the best games: $XDG_DATA_HOME/varnox/scores.tsv, one game a line, best first.
 //
-//   # varnox best scores: score, ship, date, replay
-//   12340<TAB>2<TAB>2026-12-18T18:30:05Z<TAB>20261218-183005-123-4567.replay
+//   # varnox best scores: score, ship, date, replay, game
+//   12340<TAB>2<TAB>2026-12-18T18:30:05Z<TAB>20261218-183005-123-4567.replay<TAB>3
 //
+// The ship is 1 or 2 (shown as TYPE-A and TYPE-B), the game its number within the replay (a line
+// without one, as older copies wrote, reads as game 0: not known).
 // A damaged file never costs the good lines: they are read, the bad ones skipped, and before the
 // list is next saved the damaged file is kept aside under a dated name.
 #pragma once
@@ -19,6 +21,7 @@ struct ScoreEntry {
   int ship = 1;       // 1 or 2
   std::string date;   // when the game ended, UTC
   std::string replay; // file name in the replays folder
+  int game = 0;       // the game within the replay, from 1; 0 not known
 };
 
 struct ScoreTable {
