@@ -14,6 +14,8 @@ packages=(
   python3 python3-pil python3-numpy fonts-dejavu-core
   # the web build (Emscripten, stb_image, the tune rendered with FluidSynth) and its browser tests
   emscripten libstb-dev fluidsynth sox libsox-fmt-base chromium chromium-driver python3-selenium
+  # the score board client: HTTP with verified TLS, and the board's JSON answers
+  libcurl4-openssl-dev nlohmann-json3-dev ca-certificates
   # the window-lost handler (Xlib) and the fuzz targets (clang's libFuzzer and sanitizers)
   libx11-dev clang libclang-rt-14-dev
   # the packaging checks: desktop entry, metainfo, manual pages, the .deb, the window's properties

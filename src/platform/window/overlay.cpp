@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 #include <string>
 
 #include "platform/canvas.h"
@@ -29,6 +30,20 @@ std::string notice;
 uint32_t noticeUntil = 0;
 std::string banner;
 uint32_t composed[CANVAS_WIDTH * CANVAS_HEIGHT];
+
+// A notice posted from another thread, taken up at the next composition.
+std::mutex postedMutex;
+std::string postedNotice;
+uint32_t postedDuration = 0;
+bool posted = false;
+
+void TakePostedNotice(uint32_t nowMs) {
+  std::lock_guard lock(postedMutex);
+  if (!posted) return;
+  posted = false;
+  notice = std::move(postedNotice);
+  noticeUntil = nowMs + postedDuration;
+}
 
 uint32_t Scale(uint32_t pixel, int share) {
   uint32_t out = 0xff000000u;
@@ -126,7 +141,15 @@ void OverlayNotice(const char* text, uint32_t nowMs) {
 
 void OverlaySetBanner(const char* text) { banner = text != nullptr ? text : ""; }
 
+void OverlayPostNotice(const char* text, uint32_t durationMs) {
+  std::lock_guard lock(postedMutex);
+  postedNotice = text != nullptr ? text : "";
+  postedDuration = durationMs;
+  posted = true;
+}
+
 const uint32_t* OverlayCompose(const uint32_t* frame, uint32_t nowMs) {
+  TakePostedNotice(nowMs);
   const bool showNotice = !notice.empty() && int32_t(noticeUntil - nowMs) > 0;
   if (!paused && !showNotice && banner.empty()) return frame;
   if (!FontReady()) return frame;

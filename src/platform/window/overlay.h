@@ -20,6 +20,10 @@ void OverlaySetPauseDetail(const char* detail);
 // A short message near the bottom for OVERLAY_NOTICE_MS from nowMs.
 void OverlayNotice(const char* text, uint32_t nowMs);
 
+// The same from any thread (news from the network): shown from the next frame presented on, for
+// durationMs.
+void OverlayPostNotice(const char* text, uint32_t durationMs);
+
 // A line at the bottom-left that stays until replaced; "" hides it.
 void OverlaySetBanner(const char* text);
 

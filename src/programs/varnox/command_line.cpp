@@ -20,6 +20,9 @@ const char GAME_USAGE[] =
     "  --data DIR          read the game's files from DIR/data\n"
     "  --replay FILE       watch a recorded game\n"
     "  --scores            list the best games and exit\n"
+    "  --submit FILE       send a replay to the score board ([board] in settings.ini), print\n"
+    "                      the verdict and exit\n"
+    "  --board             print the score board's top 10 of each ship and exit\n"
     "  --dump-final FILE   write the game state at exit as one line of the runner's dump format\n"
     "  --help              show this text and exit\n"
     "  --version           show the version and exit\n"
@@ -30,7 +33,7 @@ namespace {
 
 enum OptionId {
   OPT_FULLSCREEN = 256, OPT_WINDOW, OPT_SCALE, OPT_DATA, OPT_REPLAY, OPT_SCORES, OPT_DUMP_FINAL,
-  OPT_HELP, OPT_VERSION
+  OPT_SUBMIT, OPT_BOARD, OPT_HELP, OPT_VERSION
 };
 
 constexpr int MAX_SCALE = 64;
@@ -43,6 +46,8 @@ const option LONG_OPTIONS[] = {
     {"replay", required_argument, nullptr, OPT_REPLAY},
     {"scores", no_argument, nullptr, OPT_SCORES},
     {"dump-final", required_argument, nullptr, OPT_DUMP_FINAL},
+    {"submit", required_argument, nullptr, OPT_SUBMIT},
+    {"board", no_argument, nullptr, OPT_BOARD},
     {"help", no_argument, nullptr, OPT_HELP},
     {"version", no_argument, nullptr, OPT_VERSION},
     {nullptr, 0, nullptr, 0},
@@ -115,6 +120,8 @@ CommandLineResult ParseCommandLine(int argc, char** argv, GameOptions& options,
         ok = SetOnce(options.dumpFinalPath, AbsolutePath(optarg), "dump-final", error);
         break;
       case OPT_SCORES: options.listScores = true; break;
+      case OPT_SUBMIT: ok = SetOnce(options.submitPath, AbsolutePath(optarg), "submit", error); break;
+      case OPT_BOARD: options.showBoard = true; break;
       case ':': error = std::string(argv[optind - 1]) + " needs a value"; return CommandLineResult::Error;
       default: error = std::string("unknown option ") + argv[optind - 1]; return CommandLineResult::Error;
     }

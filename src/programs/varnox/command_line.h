@@ -10,6 +10,8 @@ struct GameOptions {
   std::string replayPath;   // --replay FILE: watch a recorded game
   std::string dumpFinalPath;  // --dump-final FILE: the game state at exit, one runner dump line
   bool listScores = false;  // --scores: print the best games and exit
+  std::string submitPath;   // --submit FILE: send a replay to the score board and exit
+  bool showBoard = false;   // --board: print the score board's top 10 of each ship and exit
 };
 
 enum class CommandLineResult { Run, Done, Error };

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <string>
 
+#include "board_commands.h"
+#include "board_sender.h"
 #include "command_line.h"
 #include "dump/final_dump.h"
 #include "game/shell/main_loop.h"
@@ -47,6 +49,8 @@ int main(int argc, char** argv) {
     case CommandLineResult::Run: break;
   }
   if (options.listScores) return PrintScores(stdout);
+  if (!options.submitPath.empty()) return SubmitReplay(options.submitPath);
+  if (options.showBoard) return PrintBoard();
   const bool replaying = !options.replayPath.empty();
   if (replaying && !StartReplay(options.replayPath)) return 2;
   if (!EnterDataFolder(options.dataDir, "varnox")) return 1;
@@ -54,11 +58,18 @@ int main(int argc, char** argv) {
   UseFontCache();
   UsePlayerSettings(options);
 
-  if (!replaying) StartRecording();
+  if (!replaying) {
+    StartBoardSender(PlayerBoardSettings());
+    StartRecording();
+  }
   ShowBestScoreOnPause();
   const int status = RunGame();
-  if (status == -1) return 1;  // no window: the backend has said why, in one line
+  if (status == -1) {  // no window: the backend has said why, in one line
+    StopBoardSender();
+    return 1;
+  }
   if (!replaying) FinishRecording();
+  StopBoardSender();
 
   if (!options.dumpFinalPath.empty() && !WriteFinalDump(options.dumpFinalPath, error)) {
     fprintf(stderr, "varnox: %s\n", error.c_str());

@@ -12,6 +12,16 @@
 namespace {
 
 SettingsFile settingsFile;
+bool settingsRead = false;
+
+void ReadSettingsFile() {
+  settingsRead = true;
+  const std::string folder = ConfigFolder();
+  if (folder.empty()) return;
+  std::vector<std::string> problems;
+  settingsFile = SettingsFile::Load(folder + "/settings.ini", problems);
+  for (const std::string& problem : problems) fprintf(stderr, "%s\n", problem.c_str());
+}
 
 // A file that cannot be written is reported; the game goes on and the old file stays as it was.
 void SaveChange(PreferenceChange change) {
@@ -37,13 +47,8 @@ void SaveChange(PreferenceChange change) {
 }  // namespace
 
 void UsePlayerSettings(const GameOptions& options) {
-  const std::string folder = ConfigFolder();
-  if (!folder.empty()) {
-    std::vector<std::string> problems;
-    settingsFile = SettingsFile::Load(folder + "/settings.ini", problems);
-    for (const std::string& problem : problems) fprintf(stderr, "%s\n", problem.c_str());
-    SetPreferenceChangeHandler(SaveChange);
-  }
+  ReadSettingsFile();
+  if (!ConfigFolder().empty()) SetPreferenceChangeHandler(SaveChange);
   const Settings& settings = settingsFile.settings();
   WindowPreferences window;
   window.fullscreen = options.fullscreen >= 0 ? options.fullscreen : settings.fullscreen ? 1 : 0;
@@ -51,4 +56,9 @@ void UsePlayerSettings(const GameOptions& options) {
   SetWindowPreferences(window);
   SetSoundPreferences(settings.sound);
   SetInputBindings(settings.bindings);
+}
+
+BoardSettings PlayerBoardSettings() {
+  if (!settingsRead) ReadSettingsFile();
+  return settingsFile.settings().board;
 }

@@ -3,7 +3,12 @@
 #pragma once
 
 #include "command_line.h"
+#include "settings.h"
 
 // Reads $XDG_CONFIG_HOME/varnox/settings.ini, reports its bad lines on standard error, sets the
 // window, sound and binding preferences, and has changes made in play written back to the file.
 void UsePlayerSettings(const GameOptions& options);
+
+// settings.ini's [board]: as UsePlayerSettings read it, or read now (its bad lines reported) by
+// the commands that open no window.
+BoardSettings PlayerBoardSettings();

@@ -8,6 +8,7 @@
 
 #include "base/file_write.h"
 #include "base/regular_file.h"
+#include "board_sender.h"
 #include "platform/frame_observer.h"
 #include "platform/key_record.h"
 #include "platform/window/overlay.h"
@@ -65,19 +66,35 @@ void LoadScoresOnce(bool repair) {
     Warn(recording.scoresWarned, recording.scores.problem + "; " + error);
 }
 
-void SaveReplay() {
+// The run so far, with the games listed.
+Replay RecordedReplay(const std::vector<ReplayGame>& games) {
   Replay replay;
   replay.gameVersion = VARNOX_VERSION;
   replay.date = recording.startDate;
   replay.seed = RecordedSeed();
   replay.frames = RecordedFrames();
   // Past the recorder's 24 hours only the recorded part of a game is told.
-  for (ReplayGame game : recording.games) {
+  for (ReplayGame game : games) {
     if (game.firstFrame > replay.frames) break;
     game.lastFrame = std::min(game.lastFrame, replay.frames);
     replay.games.push_back(game);
   }
   replay.spans = RecordedSpans();
+  return replay;
+}
+
+// A finished game goes to the score board as a replay of the run up to its end that names it
+// alone, so that each game is one run on the board however many games the run holds.
+void SendGameToBoard(const ReplayGame& game) {
+  const Replay replay = RecordedReplay({game});
+  if (game.end == GameEnd::Quit || replay.games.empty()) return;
+  std::string name = recording.fileName;
+  name.insert(name.rfind('.'), "-" + std::to_string(recording.games.size()));
+  SendToBoard(name, FormatReplay(replay));
+}
+
+void SaveReplay() {
+  const Replay replay = RecordedReplay(recording.games);
   if (replay.frames < 1 || recording.folder.empty()) return;
   std::string error;
   if (!MakeFolders(recording.folder, error) ||
@@ -117,6 +134,7 @@ void GameEnded(const ReplayGame& game) {
   recording.games.push_back(game);
   SaveScore(game);  // first, so the replay folder is pruned knowing this game's score
   SaveReplay();
+  SendGameToBoard(game);
 }
 
 void OnFrame(int frame) {

@@ -9,6 +9,7 @@
 
 #include "base/file_write.h"
 #include "base/regular_file.h"
+#include "board_address.h"
 #include "platform/window/key_names.h"
 #include "programs/common/xdg_files.h"
 
@@ -186,7 +187,7 @@ void SettingsFile::Parse(const std::string& text, std::vector<std::string>& prob
     if (line.front() == '[') {
       section = line.back() == ']' ? Lower(Trim(line.substr(1, line.size() - 2))) : "";
       knownSection = section == "window" || section == "sound" || section == "keys" ||
-                     section == "pad";
+                     section == "pad" || section == "board";
       if (!knownSection) report.Line(number, "unknown section " + line);
       continue;
     }
@@ -215,6 +216,12 @@ void SettingsFile::Parse(const std::string& text, std::vector<std::string>& prob
                                                              : settings_.sound.effects);
       problem = name + " wants a volume from 0 to " + std::to_string(VOLUME_MAX) + ", not '" +
                 value + "'";
+    } else if (section == "board" && name == "url") {
+      ok = value.empty() || CheckBoardUrl(value, problem);
+      if (ok) settings_.board.url = value;
+    } else if (section == "board" && name == "name") {
+      ok = value.empty() || CheckBoardName(value, problem);
+      if (ok) settings_.board.name = value;
     } else if ((section == "keys" || section == "pad") && ActionOfName(name) >= 0) {
       BindingLine binding{section == "keys", ActionOfName(name), {}};
       ok = ParseBinding(value, binding, problem);

@@ -5,6 +5,7 @@
 //   [sound]   music = 0..100, effects = 0..100
 //   [keys]    up, down, left, right, fire, fire2, pause = key names, comma-separated
 //   [pad]     the same actions = pad button names (a, b, start, dpup, ...)
+//   [board]   url = the score board (https://..., or http:// on this machine), name = ACE
 //
 // A bad line is reported (one line naming the file and line) and skipped; the rest still applies.
 // An update rewrites only the line of the setting that changed, so the player's comments stay.
@@ -16,11 +17,18 @@
 
 #include "platform/window/preferences.h"
 
+// The score board the game sends finished games to; an empty url (the default) means none.
+struct BoardSettings {
+  std::string url;
+  std::string name;
+};
+
 struct Settings {
   bool fullscreen = false;
   int scale = 0;
   SoundPreferences sound;
   InputBindings bindings = DefaultBindings();
+  BoardSettings board;
 };
 
 constexpr size_t SETTINGS_MAX_BYTES = 64 * 1024;

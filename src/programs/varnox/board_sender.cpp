@@ -1,0 +1,148 @@
+// board_sender.cpp -- a queue of replays and the thread that sends them.
+#include "board_sender.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdio>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "board_answers.h"
+#include "board_client.h"
+#include "board_http.h"
+#include "outbox.h"
+#include "platform/window/overlay.h"
+
+namespace {
+
+struct Job {
+  std::string path;    // in the outbox; empty when it could not be written there
+  std::string replay;  // its text, when the outbox could not keep it
+  bool fromLastRun = false;
+};
+
+struct Sender {
+  std::thread thread;
+  std::mutex mutex;
+  std::condition_variable wake;
+  std::deque<Job> jobs;
+  std::atomic<bool> stop{false};
+  BoardSettings board;
+  std::string lastProblem;  // a problem is told once, not once per replay
+  bool nameTakenTold = false;
+};
+
+std::unique_ptr<Sender> sender;
+
+void Tell(Sender& s, const std::string& line) {
+  if (line == s.lastProblem) return;
+  s.lastProblem = line;
+  fprintf(stderr, "varnox: board %s: %s\n", s.board.url.c_str(), line.c_str());
+}
+
+void Notice(const std::string& text) { OverlayPostNotice(text.c_str(), BOARD_NOTICE_MS); }
+
+// Sends one replay; false when the board cannot be reached now (the rest of the last run's
+// replays then wait for the next start).
+bool SendOne(Sender& s, BoardClient& client, const Job& job) {
+  OutboxClaim claim;
+  std::string replay = job.replay;
+  if (!job.path.empty() && !claim.Claim(job.path, replay)) return true;  // another copy has it
+  const PostResult posted = client.Post(replay);
+  for (const std::string& note : client.TakeNotes()) fprintf(stderr, "varnox: %s\n", note.c_str());
+  if (s.stop) return false;
+  switch (posted.outcome) {
+    case Posted::Kept:
+      Tell(s, posted.problem + (job.path.empty() ? "" : "; the replay waits in the outbox"));
+      Notice(posted.busy ? "Board: busy, will retry" : "Board: offline, will retry");
+      return false;
+    case Posted::NameTaken:
+      if (!s.nameTakenTold) Tell(s, posted.problem);
+      s.nameTakenTold = true;
+      Notice("Board: name " + s.board.name + " is taken");
+      return false;
+    case Posted::Refused:
+      claim.Remove();
+      Tell(s, "refused the replay: " + posted.problem);
+      Notice("Board: rejected: " + Printable(posted.problem, 40));
+      return true;
+    case Posted::Taken: break;
+  }
+  claim.Remove();
+  s.lastProblem.clear();
+  for (RunVerdict run : posted.runs) {
+    std::string problem;
+    if (!client.AwaitVerdict(run, problem)) {
+      if (s.stop) return false;
+      Tell(s, "run " + std::to_string(run.run) + " sent, no verdict: " + problem);
+    } else if (run.status == "rejected") {
+      Tell(s, "run " + std::to_string(run.run) + " rejected: " + run.reason);
+    }
+    Notice(VerdictNotice(run));
+  }
+  return true;
+}
+
+void Run(Sender& s) {
+  BoardClient client(s.board, &s.stop);
+  std::unique_lock lock(s.mutex);
+  for (;;) {
+    s.wake.wait(lock, [&s] { return s.stop || !s.jobs.empty(); });
+    if (s.stop) return;
+    const Job job = std::move(s.jobs.front());
+    s.jobs.pop_front();
+    lock.unlock();
+    const bool reached = SendOne(s, client, job);
+    lock.lock();
+    if (!reached) std::erase_if(s.jobs, [](const Job& waiting) { return waiting.fromLastRun; });
+  }
+}
+
+}  // namespace
+
+void StartBoardSender(const BoardSettings& board) {
+  if (board.url.empty() || sender) return;
+  if (board.name.empty()) {
+    fprintf(stderr, "varnox: settings.ini: [board] has a url but no name; nothing is sent\n");
+    return;
+  }
+  if (OutboxFolder().empty()) {
+    fprintf(stderr, "varnox: no home folder (neither XDG_DATA_HOME nor HOME is set): "
+                    "nothing is sent to the board\n");
+    return;
+  }
+  BoardHttpInit();
+  sender = std::make_unique<Sender>();
+  sender->board = board;
+  for (const std::string& path : OutboxWaiting()) sender->jobs.push_back({path, "", true});
+  sender->thread = std::thread(Run, std::ref(*sender));
+}
+
+void SendToBoard(const std::string& name, const std::string& replay) {
+  if (!sender) return;
+  Job job;
+  std::string error;
+  if (OutboxPut(name, replay, error)) {
+    job.path = OutboxFolder() + "/" + name;
+  } else {
+    fprintf(stderr, "varnox: cannot keep the replay in the outbox: %s; sending it anyway\n",
+            error.c_str());
+    job.replay = replay;
+  }
+  std::lock_guard lock(sender->mutex);
+  sender->jobs.push_back(std::move(job));
+  sender->wake.notify_one();
+}
+
+void StopBoardSender() {
+  if (!sender) return;
+  {
+    std::lock_guard lock(sender->mutex);
+    sender->stop = true;
+  }
+  sender->wake.notify_one();
+  sender->thread.join();
+  sender.reset();
+}
