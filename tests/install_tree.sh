@@ -22,7 +22,7 @@ DESTDIR=$tmp/stage cmake --install "$build" --prefix /opt/varnox >"$tmp/install.
 prefix=$tmp/stage/opt/varnox
 
 expected=(
-  bin/varnox bin/varnox-sim
+  bin/varnox bin/varnox-sim bin/varnox-board share/man/man8/varnox-board.8.gz
   "share/applications/$app_id.desktop"
   "share/metainfo/$app_id.metainfo.xml"
   share/man/man6/varnox.6.gz share/man/man6/varnox-sim.6.gz
@@ -36,7 +36,7 @@ for file in "${expected[@]}"; do [ -f "$prefix/$file" ] || fail "$file is not in
 (cd "$prefix" && find . -type f | sed 's|^\./||' | sort) >"$tmp/installed"
 printf '%s\n' "${expected[@]}" | sort >"$tmp/expected"
 diff "$tmp/expected" "$tmp/installed" >"$tmp/diff" || fail "unexpected files: $(cat "$tmp/diff")"
-for program in varnox varnox-sim; do
+for program in varnox varnox-sim varnox-board; do
   [ -x "$prefix/bin/$program" ] || fail "bin/$program is not executable"
 done
 diff -r data "$prefix/share/varnox/data" >/dev/null || fail "the installed data/ differs from data/"
@@ -81,6 +81,12 @@ cmp -s "$tmp/reference.png" "$tmp/installed.png" ||
   fail "the installed runner's frame 200 is not the build tree's title frame"
 (cd / && "$prefix/bin/varnox" --version) | grep -qx "varnox $version" ||
   fail "the installed game's --version"
+(cd / && "$prefix/bin/varnox-board" --version) | grep -qx "varnox-board $version" ||
+  fail "the installed board's --version"
+LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z \
+  "$prefix/share/man/man8/varnox-board.8.gz" >/dev/null 2>"$tmp/man.err" ||
+  fail "man cannot render varnox-board.8"
+[ ! -s "$tmp/man.err" ] || fail "varnox-board.8 renders with warnings: $(cat "$tmp/man.err")"
 
 # From /, with no data folder in sight; 9 times 240x320 is too tall for the 1280x1024 display.
 # The tests' virtual pad is not built into the shipped game: it says so and plays on.

@@ -20,6 +20,10 @@ packages=(
   libx11-dev clang libclang-rt-14-dev
   # the packaging checks: desktop entry, metainfo, manual pages, the .deb, the window's properties
   desktop-file-utils appstream lintian man-db dpkg-dev file x11-utils
+  # the score board: HTTP, JSON, SQLite, PostgreSQL (its tests start a cluster), SHA-256 of
+  # tokens; nginx and wrk for its read benchmark
+  libcpp-httplib-dev nlohmann-json3-dev libsqlite3-dev libpq-dev libssl-dev postgresql
+  nginx-light wrk
 )
 
 missing=()

@@ -19,6 +19,7 @@
 #include "programs/common/font_cache.h"
 #include "records/keys_file.h"
 #include "records/replay_file.h"
+#include "verify_run.h"
 
 namespace {
 
@@ -37,8 +38,8 @@ void FillClosedStandardStreams() {
 
 }  // namespace
 
-// Exit status: the game's own, 2 for a bad command line or input, 1 when an output asked for
-// could not be written in full.
+// Exit status: the game's own (with --verify: 0 when every game holds, else 1), 2 for a bad
+// command line or input, 1 when an output asked for could not be written in full.
 int main(int argc, char** argv) {
   FillClosedStandardStreams();
   signal(SIGXFSZ, SIG_IGN);  // past a file-size limit a write fails and is reported instead
@@ -56,9 +57,17 @@ int main(int argc, char** argv) {
   }
 
   KeysInput input;
+  const bool verifying = !options.verifyPath.empty();
+  if (verifying) options.keysPath = options.verifyPath;
   if (!options.keysPath.empty() && !LoadKeysOrReplay(options.keysPath, input, error)) {
     fprintf(stderr, "varnox-sim: %s\n", error.c_str());
     return 2;
+  }
+  CheckPlan plan;
+  if (verifying && !PlanVerify(options.verifyPath, input, plan)) return 2;
+  if (verifying) {
+    if (plan.frames == 0) return ReportVerify(input.replay, plan);  // settled without playing
+    options.frames = plan.frames;
   }
   if (input.isReplay) {
     if (!options.seedGiven) options.seed = input.replay.seed;
@@ -91,12 +100,15 @@ int main(int argc, char** argv) {
   });
   if (outputs.traceStream) TraceStart(outputs.traceStream, options.traceOnly.c_str());
 
+  if (verifying) StartWatchingGames();
   const int status = RunGame();
+  if (verifying) FinishCheck(input.replay, plan, StopWatchingGames());
 
   bool outputsWritten = CloseOutputs(options, outputs);
   if (!options.dumpFinalPath.empty() && !WriteFinalDump(options.dumpFinalPath, error)) {
     fprintf(stderr, "varnox-sim: %s\n", error.c_str());
     outputsWritten = false;
   }
-  return outputsWritten ? status : 1;
+  if (!outputsWritten) return 1;
+  return verifying ? ReportVerify(input.replay, plan) : status;
 }

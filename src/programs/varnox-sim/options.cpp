@@ -16,6 +16,9 @@ const char SIM_USAGE[] =
     "  --keys FILE         held keys, lines \"FROM[-TO] KEY[+KEY...]\" (keys: esc z space up down\n"
     "                      left right; frames from 1; # starts a comment), or a replay the game\n"
     "                      recorded (its seed and length apply unless --seed or --frames is given)\n"
+    "  --verify FILE       re-play a replay and hold each game to its \"game\" line: one line per\n"
+    "                      game, \"game 1 ship 1 score 5100: ok\" or what differs; status 0 only\n"
+    "                      when every game holds (with no --keys, --seed or --frames)\n"
     "  --dump FILE         one JSON line of game state per frame (- for standard output)\n"
     "  --dump-frames LIST  dump only these frames, e.g. 5,10-20\n"
     "  --dump-map          add the map's \"chip\" and \"spawn\" layers to every dumped frame\n"
@@ -60,6 +63,8 @@ bool ApplyOption(std::string_view name, std::string_view value, SimOptions& opti
     options.seedGiven = true;
   } else if (name == "--keys") {
     options.keysPath = value;
+  } else if (name == "--verify") {
+    options.verifyPath = value;
   } else if (name == "--dump") {
     options.dumpPath = AbsolutePath(std::string(value));
   } else if (name == "--dump-frames") {
@@ -100,7 +105,7 @@ bool ApplyOption(std::string_view name, std::string_view value, SimOptions& opti
 }
 
 bool TakesValue(std::string_view name) {
-  for (const char* option : {"--frames", "--seed", "--keys", "--dump", "--dump-frames", "--dump-only",
+  for (const char* option : {"--frames", "--seed", "--keys", "--verify", "--dump", "--dump-frames", "--dump-only",
                              "--dump-final", "--trace",
                              "--trace-only", "--shot", "--data"})
     if (name == option) return true;
@@ -131,6 +136,11 @@ ParseResult ParseOptions(int argc, const char* const* argv, SimOptions& options,
   if (options.dumpPath.empty() &&
       (options.dumpMap || !options.dumpFrames.empty() || !options.dumpOnly.empty())) {
     error = "--dump-frames, --dump-map and --dump-only need --dump";
+    return ParseResult::Error;
+  }
+  if (!options.verifyPath.empty() &&
+      (!options.keysPath.empty() || options.seedGiven || options.frames != 0)) {
+    error = "--verify plays the replay as it was recorded: without --keys, --seed or --frames";
     return ParseResult::Error;
   }
   if (options.tracePath.empty() && !options.traceOnly.empty()) {

@@ -17,6 +17,7 @@ struct SimOptions {
   uint32_t seed = 1;
   bool seedGiven = false;  // a replay's own seed is used unless --seed is given
   std::string keysPath;
+  std::string verifyPath;  // --verify FILE: the replay to re-play and check
   std::string dumpPath;               // "-" is standard output
   std::vector<FrameSpan> dumpFrames;  // empty: every frame
   bool dumpMap = false;

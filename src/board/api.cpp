@@ -1,0 +1,153 @@
+// api.cpp -- the API's handlers: each checks its input, answers errors as {"error": "..."}.
+#include "api.h"
+
+#include <cstdio>
+#include <nlohmann/json.hpp>
+
+#include "calendar.h"
+#include "names.h"
+#include "tokens.h"
+#include "upload.h"
+
+namespace {
+
+using nlohmann::json;
+using httplib::Request;
+using httplib::Response;
+
+constexpr char JSON_TYPE[] = "application/json";
+
+void JsonReply(Response& response, int status, const json& body) {
+  response.status = status;
+  response.set_content(body.dump(), JSON_TYPE);
+}
+
+json RunJson(const RunRecord& run) {
+  json out = {{"id", run.id},         {"player", run.player},     {"name", run.name},
+              {"game", run.game},     {"ship", run.ship},         {"score", nullptr},
+              {"claimed", run.claimed}, {"frames", run.frames},   {"status", run.status},
+              {"reason", run.reason}, {"submitted", IsoTime(run.submitted)},
+              {"verified", nullptr},  {"hidden", run.hidden}};
+  if (run.score) out["score"] = *run.score;
+  if (run.verified) out["verified"] = IsoTime(*run.verified);
+  return out;
+}
+
+std::string BoardJson(const BoardView& view) {
+  json entries = json::array();
+  for (const BoardEntry& entry : view.entries)
+    entries.push_back({{"rank", entry.rank}, {"name", entry.name}, {"score", entry.score},
+                       {"run", entry.run}, {"game", entry.game}, {"date", IsoTime(entry.date)}});
+  return json{{"ship", view.query.ship}, {"period", PeriodName(view.query.period)},
+              {"from", IsoTime(view.from)}, {"entries", entries}}
+      .dump();
+}
+
+std::optional<std::string> Parameter(const Request& request, const char* name) {
+  if (!request.has_param(name)) return std::nullopt;
+  return request.get_param_value(name);
+}
+
+void AddPlayer(BoardContext& board, const Request& request, Response& response) {
+  std::string name, error;
+  if (request.body.size() > MAX_PLAYER_BODY)
+    return ErrorReply(response, 413, "a player request is at most 1 KiB");
+  if (!ParsePlayerRequest(request.body, name, error)) return ErrorReply(response, 400, error);
+  const std::string address = board.ClientAddress(request);
+  if (!board.namesByAddress.Allow(address, NowSeconds()))
+    return ErrorReply(response, 429, "too many new names from this address; try again later");
+  const std::string token = NewToken();
+  try {
+    const int64_t id = board.storage.AddPlayer(name, NameKey(name), TokenHash(token), NowSeconds());
+    JsonReply(response, 201, {{"player", id}, {"name", name}, {"token", token}});
+  } catch (const UniqueViolation&) {
+    ErrorReply(response, 409, "that name is taken");
+  }
+}
+
+// The player a request's bearer token belongs to; nullopt after a 401 or 403 reply.
+std::optional<TokenOwner> Authorised(BoardContext& board, const Request& request,
+                                     Response& response) {
+  const std::string token = BearerToken(request.get_header_value("Authorization"));
+  if (token.empty()) {
+    ErrorReply(response, 401, "an Authorization: Bearer token is needed");
+    return std::nullopt;
+  }
+  const std::string hash = TokenHash(token);
+  std::optional<TokenOwner> owner = board.storage.PlayerByTokenHash(hash);
+  if (!owner || !SameHash(owner->tokenHash, hash)) {
+    ErrorReply(response, 401, "that token is not known here");
+    return std::nullopt;
+  }
+  if (owner->banned) {
+    ErrorReply(response, 403, "this player may not submit runs");
+    return std::nullopt;
+  }
+  return owner;
+}
+
+void AddRuns(BoardContext& board, const Request& request, Response& response) {
+  const std::optional<TokenOwner> owner = Authorised(board, request, response);
+  if (!owner) return;
+  const int64_t now = NowSeconds();
+  if (!board.uploadsByAddress.Allow(board.ClientAddress(request), now) ||
+      !board.uploadsByPlayer.Allow(std::to_string(owner->player), now))
+    return ErrorReply(response, 429, "too many uploads; try again in a minute");
+  if (request.body.size() > MAX_UPLOAD_BYTES)
+    return ErrorReply(response, 413, "a replay is at most 256 KiB");
+  Replay replay;
+  std::vector<RunClaim> claims;
+  std::string error;
+  if (!ReadUpload(request.body, replay, claims, error)) return ErrorReply(response, 400, error);
+  if (board.storage.PendingUploads() >= board.limits.queueLength)
+    return ErrorReply(response, 503, "the verification queue is full; try again later");
+  const std::vector<int64_t> ids = board.storage.AddUpload(owner->player, request.body, claims, now);
+  if (board.queue) board.queue->Notify();
+  json runs = json::array();
+  for (size_t i = 0; i < ids.size(); ++i)
+    runs.push_back({{"id", ids[i]}, {"game", claims[i].game}, {"status", "pending"}});
+  JsonReply(response, 202, {{"runs", runs}});
+}
+
+void ShowRun(BoardContext& board, const Request& request, Response& response) {
+  const std::optional<int64_t> id = ParseId(request.matches[1].str());
+  const std::optional<RunRecord> run = id ? board.storage.Run(*id) : std::nullopt;
+  if (!run) return ErrorReply(response, 404, "no such run");
+  JsonReply(response, 200, RunJson(*run));
+}
+
+void RunReplay(BoardContext& board, const Request& request, Response& response) {
+  const std::optional<int64_t> id = ParseId(request.matches[1].str());
+  const std::optional<std::string> replay = id ? board.storage.RunReplay(*id) : std::nullopt;
+  if (!replay) return ErrorReply(response, 404, "no such run");
+  response.set_header("Content-Disposition",
+                      "attachment; filename=\"varnox-run-" + std::to_string(*id) + ".replay\"");
+  response.set_content(*replay, "text/plain; charset=us-ascii");
+}
+
+void ShowBoard(BoardContext& board, const Request& request, Response& response) {
+  BoardQuery query;
+  std::string error;
+  if (!ParseBoardQuery(request.matches[1].str(), Parameter(request, "period"),
+                       Parameter(request, "limit"), Parameter(request, "around"), query, error))
+    return ErrorReply(response, 400, error);
+  const std::string key = "board " + std::to_string(query.ship) + " " +
+                          PeriodName(query.period) + " " + std::to_string(query.limit) + " " +
+                          std::to_string(query.around.value_or(0));
+  const auto reply = board.cache.Get(key, [&] { return BoardJson(LoadBoard(board.storage, query)); });
+  response.set_content(*reply, JSON_TYPE);
+}
+
+void DatabaseDown(Response& response) {
+  ErrorReply(response, 503, "the board's database is unavailable; try again later");
+}
+
+}  // namespace
+
+void RegisterApi(httplib::Server& server, BoardContext& board) {
+  server.Post("/api/v1/players", Guarded(board, AddPlayer, DatabaseDown));
+  server.Post("/api/v1/runs", Guarded(board, AddRuns, DatabaseDown));
+  server.Get(R"(/api/v1/runs/([^/]+))", Guarded(board, ShowRun, DatabaseDown));
+  server.Get(R"(/api/v1/runs/([^/]+)/replay)", Guarded(board, RunReplay, DatabaseDown));
+  server.Get(R"(/api/v1/boards/([^/]+))", Guarded(board, ShowBoard, DatabaseDown));
+}

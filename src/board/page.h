@@ -1,0 +1,9 @@
+// page.h -- the board for people: plain HTML rendered by the server, no script. "/" shows a
+// board (a tab per ship, this week and all time), "/runs/N" one run.
+#pragma once
+
+#include <httplib.h>
+
+#include "board_context.h"
+
+void RegisterPages(httplib::Server& server, BoardContext& board);

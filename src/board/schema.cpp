@@ -1,0 +1,57 @@
+// schema.cpp -- the migrations, in order; each one's statements run once per database.
+#include "schema.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// {id} and {bytes} stand for what the engines spell differently.
+const std::vector<std::vector<std::string>> MIGRATIONS = {
+    {
+        "CREATE TABLE players (id {id}, name TEXT NOT NULL, name_key TEXT NOT NULL UNIQUE,"
+        " token_hash TEXT NOT NULL UNIQUE, banned INTEGER NOT NULL DEFAULT 0,"
+        " created BIGINT NOT NULL)",
+        "CREATE TABLE uploads (id {id}, player BIGINT NOT NULL REFERENCES players(id),"
+        " replay {bytes} NOT NULL, submitted BIGINT NOT NULL,"
+        " status TEXT NOT NULL DEFAULT 'pending', claimed_by TEXT, claimed_at BIGINT)",
+        "CREATE INDEX uploads_by_status ON uploads (status, id)",
+        "CREATE TABLE runs (id {id}, upload BIGINT NOT NULL REFERENCES uploads(id),"
+        " game INTEGER NOT NULL, player BIGINT NOT NULL REFERENCES players(id),"
+        " ship INTEGER NOT NULL, claimed BIGINT NOT NULL, score BIGINT, frames INTEGER NOT NULL,"
+        " status TEXT NOT NULL DEFAULT 'pending', reason TEXT NOT NULL DEFAULT '',"
+        " submitted BIGINT NOT NULL, verified BIGINT, hidden INTEGER NOT NULL DEFAULT 0)",
+        "CREATE INDEX runs_by_board ON runs (ship, status, submitted)",
+        "CREATE INDEX runs_by_upload ON runs (upload)",
+    },
+};
+
+std::string Spelled(std::string sql, Engine engine) {
+  const auto replace = [&sql](const std::string& from, const std::string& to) {
+    for (size_t at; (at = sql.find(from)) != std::string::npos;) sql.replace(at, from.size(), to);
+  };
+  replace("{id}", engine == Engine::Sqlite ? "INTEGER PRIMARY KEY" : "BIGSERIAL PRIMARY KEY");
+  replace("{bytes}", engine == Engine::Sqlite ? "BLOB" : "BYTEA");
+  return sql;
+}
+
+}  // namespace
+
+void Migrate(Database& db) {
+  Transaction transaction(db);
+  if (db.Kind() == Engine::Postgres) db.Query("SELECT pg_advisory_xact_lock(20)");
+  db.Query("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)");
+  const std::vector<SqlRow> rows = db.Query("SELECT version FROM schema_version");
+  const int version = rows.empty() || !rows[0][0] ? 0 : std::stoi(*rows[0][0]);
+  if (version > SCHEMA_VERSION)
+    throw DatabaseError("the database has schema version " + std::to_string(version) +
+                        ", newer than this board's " + std::to_string(SCHEMA_VERSION));
+  for (int next = version; next < int(MIGRATIONS.size()); ++next)
+    for (const std::string& statement : MIGRATIONS[size_t(next)])
+      db.Query(Spelled(statement, db.Kind()));
+  if (rows.empty())
+    db.Query("INSERT INTO schema_version (version) VALUES (?)", {int64_t(SCHEMA_VERSION)});
+  else
+    db.Query("UPDATE schema_version SET version = ?", {int64_t(SCHEMA_VERSION)});
+  transaction.Commit();
+}

@@ -1,0 +1,22 @@
+// serve.h -- "varnox-board serve": the HTTP server, its storage and its verification workers.
+#pragma once
+
+#include <string>
+
+#include "board_context.h"
+#include "verify_process.h"
+
+struct ServeOptions {
+  std::string host = "127.0.0.1";
+  int port = 8080;
+  std::string database;
+  std::string webFolder;  // empty: no /play/
+  int workers = 0;        // verification processes at once (0: one per core)
+  int threads = 128;      // HTTP connections served at once (each keep-alive one holds a thread)
+  bool behindProxy = false;
+  BoardLimits limits;
+  WorkerLimits worker;
+};
+
+// Runs until SIGTERM or SIGINT. Returns the exit status.
+int Serve(const ServeOptions& options);

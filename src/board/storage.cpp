@@ -1,0 +1,249 @@
+// storage.cpp -- the board's queries, written once for both engines, over a pool of connections.
+#include "storage.h"
+
+#include "schema.h"
+
+namespace {
+
+int64_t Number(const std::optional<std::string>& text) { return text ? std::stoll(*text) : 0; }
+
+std::optional<int64_t> MaybeNumber(const std::optional<std::string>& text) {
+  if (!text) return std::nullopt;
+  return std::stoll(*text);
+}
+
+constexpr char BOARD_SQL[] =
+    "WITH best AS ("
+    "  SELECT r.id, r.player, r.score, r.game, r.submitted,"
+    "    ROW_NUMBER() OVER (PARTITION BY r.player ORDER BY r.score DESC, r.id) AS n"
+    "  FROM runs r JOIN players p ON p.id = r.player"
+    "  WHERE r.ship = ? AND r.status = 'accepted' AND r.hidden = 0 AND p.banned = 0"
+    "    AND r.submitted >= ?),"
+    " ranked AS ("
+    "  SELECT ROW_NUMBER() OVER (ORDER BY score DESC, id) AS place, id, player, score, game,"
+    "    submitted FROM best WHERE n = 1)"
+    " SELECT k.place, p.name, k.score, k.id, k.game, k.submitted"
+    " FROM ranked k JOIN players p ON p.id = k.player"
+    " WHERE k.place > COALESCE((SELECT place FROM ranked WHERE player = ?) - ?, 0)"
+    " ORDER BY k.place LIMIT ?";
+
+constexpr char RUN_SQL[] =
+    "SELECT r.id, r.player, p.name, r.game, r.ship, r.score, r.claimed, r.frames, r.status,"
+    " r.reason, r.submitted, r.verified, r.hidden"
+    " FROM runs r JOIN players p ON p.id = r.player WHERE r.id = ?";
+
+}  // namespace
+
+// A connection taken from the pool for one operation, given back at the end of it (or dropped,
+// when the operation failed on it, so a broken connection is not reused).
+class Storage::Lease {
+ public:
+  explicit Lease(Storage& storage) : storage_(storage), db_(storage.Take()) {}
+  ~Lease() {
+    if (std::uncaught_exceptions() == 0)
+      storage_.Give(std::move(db_));
+    else
+      storage_.Give(nullptr);
+  }
+  Database& operator*() { return *db_; }
+  Database* operator->() { return db_.get(); }
+
+ private:
+  Storage& storage_;
+  std::unique_ptr<Database> db_;
+};
+
+Storage::Storage(std::string url, int connections) : url_(std::move(url)), capacity_(connections) {
+  std::unique_ptr<Database> first = OpenDatabase(url_);
+  engine_ = first->Kind();
+  Migrate(*first);
+  open_ = 1;
+  idle_.push_back(std::move(first));
+}
+
+std::unique_ptr<Database> Storage::Take() {
+  std::unique_lock lock(mutex_);
+  freed_.wait(lock, [this] { return !idle_.empty() || open_ < capacity_; });
+  if (!idle_.empty()) {
+    std::unique_ptr<Database> db = std::move(idle_.back());
+    idle_.pop_back();
+    return db;
+  }
+  ++open_;
+  lock.unlock();
+  try {
+    return OpenDatabase(url_);
+  } catch (...) {
+    Give(nullptr);
+    throw;
+  }
+}
+
+void Storage::Give(std::unique_ptr<Database> db) {
+  {
+    std::lock_guard lock(mutex_);
+    if (db)
+      idle_.push_back(std::move(db));
+    else
+      --open_;
+  }
+  freed_.notify_one();
+}
+
+int64_t Storage::AddPlayer(const std::string& name, const std::string& nameKey,
+                           const std::string& tokenHash, int64_t now) {
+  Lease db(*this);
+  const auto rows = db->Query(
+      "INSERT INTO players (name, name_key, token_hash, created) VALUES (?, ?, ?, ?) RETURNING id",
+      {name, nameKey, tokenHash, now});
+  return Number(rows.at(0).at(0));
+}
+
+std::optional<TokenOwner> Storage::PlayerByTokenHash(const std::string& tokenHash) {
+  Lease db(*this);
+  const auto rows =
+      db->Query("SELECT id, name, token_hash, banned FROM players WHERE token_hash = ?", {tokenHash});
+  if (rows.empty()) return std::nullopt;
+  return TokenOwner{Number(rows[0][0]), rows[0][1].value_or(""), rows[0][2].value_or(""),
+                    Number(rows[0][3]) != 0};
+}
+
+std::optional<int64_t> Storage::PlayerByName(const std::string& nameKey) {
+  Lease db(*this);
+  const auto rows = db->Query("SELECT id FROM players WHERE name_key = ?", {nameKey});
+  if (rows.empty()) return std::nullopt;
+  return Number(rows[0][0]);
+}
+
+std::vector<int64_t> Storage::AddUpload(int64_t player, const std::string& replay,
+                                        const std::vector<RunClaim>& runs, int64_t now) {
+  Lease db(*this);
+  Transaction transaction(*db);
+  const auto upload = db->Query(
+      "INSERT INTO uploads (player, replay, submitted) VALUES (?, ?, ?) RETURNING id",
+      {player, Blob{replay}, now});
+  const int64_t uploadId = Number(upload.at(0).at(0));
+  std::vector<int64_t> ids;
+  for (const RunClaim& run : runs) {
+    const auto row = db->Query(
+        "INSERT INTO runs (upload, game, player, ship, claimed, frames, submitted)"
+        " VALUES (?, ?, ?, ?, ?, ?, ?) RETURNING id",
+        {uploadId, int64_t(run.game), player, int64_t(run.ship), int64_t(run.score),
+         int64_t(run.frames), now});
+    ids.push_back(Number(row.at(0).at(0)));
+  }
+  transaction.Commit();
+  return ids;
+}
+
+int64_t Storage::PendingUploads() {
+  Lease db(*this);
+  return Number(db->Query("SELECT COUNT(*) FROM uploads WHERE status = 'pending'").at(0).at(0));
+}
+
+std::optional<Job> Storage::ClaimJob(const std::string& server, int64_t now, int64_t lease) {
+  Lease db(*this);
+  Job job;
+  {
+    Transaction transaction(*db);
+    const std::string skipLocked = engine_ == Engine::Postgres ? " FOR UPDATE SKIP LOCKED" : "";
+    const auto rows = db->Query(
+        "SELECT id FROM uploads WHERE status = 'pending' AND (claimed_at IS NULL OR claimed_at < ?)"
+        " ORDER BY id LIMIT 1" + skipLocked,
+        {now - lease});
+    if (rows.empty()) return std::nullopt;
+    job.upload = Number(rows[0][0]);
+    db->Query("UPDATE uploads SET claimed_by = ?, claimed_at = ? WHERE id = ?",
+              {server, now, job.upload});
+    transaction.Commit();
+  }
+  job.replay = db->QueryBytes("SELECT replay FROM uploads WHERE id = ?", {job.upload}).value_or("");
+  for (const SqlRow& row :
+       db->Query("SELECT id, game FROM runs WHERE upload = ? ORDER BY id", {job.upload})) {
+    job.runs.push_back(Number(row[0]));
+    job.games.push_back(int(Number(row[1])));
+  }
+  return job;
+}
+
+bool Storage::RecordVerdicts(int64_t upload, const std::string& server,
+                             const std::vector<RunVerdict>& verdicts, int64_t now) {
+  Lease db(*this);
+  Transaction transaction(*db);
+  const auto held = db->Query(
+      "UPDATE uploads SET status = 'done' WHERE id = ? AND claimed_by = ? AND status = 'pending'"
+      " RETURNING id",
+      {upload, server});
+  if (held.empty()) return false;
+  for (const RunVerdict& verdict : verdicts) {
+    SqlValue score = nullptr;
+    if (verdict.score) score = *verdict.score;
+    db->Query(
+        "UPDATE runs SET status = ?, score = ?, reason = ?, verified = ? WHERE id = ? AND upload = ?",
+        {std::string(verdict.accepted ? "accepted" : "rejected"), score, verdict.reason, now,
+         verdict.run, upload});
+  }
+  transaction.Commit();
+  return true;
+}
+
+void Storage::ReleaseAllClaims() {
+  Lease db(*this);
+  db->Query("UPDATE uploads SET claimed_by = NULL, claimed_at = NULL WHERE status = 'pending'");
+}
+
+std::optional<RunRecord> Storage::Run(int64_t id) {
+  Lease db(*this);
+  const auto rows = db->Query(RUN_SQL, {id});
+  if (rows.empty()) return std::nullopt;
+  const SqlRow& row = rows[0];
+  RunRecord run;
+  run.id = Number(row[0]);
+  run.player = Number(row[1]);
+  run.name = row[2].value_or("");
+  run.game = int(Number(row[3]));
+  run.ship = int(Number(row[4]));
+  run.score = MaybeNumber(row[5]);
+  run.claimed = Number(row[6]);
+  run.frames = int(Number(row[7]));
+  run.status = row[8].value_or("");
+  run.reason = row[9].value_or("");
+  run.submitted = Number(row[10]);
+  run.verified = MaybeNumber(row[11]);
+  run.hidden = Number(row[12]) != 0;
+  return run;
+}
+
+std::optional<std::string> Storage::RunReplay(int64_t id) {
+  Lease db(*this);
+  return db->QueryBytes(
+      "SELECT u.replay FROM uploads u JOIN runs r ON r.upload = u.id WHERE r.id = ?", {id});
+}
+
+std::vector<BoardEntry> Storage::Board(int ship, int64_t from, int limit,
+                                       std::optional<int64_t> around) {
+  Lease db(*this);
+  SqlValue player = nullptr;
+  if (around) player = *around;
+  std::vector<BoardEntry> entries;
+  for (const SqlRow& row :
+       db->Query(BOARD_SQL, {int64_t(ship), from, player, int64_t(limit / 2 + 1), int64_t(limit)})) {
+    entries.push_back({Number(row[0]), row[1].value_or(""), Number(row[2]), Number(row[3]),
+                       int(Number(row[4])), Number(row[5])});
+  }
+  return entries;
+}
+
+bool Storage::SetRunHidden(int64_t run, bool hidden) {
+  Lease db(*this);
+  return !db->Query("UPDATE runs SET hidden = ? WHERE id = ? RETURNING id",
+                    {int64_t(hidden ? 1 : 0), run})
+              .empty();
+}
+
+bool Storage::SetPlayerBanned(const std::string& nameKey, bool banned) {
+  Lease db(*this);
+  return !db->Query("UPDATE players SET banned = ? WHERE name_key = ? RETURNING id",
+                    {int64_t(banned ? 1 : 0), nameKey})
+              .empty();
+}

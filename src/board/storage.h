@@ -1,0 +1,118 @@
+// storage.h -- what the board keeps: players, uploads (the verification jobs) and their runs.
+//
+// An upload is one replay file as it came; each finished game in it is a run. Uploads are the
+// jobs: pending until one server claims it (claimed_by, claimed_at), re-plays it once and writes
+// the verdict of every run in one transaction. A claim older than the lease is taken again, so a
+// server that died loses no job; a verdict is written only by the claim that still holds it.
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "database.h"
+
+struct RunClaim {
+  int game = 0;  // 1-based number in the replay
+  int ship = 1;
+  int score = 0;
+  int frames = 0;
+};
+
+struct RunRecord {
+  int64_t id = 0;
+  int64_t player = 0;
+  std::string name;
+  int game = 0;
+  int ship = 0;
+  std::optional<int64_t> score;  // the re-play's, once verified
+  int64_t claimed = 0;
+  int frames = 0;
+  std::string status;  // pending, accepted, rejected
+  std::string reason;
+  int64_t submitted = 0;  // seconds since 1970, UTC
+  std::optional<int64_t> verified;
+  bool hidden = false;
+};
+
+struct BoardEntry {
+  int64_t rank = 0;
+  std::string name;
+  int64_t score = 0;
+  int64_t run = 0;
+  int game = 0;
+  int64_t date = 0;
+};
+
+struct Job {
+  int64_t upload = 0;
+  std::string replay;
+  std::vector<int64_t> runs;
+  std::vector<int> games;  // of each run
+};
+
+struct RunVerdict {
+  int64_t run = 0;
+  bool accepted = false;
+  std::optional<int64_t> score;
+  std::string reason;
+};
+
+struct TokenOwner {
+  int64_t player = 0;
+  std::string name;
+  std::string tokenHash;
+  bool banned = false;
+};
+
+class Storage {
+ public:
+  // Opens connections lazily up to connections at once; applies the migrations at once.
+  Storage(std::string url, int connections);
+
+  Engine Kind() const { return engine_; }
+
+  // Throws UniqueViolation when the name (ignoring case) or the token hash is taken.
+  int64_t AddPlayer(const std::string& name, const std::string& nameKey,
+                    const std::string& tokenHash, int64_t now);
+  std::optional<TokenOwner> PlayerByTokenHash(const std::string& tokenHash);
+  std::optional<int64_t> PlayerByName(const std::string& nameKey);
+
+  // The upload and its runs in one transaction; the ids of the runs.
+  std::vector<int64_t> AddUpload(int64_t player, const std::string& replay,
+                                 const std::vector<RunClaim>& runs, int64_t now);
+  int64_t PendingUploads();
+
+  std::optional<Job> ClaimJob(const std::string& server, int64_t now, int64_t lease);
+  // False when the claim was lost (taken over after its lease): nothing is written then.
+  bool RecordVerdicts(int64_t upload, const std::string& server,
+                      const std::vector<RunVerdict>& verdicts, int64_t now);
+  // The embedded engine has one server: claims left by an earlier process are free again.
+  void ReleaseAllClaims();
+
+  std::optional<RunRecord> Run(int64_t id);
+  std::optional<std::string> RunReplay(int64_t id);
+  // Best accepted run per player since from (seconds), ranked; around: the entries near that
+  // player's (limit of them), else the top limit.
+  std::vector<BoardEntry> Board(int ship, int64_t from, int limit, std::optional<int64_t> around);
+
+  bool SetRunHidden(int64_t run, bool hidden);
+  bool SetPlayerBanned(const std::string& nameKey, bool banned);
+
+ private:
+  class Lease;
+  std::unique_ptr<Database> Take();
+  void Give(std::unique_ptr<Database> db);
+
+  std::string url_;
+  Engine engine_;
+  int capacity_;
+  int open_ = 0;
+  std::mutex mutex_;
+  std::condition_variable freed_;
+  std::vector<std::unique_ptr<Database>> idle_;
+};

@@ -1,0 +1,17 @@
+// upload.h -- an uploaded replay read as the board reads it: strictly, bounded, and cut into the
+// runs it holds (each game that ended in a game over or a cleared stage).
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "records/replay_file.h"
+#include "storage.h"
+
+constexpr size_t MAX_UPLOAD_BYTES = 256 * 1024;
+constexpr size_t MAX_RUNS_PER_UPLOAD = 64;
+
+// False with error set (fit for a 400 reply) when the body is no replay the board takes.
+bool ReadUpload(std::string_view body, Replay& replay, std::vector<RunClaim>& runs,
+                std::string& error);

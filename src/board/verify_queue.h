@@ -1,0 +1,41 @@
+// verify_queue.h -- the workers that take jobs from the database and re-play them, off the
+// request threads. Any server on a shared database verifies any upload, each exactly once.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "storage.h"
+#include "verify_process.h"
+
+class VerifyQueue {
+ public:
+  // onVerdict runs after each job's verdicts are written (to empty the caches).
+  VerifyQueue(Storage& storage, WorkerLimits limits, int workers, std::string server,
+              std::function<void()> onVerdict);
+  ~VerifyQueue();
+
+  // A job was added here: wake a worker at once rather than at its next look.
+  void Notify();
+  void Stop();
+
+ private:
+  void Work();
+  void Verify(const Job& job);
+
+  Storage& storage_;
+  const WorkerLimits limits_;
+  const std::string server_;
+  const std::function<void()> onVerdict_;
+  const int64_t lease_;
+  std::atomic<bool> stopping_{false};
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  int wakeups_ = 0;
+  std::vector<std::thread> threads_;
+};

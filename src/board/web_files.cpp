@@ -1,0 +1,39 @@
+// web_files.cpp -- serving index.html, page.js, page.css, varnox.js, varnox.wasm, varnox.data.
+#include "web_files.h"
+
+#include <memory>
+
+#include "base/regular_file.h"
+
+namespace {
+
+struct WebFile {
+  const char* name;
+  const char* type;
+};
+constexpr WebFile WEB_FILES[] = {
+    {"index.html", "text/html; charset=utf-8"}, {"page.js", "text/javascript"},
+    {"page.css", "text/css"},                   {"varnox.js", "text/javascript"},
+    {"varnox.wasm", "application/wasm"},        {"varnox.data", "application/octet-stream"},
+};
+constexpr size_t MAX_WEB_FILE = size_t(64) << 20;
+
+}  // namespace
+
+bool RegisterWebFiles(httplib::Server& server, const std::string& folder, std::string& error) {
+  for (const WebFile& file : WEB_FILES) {
+    auto contents = std::make_shared<std::string>();
+    if (!ReadRegularFile(folder + "/" + file.name, MAX_WEB_FILE, *contents, error)) return false;
+    const std::string type = file.type;
+    const auto handler = [contents, type](const httplib::Request&, httplib::Response& response) {
+      response.set_header("Cache-Control", "no-cache");
+      response.set_content(*contents, type.c_str());
+    };
+    server.Get(std::string("/play/") + file.name, handler);
+    if (std::string(file.name) == "index.html") server.Get("/play/", handler);
+  }
+  server.Get("/play", [](const httplib::Request&, httplib::Response& response) {
+    response.set_redirect("/play/");
+  });
+  return true;
+}

@@ -1,0 +1,9 @@
+// web_files.h -- the web build of the game at /play/: its six files, read once at start.
+#pragma once
+
+#include <httplib.h>
+
+#include <string>
+
+// False with error set when one of the files cannot be read.
+bool RegisterWebFiles(httplib::Server& server, const std::string& folder, std::string& error);

@@ -1,0 +1,66 @@
+// main.cpp -- varnox-board: the score board server, its moderation commands and its verifier.
+#include <cstdio>
+#include <string>
+
+#include "board/names.h"
+#include "board/requests.h"
+#include "board/serve.h"
+#include "board/storage.h"
+#include "board/verify_process.h"
+#include "board_data.h"
+#include "options.h"
+#include "version.h"
+
+namespace {
+
+// hide/unhide RUN, ban/unban NAME: entries leave the board (or come back), nothing is deleted.
+int Moderate(const BoardOptions& options) {
+  try {
+    Storage storage(options.serve.database, 1);
+    const bool hiding = options.command == Command::Hide || options.command == Command::Ban;
+    bool found = false;
+    if (options.command == Command::Hide || options.command == Command::Unhide) {
+      const std::optional<int64_t> run = ParseId(options.argument);
+      found = run && storage.SetRunHidden(*run, hiding);
+    } else {
+      found = storage.SetPlayerBanned(NameKey(options.argument), hiding);
+    }
+    if (!found) {
+      fprintf(stderr, "varnox-board: no %s \"%s\"\n",
+              options.command == Command::Hide || options.command == Command::Unhide ? "run" : "player",
+              options.argument.c_str());
+      return 1;
+    }
+    return 0;
+  } catch (const DatabaseError& error) {
+    fprintf(stderr, "varnox-board: %s\n", error.what());
+    return 1;
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  BoardOptions options;
+  std::string error;
+  if (!ParseBoardOptions(argc, argv, options, error)) {
+    fprintf(stderr, "varnox-board: %s\n%s", error.c_str(), BOARD_USAGE);
+    return 2;
+  }
+  switch (options.command) {
+    case Command::Help:
+      fputs(BOARD_USAGE, stdout);
+      return 0;
+    case Command::Version:
+      puts("varnox-board " VARNOX_VERSION);
+      return 0;
+    case Command::VerifyWorker:
+      return RunVerifyWorker(argc, argv);
+    case Command::Serve:
+      options.serve.worker.dataFolder = FindBoardData(options.dataFolder);
+      if (options.serve.worker.dataFolder.empty()) return 1;
+      return Serve(options.serve);
+    default:
+      return Moderate(options);
+  }
+}

@@ -1,0 +1,140 @@
+// options.cpp -- reading varnox-board's subcommand and options.
+#include "options.h"
+
+#include <cstring>
+#include <string_view>
+
+#include "records/frame_list.h"
+
+const char BOARD_USAGE[] =
+    "usage: varnox-board serve --database URL [--listen HOST:PORT] [--web DIR] [options]\n"
+    "       varnox-board hide RUN | unhide RUN | ban NAME | unban NAME --database URL\n"
+    "\n"
+    "  --database URL       sqlite:PATH or postgresql://...\n"
+    "  --listen HOST:PORT   where to serve (default 127.0.0.1:8080; port 0 picks a free one)\n"
+    "  --web DIR            serve the web build's files from DIR at /play/\n"
+    "  --data DIR           the folder holding the game's data/ (default: found beside the program)\n"
+    "  --workers N          verifications at once (default: one per core)\n"
+    "  --threads N          HTTP connections served at once (default 128)\n"
+    "  --queue N            pending uploads before new ones are refused (default 1000)\n"
+    "  --runs-per-minute N  uploads per address and per player (default 10)\n"
+    "  --names-per-hour N   new players per address (default 3)\n"
+    "  --verify-seconds S   wall-clock time of one verification (default 60)\n"
+    "  --verify-memory MIB  address space of one verification (default 1024)\n"
+    "  --max-game-frames N  the longest game verified (default 216000, an hour)\n"
+    "  --behind-proxy       take the client's address from X-Real-IP sent by a proxy on loopback\n"
+    "  --help, --version\n";
+
+namespace {
+
+bool Number(std::string_view text, long long low, long long high, long long& value) {
+  return ParseWholeNumber(text, low, high, value);
+}
+
+bool ParseListen(std::string_view text, ServeOptions& serve) {
+  const size_t colon = text.rfind(':');
+  if (colon == std::string_view::npos || colon == 0) return false;
+  std::string host(text.substr(0, colon));
+  if (host.size() > 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
+  long long port = 0;
+  const std::string_view portText = text.substr(colon + 1);
+  if (portText != "0" && !Number(portText, 1, 65535, port)) return false;
+  serve.host = host;
+  serve.port = int(port);
+  return true;
+}
+
+}  // namespace
+
+bool ParseBoardOptions(int argc, const char* const* argv, BoardOptions& options, std::string& error) {
+  options = BoardOptions{};
+  if (argc < 2) {
+    error = "no command given";
+    return false;
+  }
+  const std::string_view command = argv[1];
+  static const std::pair<std::string_view, Command> COMMANDS[] = {
+      {"serve", Command::Serve}, {"hide", Command::Hide},       {"unhide", Command::Unhide},
+      {"ban", Command::Ban},     {"unban", Command::Unban},     {"verify-worker", Command::VerifyWorker},
+      {"--help", Command::Help}, {"--version", Command::Version}};
+  bool known = false;
+  for (const auto& [name, value] : COMMANDS)
+    if (command == name) {
+      options.command = value;
+      known = true;
+    }
+  if (!known) {
+    error = "unknown command \"" + std::string(command.substr(0, 40)) + "\"";
+    return false;
+  }
+  if (options.command == Command::Help || options.command == Command::Version ||
+      options.command == Command::VerifyWorker)
+    return true;
+
+  int at = 2;
+  const bool takesArgument = options.command != Command::Serve;
+  if (takesArgument) {
+    if (argc < 3 || argv[2][0] == '-') {
+      error = std::string(argv[1]) + " needs " + (options.command == Command::Hide ||
+                                                  options.command == Command::Unhide ? "a run" : "a name");
+      return false;
+    }
+    options.argument = argv[2];
+    at = 3;
+  }
+  ServeOptions& serve = options.serve;
+  for (; at < argc; ++at) {
+    const std::string_view option = argv[at];
+    if (option == "--behind-proxy" && !takesArgument) {
+      serve.behindProxy = true;
+      continue;
+    }
+    if (at + 1 >= argc) {
+      error = std::string(option.substr(0, 40)) + " needs a value or is unknown";
+      return false;
+    }
+    const std::string_view value = argv[++at];
+    long long number = 0;
+    bool ok = true;
+    if (option == "--database") {
+      serve.database = value;
+    } else if (takesArgument) {
+      ok = false;
+    } else if (option == "--listen") {
+      ok = ParseListen(value, serve);
+    } else if (option == "--web") {
+      serve.webFolder = value;
+    } else if (option == "--data") {
+      options.dataFolder = value;
+    } else if (option == "--workers" && (ok = Number(value, 1, 256, number))) {
+      serve.workers = int(number);
+    } else if (option == "--threads" && (ok = Number(value, 4, 4096, number))) {
+      serve.threads = int(number);
+    } else if (option == "--queue" && (ok = Number(value, 1, 1000000, number))) {
+      serve.limits.queueLength = number;
+    } else if (option == "--runs-per-minute" && (ok = Number(value, 1, 100000, number))) {
+      serve.limits.runsPerMinute = int(number);
+    } else if (option == "--names-per-hour" && (ok = Number(value, 1, 100000, number))) {
+      serve.limits.namesPerHour = int(number);
+    } else if (option == "--verify-seconds" && (ok = Number(value, 1, 3600, number))) {
+      serve.worker.wallSeconds = double(number);
+      serve.worker.cpuSeconds = int(number);
+    } else if (option == "--verify-memory" && (ok = Number(value, 64, 65536, number))) {
+      serve.worker.memoryBytes = number << 20;
+    } else if (option == "--max-game-frames" && (ok = Number(value, 1, 216000, number))) {
+      serve.worker.maxGameFrames = int(number);
+    } else if (ok) {
+      ok = false;
+    }
+    if (!ok) {
+      error = "bad option or value: " + std::string(option.substr(0, 40)) + " " +
+              std::string(value.substr(0, 40));
+      return false;
+    }
+  }
+  if (serve.database.empty()) {
+    error = "--database is needed";
+    return false;
+  }
+  return true;
+}

@@ -1,0 +1,117 @@
+// replay_check.cpp -- one headless re-play of a replay, watched game by game.
+#include "replay_check.h"
+
+#include <algorithm>
+
+#include "game_watch.h"
+#include "platform/frame_observer.h"
+#include "backends/headless/headless.h"
+#include "platform/key_record.h"
+#include "game/shell/main_loop.h"
+
+namespace {
+
+GameWatch watch;
+std::vector<ReplayGame> seenGames;
+
+void WatchGames(int frame) {
+  ReplayGame ended;
+  if (WatchFrame(watch, frame, SampleGame(), ended)) seenGames.push_back(ended);
+}
+
+std::string Span(int from, int to) { return std::to_string(from) + "-" + std::to_string(to); }
+
+// What differs between a game's line and the re-play, in the line's own words; empty when none.
+std::string Difference(const ReplayGame& claimed, const ReplayGame& seen) {
+  std::vector<std::string> parts;
+  if (seen.ship != claimed.ship) parts.push_back("ship " + std::to_string(seen.ship));
+  if (seen.score != claimed.score) parts.push_back("score " + std::to_string(seen.score));
+  if (seen.end != claimed.end) parts.push_back(std::string("end ") + GameEndName(seen.end));
+  if (seen.firstFrame != claimed.firstFrame || seen.lastFrame != claimed.lastFrame)
+    parts.push_back("frames " + Span(seen.firstFrame, seen.lastFrame));
+  if (parts.empty()) return "";
+  std::string out;
+  for (const std::string& part : parts) out += (out.empty() ? "" : ", ") + part;
+  return out + " in the re-play";
+}
+
+}  // namespace
+
+std::vector<int> FinishedGames(const Replay& replay) {
+  std::vector<int> games;
+  for (size_t i = 0; i < replay.games.size(); ++i)
+    if (replay.games[i].end != GameEnd::Quit) games.push_back(int(i) + 1);
+  return games;
+}
+
+CheckPlan PlanCheck(const Replay& replay, const std::vector<int>& games, const std::string& version,
+                    int maxGameFrames) {
+  CheckPlan plan;
+  std::vector<GameVerdict>& verdicts = plan.verdicts;
+  int& playTo = plan.frames;
+  for (int number : games) {
+    GameVerdict verdict;
+    verdict.game = number;
+    if (number < 1 || size_t(number) > replay.games.size()) {
+      verdict.reason = "the replay has no game " + std::to_string(number);
+    } else if (replay.gameVersion != version) {
+      verdict.reason = "recorded by varnox " + replay.gameVersion + "; this is varnox " + version;
+    } else {
+      const ReplayGame& claimed = replay.games[size_t(number) - 1];
+      const int length = claimed.lastFrame - claimed.firstFrame + 1;
+      if (length > maxGameFrames)
+        verdict.reason = "the game lasts " + std::to_string(length) + " frames, more than the " +
+                         std::to_string(maxGameFrames) + " a check plays";
+      else if (claimed.lastFrame >= MAX_CHECKED_REPLAY_FRAMES)
+        verdict.reason = "the game ends at frame " + std::to_string(claimed.lastFrame) +
+                         ", past the " + std::to_string(MAX_CHECKED_REPLAY_FRAMES) +
+                         " frames a check re-plays";
+      else
+        // A tally's end shows only in the frame after the game's last.
+        playTo = std::max(playTo, std::min(replay.frames, claimed.lastFrame + 1));
+    }
+    verdicts.push_back(verdict);
+  }
+  return plan;
+}
+
+void StartWatchingGames() {
+  watch = GameWatch{};
+  seenGames.clear();
+  SetFrameObserver(WatchGames);
+}
+
+std::vector<ReplayGame> StopWatchingGames() {
+  SetFrameObserver(nullptr);
+  ReplayGame ended;
+  if (WatchQuit(watch, ended)) seenGames.push_back(ended);
+  return seenGames;
+}
+
+void FinishCheck(const Replay& replay, CheckPlan& plan, const std::vector<ReplayGame>& seen) {
+  for (GameVerdict& verdict : plan.verdicts) {
+    if (!verdict.reason.empty()) continue;
+    const ReplayGame& claimed = replay.games[size_t(verdict.game) - 1];
+    const auto match = std::find_if(seen.begin(), seen.end(), [&](const ReplayGame& game) {
+      return game.firstFrame == claimed.firstFrame;
+    });
+    if (match == seen.end()) {
+      verdict.reason = "no game starts at frame " + std::to_string(claimed.firstFrame) +
+                       " in the re-play";
+      continue;
+    }
+    verdict.played = true;
+    verdict.seen = *match;
+    verdict.reason = Difference(claimed, *match);
+    verdict.ok = verdict.reason.empty();
+  }
+}
+
+std::string VerdictLine(const Replay& replay, const GameVerdict& verdict) {
+  std::string line = "game " + std::to_string(verdict.game);
+  if (verdict.game >= 1 && size_t(verdict.game) <= replay.games.size()) {
+    const ReplayGame& claimed = replay.games[size_t(verdict.game) - 1];
+    line += " ship " + std::to_string(claimed.ship) + " score " + std::to_string(claimed.score);
+  }
+  return line + ": " + (verdict.ok ? std::string("ok") : verdict.reason);
+}

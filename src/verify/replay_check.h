@@ -1,0 +1,48 @@
+// replay_check.h -- re-playing a replay with the game's own code and holding each game to its line.
+//
+// The caller plays the game on the headless backend with the replay's seed and keys, exactly as
+// the runner plays a replay given as its keys file, for the frames the plan asks, while a game
+// watch notes every game that starts and ends. A game holds when the re-play shows the same ship,
+// score, end and frames as its "game" line. The game's state is global: one check per process.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "records/replay_file.h"
+
+// The longest game a check plays: one hour of frames. The re-play up to a game's end is capped
+// at twice that, so a long session before it cannot hold a verifier for long either.
+constexpr int MAX_CHECKED_GAME_FRAMES = 216000;
+constexpr int MAX_CHECKED_REPLAY_FRAMES = 2 * MAX_CHECKED_GAME_FRAMES;
+
+struct GameVerdict {
+  int game = 0;         // 1-based, as the replay's "game" lines number them
+  bool ok = false;
+  bool played = false;  // the re-play reached this game's end
+  ReplayGame seen;      // what the re-play showed, when played
+  std::string reason;   // empty when ok
+};
+
+// The games that count as runs: those that ended in a game over or a cleared stage (1-based).
+std::vector<int> FinishedGames(const Replay& replay);
+
+struct CheckPlan {
+  std::vector<GameVerdict> verdicts;  // those with a reason already are settled unplayed
+  int frames = 0;                     // passes of the main loop to play (0: none)
+};
+
+// Plans the check of the listed games (1-based). version is the game's own; a replay recorded
+// by another version fails every game without playing. maxGameFrames caps each game's length.
+CheckPlan PlanCheck(const Replay& replay, const std::vector<int>& games, const std::string& version,
+                    int maxGameFrames = MAX_CHECKED_GAME_FRAMES);
+
+// Around the re-play: watches the frames the game presents, then gives the games seen.
+void StartWatchingGames();
+std::vector<ReplayGame> StopWatchingGames();
+
+// Settles the plan's open verdicts against the games the re-play showed.
+void FinishCheck(const Replay& replay, CheckPlan& plan, const std::vector<ReplayGame>& seen);
+
+// "game 1 ship 1 score 5100: ok" or "game 1 ship 1 score 5100: score 4900 in the re-play".
+std::string VerdictLine(const Replay& replay, const GameVerdict& verdict);

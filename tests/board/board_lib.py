@@ -1,0 +1,204 @@
+"""Shared by the board's tests: a real varnox-board on 127.0.0.1 in its own process group, a real
+PostgreSQL started in a scratch folder, replays recorded as the game records them, and HTTP."""
+
+import json
+import os
+import pwd
+import re
+import shutil
+import signal
+import subprocess
+import tempfile
+import threading
+import time
+import urllib.error
+import urllib.request
+
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+BUILD = os.path.join(ROOT, "build", "default")
+BOARD = os.environ.get("VARNOX_BOARD", os.path.join(BUILD, "varnox-board"))
+SIM = os.environ.get("VARNOX_SIM", os.path.join(BUILD, "varnox-sim"))
+RECORD = os.environ.get("VARNOX_RECORD_REPLAY", os.path.join(BUILD, "record_replay"))
+PG_BIN = "/usr/lib/postgresql/15/bin"
+BOSS_KEYS = os.path.join(ROOT, "tests", "scripts", "boss_run.keys")
+VERDICT_WAIT = 300  # seconds: a hang guard for sanitized builds on a loaded machine, not a timing
+
+_replays = {}
+
+
+def scratch_env(folder):
+    """The environment of a process that may touch nothing outside folder."""
+    env = dict(os.environ, HOME=folder)
+    for name in ("XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"):
+        env[name] = os.path.join(folder, name.lower())
+    return env
+
+
+def boss_replay():
+    """The boss run recorded as the game records a player: one cleared game."""
+    if "boss" not in _replays:
+        with tempfile.TemporaryDirectory() as folder:
+            _replays["boss"] = subprocess.run([RECORD, BOSS_KEYS, "1", "8300"], check=True,
+                                              cwd=ROOT, env=scratch_env(folder),
+                                              stdout=subprocess.PIPE).stdout
+    return _replays["boss"]
+
+
+def game_line(replay):
+    """The first "# game" line's fields as a dict."""
+    line = re.search(rb"^# game 1 ship (\d+) score (\d+) frames (\d+)-(\d+) end (\S+)"
+                     rb"( \(TYPE-[AB]\))?$", replay, re.M)
+    return {"ship": int(line[1]), "score": int(line[2]), "first": int(line[3]),
+            "last": int(line[4]), "end": line[5].decode()}
+
+
+class Board:
+    """One varnox-board serve process; its stderr is kept in lines."""
+
+    def __init__(self, database, folder, *options, program=None):
+        self.folder = folder
+        self.lines = []
+        self.process = subprocess.Popen(
+            [program or BOARD, "serve", "--listen", "127.0.0.1:0", "--database", database, *options],
+            cwd=folder, env=scratch_env(folder), stdin=subprocess.DEVNULL,
+            stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, start_new_session=True)
+        self.port = None
+        for raw in self.process.stderr:
+            line = raw.decode(errors="replace").rstrip("\n")
+            self.lines.append(line)
+            found = re.search(r"listening on 127\.0\.0\.1:(\d+)", line)
+            if found:
+                self.port = int(found[1])
+                break
+        self.reader = threading.Thread(target=self._drain, daemon=True)
+        self.reader.start()
+        if self.port is None:
+            self.stop()
+            raise AssertionError("varnox-board did not start:\n" + "\n".join(self.lines))
+        self.url = "http://127.0.0.1:%d" % self.port
+
+    def _drain(self):
+        for raw in self.process.stderr:
+            self.lines.append(raw.decode(errors="replace").rstrip("\n"))
+
+    def kill(self, sig=signal.SIGKILL):
+        """Ends the server and every process it started (its verifiers)."""
+        try:
+            os.killpg(self.process.pid, sig)
+        except ProcessLookupError:
+            pass
+        self.process.wait()
+        self.reader.join(10)
+        self.process.stderr.close()
+
+    def stop(self):
+        self.kill(signal.SIGKILL)
+
+    def request(self, method, path, body=None, headers=None):
+        """(status, body bytes, headers) of one request."""
+        data = body.encode() if isinstance(body, str) else body
+        req = urllib.request.Request(self.url + path, data=data, method=method,
+                                     headers=headers or {})
+        try:
+            with urllib.request.urlopen(req, timeout=60) as reply:
+                return reply.status, reply.read(), reply.headers
+        except urllib.error.HTTPError as error:
+            return error.code, error.read(), error.headers
+
+    def json(self, method, path, body=None, headers=None):
+        status, data, _ = self.request(method, path, body, headers)
+        return status, json.loads(data)
+
+    def new_player(self, name):
+        status, reply = self.json("POST", "/api/v1/players", json.dumps({"name": name}),
+                                  {"Content-Type": "application/json"})
+        assert status == 201, (status, reply)
+        return reply
+
+    def upload(self, token, replay):
+        return self.json("POST", "/api/v1/runs", replay, {"Authorization": "Bearer " + token})
+
+    def wait_verdict(self, run):
+        deadline = time.monotonic() + VERDICT_WAIT
+        while True:
+            status, reply = self.json("GET", "/api/v1/runs/%d" % run)
+            assert status == 200, (status, reply)
+            if reply["status"] != "pending":
+                return reply
+            assert time.monotonic() < deadline, "run %d is still pending:\n%s" % (
+                run, "\n".join(self.lines))
+            time.sleep(0.1)
+
+    def board(self, ship, period="all"):
+        status, reply = self.json("GET", "/api/v1/boards/%d?period=%s" % (ship, period))
+        assert status == 200, (status, reply)
+        return reply["entries"]
+
+
+class Postgres:
+    """A PostgreSQL cluster of its own in folder, reached through a Unix socket there only."""
+
+    def __init__(self, folder):
+        self.folder = folder
+        self.data = os.path.join(folder, "pgdata")
+        self.socket = os.path.join(folder, "pgsocket")
+        os.makedirs(self.socket)
+        os.chmod(folder, 0o755)
+        run_as = []
+        if os.geteuid() == 0:  # initdb refuses root: the cluster belongs to nobody
+            nobody = pwd.getpwnam("nobody")
+            os.chown(self.socket, nobody.pw_uid, nobody.pw_gid)
+            os.mkdir(self.data, 0o700)
+            os.chown(self.data, nobody.pw_uid, nobody.pw_gid)
+            run_as = ["setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"]
+        env = dict(scratch_env(folder), LC_ALL="C.UTF-8")
+        subprocess.run(run_as + [os.path.join(PG_BIN, "initdb"), "-D", self.data, "-U", "board",
+                                 "--auth=trust", "-E", "UTF8", "--no-sync"],
+                       check=True, env=env, cwd=folder, stdout=subprocess.DEVNULL)
+        self.process = subprocess.Popen(
+            run_as + [os.path.join(PG_BIN, "postgres"), "-D", self.data, "-k", self.socket,
+                      "-c", "listen_addresses=", "-c", "fsync=off", "-c", "max_connections=100"],
+            env=env, cwd=folder, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+            start_new_session=True)
+        deadline = time.monotonic() + 120
+        while subprocess.run([os.path.join(PG_BIN, "pg_isready"), "-q", "-h", self.socket,
+                              "-U", "board", "-d", "postgres"]).returncode != 0:
+            assert self.process.poll() is None, "postgres stopped"
+            assert time.monotonic() < deadline, "postgres did not start"
+            time.sleep(0.1)
+        self.count = 0
+
+    def new_database(self):
+        """A fresh database on the cluster; its URL."""
+        self.count += 1
+        name = "board%d" % self.count
+        subprocess.run([os.path.join(PG_BIN, "createdb"), "-h", self.socket, "-U", "board", name],
+                       check=True)
+        return "postgresql:///%s?host=%s&user=board" % (name, self.socket)
+
+    def stop(self):
+        try:
+            os.killpg(self.process.pid, signal.SIGTERM)
+        except ProcessLookupError:
+            pass
+        try:
+            self.process.wait(30)
+        except subprocess.TimeoutExpired:
+            os.killpg(self.process.pid, signal.SIGKILL)
+            self.process.wait()
+
+
+class Scratch:
+    """A scratch folder (a tmp folder removed at the end) readable by the cluster's user."""
+
+    def __init__(self):
+        self.path = tempfile.mkdtemp(prefix="varnox-board-")
+        os.chmod(self.path, 0o755)
+
+    def sub(self, name):
+        path = os.path.join(self.path, name)
+        os.makedirs(path, exist_ok=True)
+        return path
+
+    def remove(self):
+        shutil.rmtree(self.path, ignore_errors=True)

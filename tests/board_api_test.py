@@ -1,0 +1,225 @@
+"""The board's API on a real varnox-board, the same cases against SQLite and against a PostgreSQL
+the test starts: a recorded boss run is accepted with the runner's score, tampered copies are
+rejected with their reasons, hostile requests get their statuses and store nothing, moderation
+takes entries off the board and back."""
+
+import json
+import os
+import subprocess
+import sys
+import time
+import unittest
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "board"))
+import board_lib  # noqa: E402
+
+BAD_TOKEN = "0" * 64
+
+
+def tampered(replay, old, new):
+    assert old in replay, old
+    return replay.replace(old, new, 1)
+
+
+class BoardSuite:
+    """The cases; a subclass says which database the server gets."""
+
+    def database(self):
+        raise NotImplementedError
+
+    def setUp(self):
+        self.scratch = board_lib.Scratch()
+        self.addCleanup(self.scratch.remove)
+        self.server = self.start()
+        self.replay = board_lib.boss_replay()
+        self.line = board_lib.game_line(self.replay)
+
+    def start(self, *options, fresh=False):
+        """A server on this test's database, or with fresh on a new one of its own."""
+        url = self.database() if fresh else None
+        if not fresh:
+            self.url = url = getattr(self, "url", None) or self.database()
+        server = board_lib.Board(url, self.scratch.sub("server%d" % time.monotonic_ns()),
+                                 *options)
+        self.addCleanup(server.stop)
+        return server
+
+    def runner_score(self):
+        """The score the runner's --verify reports for the replay's first game."""
+        path = os.path.join(self.scratch.path, "run.replay")
+        with open(path, "wb") as f:
+            f.write(self.replay)
+        out = subprocess.run([board_lib.SIM, "--verify", path], stdout=subprocess.PIPE,
+                             check=True, cwd=board_lib.ROOT).stdout.decode()
+        self.assertRegex(out, r"^game 1 ship \d score \d+: ok$")
+        return int(out.split()[5].rstrip(":"))
+
+    def test_boss_run_is_accepted_with_the_runners_score(self):
+        player = self.server.new_player("ACE")
+        status, reply = self.server.upload(player["token"], self.replay)
+        self.assertEqual(status, 202, reply)
+        [run] = reply["runs"]
+        self.assertEqual((run["game"], run["status"]), (1, "pending"))
+        verdict = self.server.wait_verdict(run["id"])
+        self.assertEqual(verdict["status"], "accepted", verdict)
+        self.assertEqual(verdict["score"], self.runner_score())
+        self.assertEqual(verdict["claimed"], self.line["score"])
+        self.assertEqual((verdict["ship"], verdict["name"], verdict["player"]),
+                         (self.line["ship"], "ACE", player["player"]))
+        self.assertEqual(verdict["frames"], self.line["last"] - self.line["first"] + 1)
+        for period in ("week", "all"):
+            [entry] = self.server.board(self.line["ship"], period)
+            self.assertEqual((entry["rank"], entry["name"], entry["score"], entry["run"]),
+                             (1, "ACE", verdict["score"], run["id"]))
+        self.assertEqual(self.server.board(3 - self.line["ship"]), [])
+        status, body, headers = self.server.request("GET", "/api/v1/runs/%d/replay" % run["id"])
+        self.assertEqual((status, body), (200, self.replay))
+
+    def test_tampered_replays_are_rejected_with_their_reasons(self):
+        score = self.line["score"]
+        cases = {
+            "a higher score": (tampered(self.replay, b" score %d " % score,
+                                        b" score %d " % (score + 100)),
+                               "score %d in the re-play" % score),
+            "one key span changed": (tampered(self.replay, b"\n1448-3871 z\n",
+                                              b"\n1448-3871 z+left\n"), "in the re-play"),
+            "another version": (tampered(self.replay, b"# version 1.0.0", b"# version 0.9.1"),
+                                "recorded by varnox 0.9.1; this is varnox 1.0.0"),
+        }
+        player = self.server.new_player("CHEAT")
+        for name, (replay, reason) in cases.items():
+            with self.subTest(name):
+                status, reply = self.server.upload(player["token"], replay)
+                self.assertEqual(status, 202, reply)
+                verdict = self.server.wait_verdict(reply["runs"][0]["id"])
+                self.assertEqual(verdict["status"], "rejected", verdict)
+                self.assertIn(reason, verdict["reason"])
+        self.assertEqual(self.server.board(self.line["ship"]), [])
+
+    def test_hostile_requests_get_their_status_and_store_nothing(self):
+        player = self.server.new_player("HOST")
+        token = {"Authorization": "Bearer " + player["token"]}
+        new_player = "/api/v1/players"
+
+        def name(text):
+            return json.dumps({"name": text})
+
+        cases = [
+            ("no token", "POST", "/api/v1/runs", self.replay, {}, 401),
+            ("an unknown token", "POST", "/api/v1/runs", self.replay,
+             {"Authorization": "Bearer " + BAD_TOKEN}, 401),
+            ("a short token", "POST", "/api/v1/runs", self.replay,
+             {"Authorization": "Bearer abc"}, 401),
+            ("a token with a quote", "POST", "/api/v1/runs", self.replay,
+             {"Authorization": "Bearer " + "'" * 64}, 401),
+            ("basic auth", "POST", "/api/v1/runs", self.replay,
+             {"Authorization": "Basic " + player["token"]}, 401),
+            ("a 1 MiB replay", "POST", "/api/v1/runs", b"#" * (1 << 20), token, 413),
+            ("a 1 MiB player", "POST", new_player, b" " * (1 << 20), {}, 413),
+            ("no replay", "POST", "/api/v1/runs", b"", token, 400),
+            ("garbage", "POST", "/api/v1/runs", bytes(range(256)) * 8, token, 400),
+            ("a replay with no finished game",
+             "POST", "/api/v1/runs", self.replay.replace(b" end cleared", b" end quit"), token, 400),
+            ("a name with HTML", "POST", new_player, name("<b>x</b>"), {}, 400),
+            ("a name with SQL", "POST", new_player, name("x'; DROP TABLE"), {}, 400),
+            ("a name with a newline", "POST", new_player, name("A\nB"), {}, 400),
+            ("a name with a NUL", "POST", new_player, name("A\u0000B"), {}, 400),
+            ("a name with an escape", "POST", new_player, name("\u001b[2J"), {}, 400),
+            ("a name too long", "POST", new_player, name("A" * 13), {}, 400),
+            ("an empty name", "POST", new_player, name(""), {}, 400),
+            ("a name not ASCII", "POST", new_player, name("\u00c5CE"), {}, 400),
+            ("a name that is a number", "POST", new_player, '{"name": 12}', {}, 400),
+            ("a body that is no JSON", "POST", new_player, "name=ACE", {}, 400),
+            ("ship 3", "GET", "/api/v1/boards/3", None, {}, 400),
+            ("ship 0", "GET", "/api/v1/boards/0", None, {}, 400),
+            ("ship -1", "GET", "/api/v1/boards/-1", None, {}, 400),
+            ("period=foo", "GET", "/api/v1/boards/1?period=foo", None, {}, 400),
+            ("limit=1000000000", "GET", "/api/v1/boards/1?limit=1000000000", None, {}, 400),
+            ("limit=-1", "GET", "/api/v1/boards/1?limit=-1", None, {}, 400),
+            ("around=x", "GET", "/api/v1/boards/1?around=x", None, {}, 400),
+            ("run ../1", "GET", "/api/v1/runs/../1", None, {}, 404),
+            ("run 1;DROP", "GET", "/api/v1/runs/1;DROP", None, {}, 404),
+            ("run 1%20OR%201=1", "GET", "/api/v1/runs/1%20OR%201=1", None, {}, 404),
+            ("run 99999999999999999999", "GET", "/api/v1/runs/99999999999999999999", None, {}, 404),
+            ("run 0x1", "GET", "/api/v1/runs/0x1/replay", None, {}, 404),
+            ("page run ../1", "GET", "/runs/..%2F1", None, {}, 404),
+            ("an unknown path", "GET", "/api/v1/nothing", None, {}, 404),
+        ]
+        for what, method, path, body, headers, expected in cases:
+            with self.subTest(what):
+                status, data, reply_headers = self.server.request(method, path, body, headers)
+                self.assertEqual(status, expected, data[:200])
+                if path.startswith("/api/"):
+                    self.assertIn("error", json.loads(data))
+        # Nothing was stored: the next player and run take the next ids.
+        self.assertEqual(self.server.new_player("NEXT")["player"], player["player"] + 1)
+        status, reply = self.server.upload(player["token"], self.replay)
+        self.assertEqual((status, reply["runs"][0]["id"]), (202, 1))
+        status, reply = self.server.json("POST", new_player, name("host"))
+        self.assertEqual(status, 409, reply)
+
+    def test_moderation_takes_entries_off_the_board_and_back(self):
+        player = self.server.new_player("Mod Me")
+        status, reply = self.server.upload(player["token"], self.replay)
+        run = reply["runs"][0]["id"]
+        self.assertEqual(self.server.wait_verdict(run)["status"], "accepted")
+        ship = self.line["ship"]
+
+        def moderate(*words):
+            subprocess.run([board_lib.BOARD, *words, "--database", self.url], check=True,
+                           cwd=self.scratch.path, env=board_lib.scratch_env(self.scratch.path))
+
+        def shown(expected):
+            deadline = time.monotonic() + 60
+            while [e["name"] for e in self.server.board(ship)] != expected:
+                self.assertLess(time.monotonic(), deadline, "the board never showed %r" % expected)
+                time.sleep(0.2)
+
+        for hide, show, what in (("hide", "unhide", str(run)), ("ban", "unban", "mod me")):
+            with self.subTest(hide):
+                moderate(hide, what)
+                shown([])
+                self.assertEqual(self.server.json("GET", "/api/v1/runs/%d" % run)[0], 200)
+                moderate(show, what)
+                shown(["Mod Me"])
+        result = subprocess.run([board_lib.BOARD, "hide", "999", "--database", self.url],
+                                cwd=self.scratch.path, stderr=subprocess.PIPE)
+        self.assertEqual(result.returncode, 1)
+
+    def test_limits_answer_429_and_503(self):
+        limited = self.start("--names-per-hour", "1", "--runs-per-minute", "2")
+        player = limited.new_player("FIRST")
+        status, reply = limited.json("POST", "/api/v1/players", json.dumps({"name": "SECOND"}))
+        self.assertEqual(status, 429, reply)
+        statuses = [limited.upload(player["token"], self.replay)[0] for _ in range(3)]
+        self.assertEqual(statuses, [202, 202, 429])
+        limited.stop()
+        # One pending upload fills a queue of one: the boss run takes a second to re-play.
+        queue = self.start("--queue", "1", "--workers", "1", fresh=True)
+        player = queue.new_player("QUEUED")
+        first, second = (queue.upload(player["token"], self.replay) for _ in range(2))
+        self.assertEqual((first[0], second[0]), (202, 503), second[1])
+
+
+class SqliteBoard(BoardSuite, unittest.TestCase):
+    def database(self):
+        return "sqlite:" + os.path.join(self.scratch.path, "board%d.db" % time.monotonic_ns())
+
+
+class PostgresBoard(BoardSuite, unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.pg_scratch = board_lib.Scratch()
+        cls.postgres = board_lib.Postgres(cls.pg_scratch.sub("pg"))
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.postgres.stop()
+        cls.pg_scratch.remove()
+
+    def database(self):
+        return self.postgres.new_database()
+
+
+if __name__ == "__main__":
+    unittest.main()
