@@ -3,7 +3,10 @@ for the display: requestAnimationFrame is replaced by a clock that it advances i
 of a 144 Hz display take a moment and give exact counts."""
 
 import tempfile
+import time
 import unittest
+
+from selenium.webdriver.common.action_chains import ActionChains
 
 import web_lib
 
@@ -38,6 +41,7 @@ SECONDS = 10
 STEPS_PER_SECOND = 60
 TOLERANCE = 6
 MAX_STEPS_PER_FRAME = 2
+RESUME_S = 0.5  # the paused game looks at the keys ten times a second
 
 
 class PacerTest(unittest.TestCase):
@@ -74,12 +78,16 @@ class PacerTest(unittest.TestCase):
             steps = frames(60, 1000 / 60)
             self.assertLessEqual(abs(steps - before - 60), 1)
 
-            # Hidden: the game stands still, then goes on at its pace.
+            # Hidden: the game pauses and stands still, shown again it waits for the pause key,
+            # then goes on at its pace.
             driver.execute_script("fakeDisplay.hide(true);")
             before = steps
             steps = frames(600, 1000 / 60)
             self.assertEqual(steps, before)
             driver.execute_script("fakeDisplay.hide(false);")
+            self.assertEqual(frames(60, 1000 / 60), before)
+            ActionChains(driver).send_keys("p").perform()
+            time.sleep(RESUME_S)
             steps = frames(60, 1000 / 60)
             self.assertLessEqual(abs(steps - before - 60), 1)
             self.assertEqual(web_lib.page_state(driver)["state"], "running")

@@ -7,13 +7,17 @@
 // Scripted mode: index.html?mode=scripted&keys=FILE&seed=S&frames=N&keep=1,120,300 runs like the
 // headless runner, as fast as the page allows. FILE is fetched only from the page's own origin and
 // folder (or a folder below it); a parameter longer than PARAM_MAX_LENGTH is refused, never cut.
+// Replay mode: index.html?replay=URL&game=G plays a replay file (the desktop game's) from the start
+// of its game G, as a board's "Watch" link asks; URL is fetched only from the page's own origin.
+// keep= works there too.
 (function () {
   'use strict';
 
   var GAME_FILES = {wasm: 'varnox.wasm', data: 'varnox.data', script: 'varnox.js'};
   var SCRIPT_KEYS_PATH = '/script.keys';
+  var WATCH_REPLAY_PATH = '/watch.replay';
   var PARAM_MAX_LENGTH = 4096;  // what the game reads of one parameter
-  var SCRIPT_PARAMS = ['mode', 'keys', 'seed', 'frames', 'keep'];
+  var SCRIPT_PARAMS = ['mode', 'keys', 'seed', 'frames', 'keep', 'replay', 'game'];
 
   var stage = document.getElementById('stage');
   var canvas = document.getElementById('screen');
@@ -88,13 +92,19 @@
          ' longer than ' + PARAM_MAX_LENGTH + ' characters: the page does not run it.');
     return;
   }
-  var script = null;
+  // What the game reads (through varnox_script_param): the scripted run's or the replay's.
+  var script = null, watch = null;
+  var gameParams = {};
   if (params.get('mode') === 'scripted') {
-    script = {mode: 'scripted'};
-    ['seed', 'frames', 'keep'].forEach(function (name) {
+    script = gameParams = {mode: 'scripted'};
+    ['seed', 'frames'].forEach(function (name) {
       if (params.has(name)) script[name] = params.get(name);
     });
+  } else if (params.has('replay')) {
+    watch = gameParams = {mode: 'watch', url: params.get('replay')};
+    if (params.has('game')) watch.game = params.get('game');
   }
+  if (params.has('keep')) gameParams.keep = params.get('keep');
 
   // The folder of the page itself, as a URL path ending in '/'.
   var pageFolder = location.pathname.slice(0, location.pathname.lastIndexOf('/') + 1);
@@ -104,10 +114,13 @@
     return url.origin === location.origin && url.pathname.indexOf(pageFolder) === 0;
   }
 
-  // Fetches one file whole; a failure names the file and what the server said.
-  function fetchFile(name, kind) {
+  function onThisSite(url) { return url.origin === location.origin; }
+
+  // Fetches one file whole; a failure names the file and what the server said. allowed (by
+  // default besideThePage) is where the file, after any redirect, may come from.
+  function fetchFile(name, kind, allowed) {
     return fetch(name).then(function (response) {
-      if (response.url && !besideThePage(new URL(response.url)))
+      if (response.url && !(allowed || besideThePage)(new URL(response.url)))
         throw new Error('Could not load ' + name + ': the server sent it from elsewhere.');
       if (!response.ok)
         throw new Error('Could not load ' + name + ': the server answered ' + response.status +
@@ -124,47 +137,65 @@
          'from its own folder on its own site.');
     return;
   }
+  if (watch)
+    document.getElementById('keys').textContent =
+        'Watching a replay · Tab: 1x, 2x, 4x · P or Esc: pause · F11: fullscreen';
+  if (watch && !onThisSite(new URL(watch.url, location.href))) {
+    fail('The replay ' + watch.url + ' is not on this site: the page plays replays only from ' +
+         'its own site.');
+    return;
+  }
   Promise.all([
     fetchFile(GAME_FILES.wasm, 'binary'),
     fetchFile(GAME_FILES.data, 'binary'),
     keysName ? fetchFile(keysName, 'text') : Promise.resolve(null),
+    watch ? fetchFile(watch.url, 'binary', onThisSite) : Promise.resolve(null),
   ]).then(function (files) {
     page.loadedAt = performance.now();
-    status.textContent = 'Starting…';
-    start(files[0], files[1], files[2]);
+    status.textContent = watch && watch.game ? 'Skipping to game ' + watch.game + '…'
+                                             : 'Starting…';
+    start(files[0], files[1], files[2], files[3]);
   }, function (error) {
     fail(error.message);
   });
 
-  function start(wasm, data, keysText) {
+  function start(wasm, data, keysText, replayBytes) {
     if (keysText !== null) script.keys = SCRIPT_KEYS_PATH;
+    if (replayBytes !== null) watch.replay = WATCH_REPLAY_PATH;
     window.Module = {
       canvas: canvas,
       wasmBinary: wasm,
       getPreloadedPackage: function () { return data; },
-      varnoxScript: script,
+      varnoxScript: script !== null,
+      varnoxParams: gameParams,
       varnoxPage: {
         toggleFullscreen: toggleFullscreen,
         noAudio: function () { say('This browser has no Web Audio: the game plays without sound.'); },
         onStep: function (steps) {
           page.steps = steps;
-          if (page.firstStepAt === null) page.firstStepAt = performance.now();
+          if (page.firstStepAt === null) {
+            page.firstStepAt = performance.now();
+            status.textContent = '';
+          }
         },
         onFrame: function (frame) { page.frame = frame; },
         keepFrame: function (frame, image) { page.kept[frame] = image; },
         ended: function (exitStatus) {
           page.exitStatus = exitStatus;
+          if (watch && exitStatus === 2) canvas.hidden = true;  // the note says why
           if (page.state !== 'failed') page.state = 'ended';
           status.textContent = script ? 'Scripted run finished.'
-                                      : 'The game has ended. Reload the page to play again.';
+                             : watch ? (exitStatus === 2 ? '' : 'The replay has ended.')
+                                     : 'The game has ended. Reload the page to play again.';
         },
       },
       preRun: [function () {
         if (keysText !== null) Module.FS.writeFile(SCRIPT_KEYS_PATH, keysText);
+        if (replayBytes !== null) Module.FS.writeFile(WATCH_REPLAY_PATH, new Uint8Array(replayBytes));
       }],
       onRuntimeInitialized: function () {
         page.state = 'running';
-        status.textContent = '';
+        if (!watch) status.textContent = '';
         canvas.focus();
       },
       print: function (text) { console.log(text); },

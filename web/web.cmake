@@ -58,10 +58,12 @@ file(GLOB WEB_DATA_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/*)
 
 # The game, the shared platform code, the web backend and the records it reads, whole folders each.
 add_subdirectory(src)
-add_executable(varnox src/programs/web/main.cpp)
+file(GLOB WEB_PROGRAM_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/programs/web/*.cpp)
+add_executable(varnox ${WEB_PROGRAM_SOURCES})
 set_target_properties(varnox PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
-target_link_libraries(varnox PRIVATE varnox_base varnox_platform varnox_game varnox_records
-  varnox_backend_web)
+target_include_directories(varnox PRIVATE ${CMAKE_SOURCE_DIR}/src)
+target_link_libraries(varnox PRIVATE varnox_base varnox_platform varnox_platform_window
+  varnox_game varnox_records varnox_backend_web)
 # One target makes the tables, so that two targets never run the same generator at once.
 add_custom_target(web_tables DEPENDS ${WEB_GEN_DIR}/cp932_table.inc ${WEB_GEN_DIR}/libm_table.inc)
 add_dependencies(varnox_backend_web web_tables)

@@ -3,7 +3,8 @@
 // The desktop game renders its texts with FreeType from the Japanese gothic font on the system.
 // The browser has neither, so this tool draws, through the very same code, every character that
 // CP932 decoding can give at the text size the game uses for all its texts, and the printable
-// ASCII characters at the large size of the boss warning; the web build reads the file back.
+// ASCII characters at the large size of the boss warning and at the overlay's line size (pause
+// screen, notices, replay banner); the web build reads the file back.
 #include <cstdio>
 #include <set>
 #include <string>
@@ -17,6 +18,7 @@ namespace {
 
 constexpr int TEXT_SIZE_NORMAL = 16;
 constexpr int TEXT_SIZE_WARNING = 30;
+constexpr int TEXT_SIZE_OVERLAY = 12;
 constexpr char32_t REPLACEMENT = 0xfffd;
 constexpr char32_t ASCII_LAST = 0x7f;
 constexpr int BITS_PER_BYTE = 8;
@@ -69,8 +71,12 @@ int main(int argc, char** argv) {
   }
   if (!FontReady()) return 1;
   std::vector<AtlasSize> sizes = {{TEXT_SIZE_NORMAL, Cp932Characters(map)},
-                                  {TEXT_SIZE_WARNING, {REPLACEMENT}}};
-  for (char32_t c = 1; c <= ASCII_LAST; ++c) sizes[1].codepoints.insert(c);
+                                  {TEXT_SIZE_WARNING, {REPLACEMENT}},
+                                  {TEXT_SIZE_OVERLAY, {REPLACEMENT}}};
+  for (char32_t c = 1; c <= ASCII_LAST; ++c) {
+    sizes[1].codepoints.insert(c);
+    sizes[2].codepoints.insert(c);
+  }
 
   std::vector<uint8_t> out(GLYPH_ATLAS_MAGIC, GLYPH_ATLAS_MAGIC + sizeof GLYPH_ATLAS_MAGIC);
   Put(out, GLYPH_ATLAS_VERSION, 4);

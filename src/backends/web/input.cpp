@@ -1,9 +1,141 @@
-// input.cpp -- the web backend's keys: the page's keyboard and gamepads, or a keys file.
+// input.cpp -- the web backend's keys: the page's keyboard and gamepads through the player's
+// bindings, or a keys file; pause, the volume keys and the replay's speed key.
+//
+// The game reads key state once a frame, so every key pressed since the last paced frame reads as
+// down for that frame. On the page Escape never reaches the game: it opens the pause screen, so a
+// stray press never ends the game for good. While paused (the pause key or button, Escape, the
+// page losing focus or being hidden) no game frame runs: ProcessMessage waits here, redrawing the
+// dimmed last frame a few times a second, with the sound stopped.
+#include <emscripten.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <string>
+#include <vector>
+
 #include "platform/backend.h"
+#include "platform/key_record.h"
+#include "platform/platform.h"
 #include "platform/trace.h"
+#include "platform/window/key_names.h"
+#include "platform/window/overlay.h"
+#include "platform/window/playback.h"
+#include "platform/window/preferences.h"
 #include "web_backend.h"
 
+namespace {
+
+constexpr int PAUSED_REDRAW_MS = 100;  // how often the paced picture is drawn again
+constexpr int KEYCODE_TAB = 43;
+constexpr int STICK_X = 0;  // the standard mapping's left stick axes
+constexpr int STICK_Y = 1;
+
+bool paused = false;
+
+bool Bound(const std::vector<int>& codes, int code) {
+  return std::find(codes.begin(), codes.end(), code) != codes.end();
+}
+
+// The action bound to one of the game's scan codes, with the stick direction standing in for
+// it; -1 for Escape, which the game never gets from the page.
+struct GameKey {
+  int action;
+  int axis;  // -1: none
+  int sign;
+};
+
+GameKey GameKeyOf(int scanCode) {
+  switch (scanCode) {
+    case KEY_Z: return {BIND_FIRE, -1, 0};
+    case KEY_SPACE: return {BIND_FIRE2, -1, 0};
+    case KEY_UP: return {BIND_UP, STICK_Y, -1};
+    case KEY_DOWN: return {BIND_DOWN, STICK_Y, 1};
+    case KEY_LEFT: return {BIND_LEFT, STICK_X, -1};
+    case KEY_RIGHT: return {BIND_RIGHT, STICK_X, 1};
+    default: return {-1, -1, 0};
+  }
+}
+
+// F7/F8 lower and raise the effects, F9/F10 the music, a step a press; the level shows briefly.
+bool VolumeKey(int code) {
+  const bool music = code == KEYCODE_F9 || code == KEYCODE_F10;
+  if (!music && code != KEYCODE_F7 && code != KEYCODE_F8) return false;
+  const int step = (code == KEYCODE_F8 || code == KEYCODE_F10) ? VOLUME_STEP : -VOLUME_STEP;
+  SoundPreferences levels = GetSoundPreferences();
+  int& level = music ? levels.music : levels.effects;
+  const int before = level;
+  level = std::clamp(level + step, 0, VOLUME_MAX);
+  char notice[32];
+  snprintf(notice, sizeof notice, "%s %d%%", music ? "Music" : "Effects", level);
+  OverlayNotice(notice, backend::TicksMs());
+  if (level == before) return true;
+  SetSoundPreferences(levels);
+  varnox_volumes(levels.music, levels.effects);
+  ReportPreferenceChange(music ? PreferenceChange::MusicVolume : PreferenceChange::EffectsVolume);
+  return true;
+}
+
+void HandlePress(int code) {
+  const InputBindings& bindings = GetInputBindings();
+  if (code == PRESS_FOCUS_LOST) {
+    paused = true;
+  } else if (code >= PRESS_PAD) {
+    if (Bound(bindings.buttons[BIND_PAUSE], code - PRESS_PAD)) paused = !paused;
+  } else if (VolumeKey(code)) {
+  } else if (code == KEYCODE_TAB) {
+    PlaybackToggleSpeed();  // only a replay has speeds
+  } else if (code == KEYCODE_ESCAPE || Bound(bindings.keys[BIND_PAUSE], code)) {
+    paused = !paused;
+  }
+}
+
+void HandlePresses() {
+  varnox_pump();
+  for (int code = varnox_next_press(); code != 0; code = varnox_next_press()) HandlePress(code);
+}
+
+// No game frame runs until the player resumes; presses made meanwhile are dropped, so the game
+// reads the keys as they are held at resume.
+void StayPaused() {
+  OverlaySetPaused(true);
+  varnox_paused(1);
+  while (paused) {
+    web::RedrawLastFrame();
+    emscripten_sleep(PAUSED_REDRAW_MS);
+    HandlePresses();
+  }
+  OverlaySetPaused(false);
+  varnox_paused(0);
+}
+
+std::string PauseHint() {
+  const std::vector<int>& keys = GetInputBindings().keys[BIND_PAUSE];
+  const std::vector<int>& buttons = GetInputBindings().buttons[BIND_PAUSE];
+  std::string hint = keys.empty() ? "Esc" : KeyNameOfCode(keys.front());
+  if (!buttons.empty()) {
+    std::string button = PadButtonNameOf(buttons.front());
+    button[0] = char(toupper(button[0]));
+    hint += " or " + button;
+  }
+  return hint + " to resume";
+}
+
+}  // namespace
+
 namespace web {
+
+void InputStart() {
+  paused = false;
+  for (const std::vector<int>& keys : GetInputBindings().keys)
+    for (int code : keys) varnox_keys_use(code);
+  for (int code : {KEYCODE_ESCAPE, KEYCODE_F7, KEYCODE_F8, KEYCODE_F9, KEYCODE_F10})
+    varnox_keys_use(code);
+  if (KeyReplaying()) varnox_keys_use(KEYCODE_TAB);
+  const SoundPreferences& levels = GetSoundPreferences();
+  varnox_volumes(levels.music, levels.effects);
+  OverlaySetPauseHint(PauseHint().c_str());
+}
 
 void InputFrameDone() { varnox_keys_frame_done(); }
 
@@ -13,12 +145,21 @@ namespace backend {
 
 bool PumpEvents() {
   if (web::Scripted()) return web::ScriptedFrameAllowed(TraceFrame());
-  return varnox_pump() != 0;
+  HandlePresses();
+  if (paused) StayPaused();
+  return true;
 }
 
 bool KeyHeld(int scanCode) {
   if (web::Scripted()) return web::ScriptedKeyHeld(TraceFrame(), scanCode);
-  return varnox_key_held(scanCode) != 0;
+  const GameKey key = GameKeyOf(scanCode);
+  if (key.action < 0) return false;
+  const InputBindings& bindings = GetInputBindings();
+  for (int code : bindings.keys[key.action])
+    if (varnox_key_held(code)) return true;
+  for (int button : bindings.buttons[key.action])
+    if (varnox_pad_button_held(button)) return true;
+  return key.axis >= 0 && varnox_pad_axis_beyond(key.axis, key.sign);
 }
 
 }  // namespace backend

@@ -1,5 +1,6 @@
-// script.cpp -- the page's scripted mode, as the headless runner runs the game: the keys of a
-// keys file, a fixed seed, a frame limit, and chosen frames kept for the page to read back.
+// script.cpp -- the page's parameters, and its scripted mode, as the headless runner runs the
+// game: the keys of a keys file, a fixed seed, a frame limit; and in any mode chosen frames kept
+// for the page to read back.
 #include <emscripten.h>
 
 #include <cstdio>
@@ -23,14 +24,6 @@ std::vector<FrameSpan> keptFrames;
 int frameLimit = 0;  // 0: no limit
 uint32_t seed = 1;
 
-bool Param(const char* name, std::string& value) {
-  char text[PARAM_CAPACITY];
-  const int length = varnox_script_param(name, text, sizeof text);
-  if (length < 0) return false;
-  value.assign(text, size_t(length));
-  return true;
-}
-
 bool Fail(const std::string& why) {
   fprintf(stderr, "varnox: scripted mode: %s\n", why.c_str());
   return false;
@@ -40,24 +33,32 @@ bool Fail(const std::string& why) {
 
 namespace web {
 
+bool PageParam(const char* name, std::string& value) {
+  char text[PARAM_CAPACITY];
+  const int length = varnox_script_param(name, text, sizeof text);
+  if (length < 0) return false;
+  value.assign(text, size_t(length));
+  return true;
+}
+
 bool ScriptStart() {
   std::string value;
-  if (!Param("mode", value) || value != "scripted") return true;
+  if (PageParam("keep", value) && !value.empty() && !ParseFrameList(value, keptFrames))
+    return Fail("bad list of frames to keep \"" + value + "\"");
+  if (!PageParam("mode", value) || value != "scripted") return true;
   scripted = true;
   long long number = 0;
-  if (Param("seed", value)) {
+  if (PageParam("seed", value)) {
     if (!ParseWholeNumber(value, 0, SEED_MAX, number)) return Fail("bad seed \"" + value + "\"");
     seed = uint32_t(number);
   }
-  if (Param("frames", value)) {
+  if (PageParam("frames", value)) {
     if (!ParseWholeNumber(value, 1, FRAMES_MAX, number))
       return Fail("bad frame count \"" + value + "\"");
     frameLimit = int(number);
   }
-  if (Param("keep", value) && !value.empty() && !ParseFrameList(value, keptFrames))
-    return Fail("bad list of frames to keep \"" + value + "\"");
   std::string error;
-  if (Param("keys", value) && !LoadKeysFile(value, keys, error)) return Fail(error);
+  if (PageParam("keys", value) && !LoadKeysFile(value, keys, error)) return Fail(error);
   return true;
 }
 
@@ -69,8 +70,10 @@ bool ScriptedFrameAllowed(int frame) { return frameLimit <= 0 || frame <= frameL
 
 uint32_t ScriptedTicks() { return seed; }
 
+bool FrameKept(int frame) { return SpansCover(keptFrames, frame); }
+
 void ScriptedFrameShown(int frame) {
-  varnox_script_frame(frame, SpansCover(keptFrames, frame) ? 1 : 0);
+  varnox_script_frame(frame);
   if (frame % FRAMES_PER_YIELD == 0) emscripten_sleep(0);
 }
 

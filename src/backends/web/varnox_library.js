@@ -1,8 +1,12 @@
 // varnox_library.js -- the web backend's JS side: the canvas, keys and gamepads, the step pacer,
-// Web Audio, and the scripted mode's kept frames. Linked into varnox.js with --js-library.
+// Web Audio, and the kept frames. Linked into varnox.js with --js-library.
 //
 // The page (web/page.js) owns loading, messages, scaling and fullscreen; it hands over the canvas
 // as Module.canvas and listens through Module.varnoxPage. Everything here lives in VX.
+//
+// Keys are named by their USB HID usage numbers, the codes the settings' key names stand for, so
+// the C++ side binds them as the desktop does. Presses (keys, pad buttons, the page losing focus)
+// queue up for the C++ side to take at each frame.
 
 mergeInto(LibraryManager.library, {
   $VX: {
@@ -14,19 +18,43 @@ mergeInto(LibraryManager.library, {
     STEP_SLACK_MS: 1,
     // Stick travel (of 1) that counts as a push, as on the desktop (12000 of 32767).
     STICK_DEAD_ZONE: 12000 / 32767,
-    // The game's scan codes by KeyboardEvent.code.
-    KEYS: {Escape: 1, KeyZ: 44, Space: 57, ArrowUp: 200, ArrowLeft: 203, ArrowRight: 205,
-           ArrowDown: 208},
-    // Standard-mapping gamepad buttons and stick directions per scan code: A as Z, B as Space.
-    PAD: {44: {buttons: [0]}, 57: {buttons: [1]}, 200: {buttons: [12], axis: 1, sign: -1},
-          208: {buttons: [13], axis: 1, sign: 1}, 203: {buttons: [14], axis: 0, sign: -1},
-          205: {buttons: [15], axis: 0, sign: 1}},
+    // KeyboardEvent.code to USB HID usage (filled in by hidCodes below).
+    HID: null,
+    // SDL game-controller button numbers (the settings' pad names) by standard-mapping index.
+    PAD_BUTTONS: [0, 1, 2, 3, 9, 10, -1, -1, 4, 6, 7, 8, 11, 12, 13, 14, 5],
+    // Codes of what queues up beside keys (below 256): pad buttons, and the page losing focus.
+    PRESS_PAD: 256,
+    PRESS_FOCUS_LOST: 512,
+
+    hidCodes: function() {
+      var table = {Enter: 40, Escape: 41, Backspace: 42, Tab: 43, Space: 44, Minus: 45, Equal: 46,
+                   BracketLeft: 47, BracketRight: 48, Backslash: 49, Semicolon: 51, Quote: 52,
+                   Backquote: 53, Comma: 54, Period: 55, Slash: 56, CapsLock: 57, PrintScreen: 70,
+                   ScrollLock: 71, Pause: 72, Insert: 73, Home: 74, PageUp: 75, Delete: 76,
+                   End: 77, PageDown: 78, ArrowRight: 79, ArrowLeft: 80, ArrowDown: 81,
+                   ArrowUp: 82, NumLock: 83, NumpadDivide: 84, NumpadMultiply: 85,
+                   NumpadSubtract: 86, NumpadAdd: 87, NumpadEnter: 88, Numpad0: 98,
+                   NumpadDecimal: 99, ControlLeft: 224, ShiftLeft: 225, AltLeft: 226,
+                   MetaLeft: 227, ControlRight: 228, ShiftRight: 229, AltRight: 230,
+                   MetaRight: 231};
+      for (var i = 0; i < 26; i++) table['Key' + String.fromCharCode(65 + i)] = 4 + i;
+      for (var d = 1; d <= 9; d++) {
+        table['Digit' + d] = 29 + d;
+        table['Numpad' + d] = 88 + d;
+      }
+      table.Digit0 = 39;
+      for (var f = 1; f <= 12; f++) table['F' + f] = 57 + f;
+      return table;
+    },
 
     ctx: null,
     image: null,
     held: {},
     latched: {},
+    used: {},
+    presses: [],
     pads: [],
+    padWasDown: [],
     listeners: [],
 
     ready: 0,
@@ -37,6 +65,10 @@ mergeInto(LibraryManager.library, {
     frameRequest: 0,
 
     audio: null,
+    audioPaused: false,
+    effectsGain: null,
+    musicGain: null,
+    volumes: {music: 1, effects: 1},
     clips: [null],
     channels: [],
     tunes: {},
@@ -57,35 +89,50 @@ mergeInto(LibraryManager.library, {
         if (!event.repeat && VX.page().toggleFullscreen) VX.page().toggleFullscreen();
         return;
       }
-      var code = VX.KEYS[event.code];
+      var code = VX.HID[event.code];
       if (code === undefined || event.ctrlKey || event.metaKey) return;
-      event.preventDefault();  // arrows and Space must not scroll the page
+      if (VX.used[code]) event.preventDefault();  // arrows and Space must not scroll the page
       VX.held[code] = true;
-      if (!event.repeat) VX.latched[code] = true;  // a tap shorter than a frame still counts
+      if (!event.repeat) {
+        VX.latched[code] = true;  // a tap shorter than a frame still counts
+        VX.presses.push(code);
+      }
       VX.unlockAudio();
     },
 
     onKeyUp: function(event) {
-      var code = VX.KEYS[event.code];
+      var code = VX.HID[event.code];
       if (code === undefined) return;
-      event.preventDefault();
+      if (VX.used[code]) event.preventDefault();
       VX.held[code] = false;
     },
 
-    // Key-ups are lost while the page has no focus, so nothing stays held from before.
-    releaseKeys: function() {
+    // Key-ups are lost while the page has no focus, so nothing stays held from before; the game
+    // hears that the page lost it (and pauses).
+    onFocusLost: function() {
       VX.held = {};
       VX.latched = {};
+      VX.presses.push(VX.PRESS_FOCUS_LOST);
+      // A game waiting for its step goes on to pause at once, without taking a step.
+      if (VX.waiter) {
+        var wake = VX.waiter;
+        VX.waiter = null;
+        wake(false);
+      }
     },
 
-    onVisibility: function() {
-      VX.releaseKeys();
+    // A step is counted only while the page shows; after a pause or a hidden spell the pacer
+    // starts afresh, with no backlog.
+    restartPacer: function() {
       VX.lastFrameTime = null;
       VX.accumulated = 0;
       VX.ready = 0;
-      if (!VX.audio) return;
-      if (document.hidden) VX.audio.suspend();
-      else if (VX.audioUnlocked) VX.audio.resume();
+    },
+
+    onVisibility: function() {
+      VX.restartPacer();
+      if (document.hidden) VX.onFocusLost();
+      VX.applyAudioState();
     },
 
     // The pacer: each animation frame adds its time to the accumulator and turns whole steps of
@@ -109,7 +156,7 @@ mergeInto(LibraryManager.library, {
       if (VX.ready > 0 && VX.waiter) {
         var wake = VX.waiter;
         VX.waiter = null;
-        wake();
+        wake(true);
       }
     },
 
@@ -121,21 +168,36 @@ mergeInto(LibraryManager.library, {
       return true;
     },
 
-    padHolds: function(code) {
-      var binding = VX.PAD[code];
-      if (!binding) return false;
-      for (var i = 0; i < VX.pads.length; i++) {
-        var pad = VX.pads[i];
-        if (!pad || !pad.connected) continue;
-        for (var b = 0; b < binding.buttons.length; b++) {
-          var button = pad.buttons[binding.buttons[b]];
-          if (button && button.pressed) return true;
-        }
-        if (binding.axis !== undefined && pad.axes.length > binding.axis &&
-            pad.axes[binding.axis] * binding.sign > VX.STICK_DEAD_ZONE)
-          return true;
-      }
-      return false;
+    // The standard-mapping index of an SDL button number, or -1.
+    padIndex: function(button) { return VX.PAD_BUTTONS.indexOf(button); },
+
+    pollPads: function() {
+      VX.pads = navigator.getGamepads ? Array.prototype.slice.call(navigator.getGamepads()) : [];
+      VX.pads.forEach(function(pad, p) {
+        if (!pad || !pad.connected) return;
+        var was = VX.padWasDown[p] || [];
+        var now = pad.buttons.map(function(b) { return b.pressed; });
+        now.forEach(function(down, index) {
+          if (down && !was[index] && VX.PAD_BUTTONS[index] >= 0)
+            VX.presses.push(VX.PRESS_PAD + VX.PAD_BUTTONS[index]);
+        });
+        VX.padWasDown[p] = now;
+      });
+    },
+
+    padButtonHeld: function(button) {
+      var index = VX.padIndex(button);
+      if (index < 0) return false;
+      return VX.pads.some(function(pad) {
+        return pad && pad.connected && pad.buttons[index] && pad.buttons[index].pressed;
+      });
+    },
+
+    padAxisBeyond: function(axis, sign) {
+      return VX.pads.some(function(pad) {
+        return pad && pad.connected && pad.axes.length > axis &&
+               pad.axes[axis] * sign > VX.STICK_DEAD_ZONE;
+      });
     },
 
     // Web Audio: one AudioContext, opened on the first key or click (browsers allow sound only
@@ -154,6 +216,11 @@ mergeInto(LibraryManager.library, {
         return;
       }
       VX.audioUnlocked = false;
+      VX.effectsGain = VX.audio.createGain();
+      VX.musicGain = VX.audio.createGain();
+      VX.effectsGain.connect(VX.audio.destination);
+      VX.musicGain.connect(VX.audio.destination);
+      VX.applyVolumes();
       VX.listen(window, 'pointerdown', VX.unlockAudio);
       VX.decodeTunes();
     },
@@ -161,7 +228,20 @@ mergeInto(LibraryManager.library, {
     unlockAudio: function() {
       if (!VX.audio || VX.audioUnlocked || document.hidden) return;
       VX.audioUnlocked = true;
-      VX.audio.resume();
+      VX.applyAudioState();
+    },
+
+    // Sound runs only while the game does: not while paused, not in a hidden tab.
+    applyAudioState: function() {
+      if (!VX.audio) return;
+      if (document.hidden || VX.audioPaused) VX.audio.suspend();
+      else if (VX.audioUnlocked) VX.audio.resume();
+    },
+
+    applyVolumes: function() {
+      if (!VX.effectsGain) return;
+      VX.effectsGain.gain.value = VX.volumes.effects;
+      VX.musicGain.gain.value = VX.volumes.music;
     },
 
     readFile: function(path) {
@@ -240,7 +320,7 @@ mergeInto(LibraryManager.library, {
       if (!VX.audio || !(buffer instanceof AudioBuffer)) return;
       var source = VX.audio.createBufferSource();
       source.buffer = buffer;
-      source.connect(VX.audio.destination);
+      source.connect(VX.musicGain);
       source.start();
       VX.musicSource = source;
     },
@@ -263,9 +343,10 @@ mergeInto(LibraryManager.library, {
     if (!VX.ctx) return 0;
     VX.image = VX.ctx.createImageData(width, height);
     document.title = UTF8ToString(caption) || document.title;
+    VX.HID = VX.hidCodes();
     VX.listen(window, 'keydown', VX.onKeyDown);
     VX.listen(window, 'keyup', VX.onKeyUp);
-    VX.listen(window, 'blur', VX.releaseKeys);
+    VX.listen(window, 'blur', VX.onFocusLost);
     VX.listen(document, 'visibilitychange', VX.onVisibility);
     if (!Module['varnoxScript']) {
       VX.startAudio();
@@ -301,17 +382,42 @@ mergeInto(LibraryManager.library, {
 
   varnox_pump__deps: ['$VX'],
   varnox_pump: function() {
-    VX.pads = navigator.getGamepads ? Array.prototype.slice.call(navigator.getGamepads()) : [];
+    VX.pollPads();
     return 1;
   },
 
+  varnox_next_press__deps: ['$VX'],
+  varnox_next_press: function() { return VX.presses.length ? VX.presses.shift() : 0; },
+
   varnox_key_held__deps: ['$VX'],
-  varnox_key_held: function(code) {
-    return VX.held[code] || VX.latched[code] || VX.padHolds(code) ? 1 : 0;
-  },
+  varnox_key_held: function(code) { return VX.held[code] || VX.latched[code] ? 1 : 0; },
+
+  varnox_pad_button_held__deps: ['$VX'],
+  varnox_pad_button_held: function(button) { return VX.padButtonHeld(button) ? 1 : 0; },
+
+  varnox_pad_axis_beyond__deps: ['$VX'],
+  varnox_pad_axis_beyond: function(axis, sign) { return VX.padAxisBeyond(axis, sign) ? 1 : 0; },
+
+  varnox_keys_use__deps: ['$VX'],
+  varnox_keys_use: function(code) { VX.used[code] = true; },
 
   varnox_keys_frame_done__deps: ['$VX'],
   varnox_keys_frame_done: function() { VX.latched = {}; },
+
+  varnox_paused__deps: ['$VX'],
+  varnox_paused: function(paused) {
+    VX.audioPaused = paused !== 0;
+    VX.applyAudioState();
+    VX.latched = {};
+    VX.restartPacer();
+    if (VX.page().paused) VX.page().paused(paused !== 0);
+  },
+
+  varnox_volumes__deps: ['$VX'],
+  varnox_volumes: function(music, effects) {
+    VX.volumes = {music: music / 100, effects: effects / 100};
+    VX.applyVolumes();
+  },
 
   varnox_take_step__deps: ['$VX'],
   varnox_take_step: function() { return VX.takeStep() ? 1 : 0; },
@@ -319,8 +425,8 @@ mergeInto(LibraryManager.library, {
   varnox_wait_step__deps: ['$VX'],
   varnox_wait_step: function() {
     Asyncify.handleSleep(function(wakeUp) {
-      VX.waiter = function() {
-        VX.takeStep();
+      VX.waiter = function(step) {
+        if (step) VX.takeStep();
         wakeUp();
       };
     });
@@ -355,7 +461,7 @@ mergeInto(LibraryManager.library, {
     var source = VX.audio.createBufferSource();
     source.buffer = buffer;
     source.loop = loop !== 0;
-    source.connect(VX.audio.destination);
+    source.connect(VX.effectsGain);
     source.onended = function() {
       if (VX.channels[channel] === source) VX.channels[channel] = null;
     };
@@ -389,18 +495,24 @@ mergeInto(LibraryManager.library, {
   },
 
   varnox_script_param: function(namePtr, out, capacity) {
-    var script = Module['varnoxScript'];
-    if (!script) return -1;
-    var value = script[UTF8ToString(namePtr)];
+    var params = Module['varnoxParams'];
+    if (!params) return -1;
+    var value = params[UTF8ToString(namePtr)];
     if (value === undefined || value === null) return -1;
     return stringToUTF8(String(value), out, capacity);
   },
 
   varnox_script_frame__deps: ['$VX'],
-  varnox_script_frame: function(frame, keep) {
+  varnox_script_frame: function(frame) {
+    if (VX.page().onFrame) VX.page().onFrame(frame);
+  },
+
+  varnox_keep_frame__deps: ['$VX'],
+  varnox_keep_frame: function(frame, rgba, width, height) {
     var page = VX.page();
-    if (keep && page.keepFrame) page.keepFrame(frame, VX.ctx.getImageData(0, 0, VX.image.width,
-                                                                          VX.image.height));
-    if (page.onFrame) page.onFrame(frame);
+    if (!page.keepFrame) return;
+    var image = new ImageData(width, height);
+    image.data.set(HEAPU8.subarray(rgba, rgba + width * height * 4));
+    page.keepFrame(frame, image);
   },
 });

@@ -1,10 +1,19 @@
-// web_backend.h -- what the web backend's files share: the scripted mode, pacing and input groups,
-// and the functions of the page's JS library (web/varnox_library.js) they call.
+// web_backend.h -- what the web backend's files share: the page's parameters, the scripted mode,
+// presenting, pacing and input groups, and the functions of the page's JS library
+// (src/backends/web/varnox_library.js) they call.
 #pragma once
 
 #include <cstdint>
+#include <string>
+
+// What the page queues besides keys (below 256).
+constexpr int PRESS_PAD = 256;
+constexpr int PRESS_FOCUS_LOST = 512;
 
 namespace web {
+
+// The page's parameters for the game (script.cpp): false when the page gave none of that name.
+bool PageParam(const char* name, std::string& value);
 
 // Scripted mode (script.cpp): keys from a keys file, a fixed seed, a frame limit and frames
 // kept for the page, all asked for by the page. Reads the page's request; false on a bad one.
@@ -13,13 +22,21 @@ bool Scripted();
 bool ScriptedKeyHeld(int frame, int scanCode);
 bool ScriptedFrameAllowed(int frame);  // the frame limit: false once it has passed
 uint32_t ScriptedTicks();
-void ScriptedFrameShown(int frame);  // keeps the frame if asked for; lets the page run now and then
+void ScriptedFrameShown(int frame);  // tells the page; lets it run now and then
+bool FrameKept(int frame);  // the page asked for this frame's pixels (keep=, in any mode)
+
+// Presenting (present.cpp): which paced presents are not drawn. Frames before the one given run
+// without drawing or waiting (a replay's earlier games); a replay at 2x or 4x shows only some.
+void FastForwardUntil(int frame);
+bool PresentSkipped(int frame);
 
 // Pacing (pacing.cpp): after a paced present, waits for the next of 60 steps a second.
 void PaceFrame();
 
 // Input (input.cpp).
+void InputStart();      // binds the page's keys as the player's bindings say
 void InputFrameDone();  // clears the presses latched since the last frame
+void RedrawLastFrame();  // window.cpp: the last frame again, with the overlay as it is now
 
 }  // namespace web
 
@@ -31,8 +48,14 @@ void varnox_canvas_show(const uint8_t* rgba, int width, int height);
 void varnox_game_ended(int status);
 
 int varnox_pump();  // reads the gamepads; 0 would end the game (the page never asks it)
-int varnox_key_held(int scanCode);
+int varnox_next_press();  // the oldest press not yet taken: a key, PRESS_PAD + button, or 0
+int varnox_key_held(int hidCode);
+int varnox_pad_button_held(int button);
+int varnox_pad_axis_beyond(int axis, int sign);  // a stick pushed past the dead zone
+void varnox_keys_use(int hidCode);  // the page keeps this key from the browser
 void varnox_keys_frame_done();
+void varnox_paused(int paused);  // sound stops or goes on; the pacer starts afresh
+void varnox_volumes(int music, int effects);  // 0 to 100 each
 int varnox_take_step();  // 1 when a step is due now (and counts it)
 void varnox_wait_step();  // sleeps (asynchronously) until a step is due, then counts it
 
@@ -43,5 +66,6 @@ void varnox_music_play(const char* path);
 void varnox_music_stop();
 
 int varnox_script_param(const char* name, char* out, int capacity);  // length, or -1 when absent
-void varnox_script_frame(int frame, int keep);  // the frame reached; keep: store its pixels
+void varnox_script_frame(int frame);  // the scripted run reached the frame
+void varnox_keep_frame(int frame, const uint8_t* rgba, int width, int height);
 }

@@ -1,0 +1,6 @@
+// watch.h -- the page's replay mode: a replay file played from the start of one of its games.
+#pragma once
+
+// Before RunGame. True when the page asked for no replay, or the replay is ready to play; false
+// after one line on standard error saying why it cannot be played.
+bool StartWatching();
