@@ -55,7 +55,7 @@ TEST(Settings, GoodLinesApply) {
   std::vector<std::string> problems;
   const Settings s = SettingsFile::FromText("s.ini",
                                             "# comment\n; also a comment\n\n"
-                                            "[Window]  # the window\r\nfullscreen = YES # or no\nscale=2\n"
+                                            "[Window]  # the window\r\nfullscreen = YES # or no\nscale=2\nrotate = 270\n"
                                             "[sound]\n  music = 0  \neffects = 100\n"
                                             "[keys]\nup = w\nfire = J, left shift\npause = Return\nfire2 = ;\n"
                                             "[pad]\nfire = x\n",
@@ -64,6 +64,7 @@ TEST(Settings, GoodLinesApply) {
   EXPECT_TRUE(problems.empty()) << problems.front();
   EXPECT_TRUE(s.fullscreen);
   EXPECT_EQ(s.scale, 2);
+  EXPECT_EQ(s.rotate, 270);
   EXPECT_EQ(s.sound.music, 0);
   EXPECT_EQ(s.sound.effects, 100);
   EXPECT_EQ(s.bindings.keys[BIND_UP], Keys("W"));
@@ -87,6 +88,7 @@ TEST(Settings, EachBadLineIsReportedAndSkipped) {
       {"[sound]\nmusic = 99999999999999999999", "s.ini:2: music wants a volume"},
       {"[window]\nfullscreen = maybe", "s.ini:2: fullscreen wants yes or no"},
       {"[window]\nscale = 65", "s.ini:2: scale wants a whole number from 0 to 64"},
+      {"[window]\nrotate = 180", "s.ini:2: rotate wants 0, 90 or 270, not '180'"},
       {"[window]\nvsync = on", "s.ini:2: unknown setting 'vsync' in [window]"},
       {"[video]\nscale = 2", "s.ini:1: unknown section [video]"},
       {"[keys]\nup W", "s.ini:2: not a setting (name = value)"},
@@ -129,6 +131,7 @@ TEST(Settings, TheReadmeExampleIsTheDefaults) {
   const Settings defaults;
   EXPECT_EQ(s.fullscreen, defaults.fullscreen);
   EXPECT_EQ(s.scale, defaults.scale);
+  EXPECT_EQ(s.rotate, defaults.rotate);
   EXPECT_EQ(s.sound.music, defaults.sound.music);
   EXPECT_EQ(s.bindings.keys, defaults.bindings.keys);
   EXPECT_EQ(s.bindings.buttons, defaults.bindings.buttons);

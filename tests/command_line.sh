@@ -60,6 +60,8 @@ bad_cases=(
   "--scale 2x|2|varnox: --scale wants a whole number from 1 to 64, not '2x'"
   "--scale|2|varnox: --scale needs a value"
   "--scale 2 --scale 3|2|varnox: --scale given twice with different values"
+  "--rotate 180|2|varnox: --rotate wants 0, 90 or 270, not '180'"
+  "--rotate 90 --rotate 270|2|varnox: --rotate given twice with different values"
   "--window --fullscreen|2|varnox: --fullscreen and --window given twice with different values"
   "--data $tmp/a --data $tmp/b|2|varnox: --data given twice with different values"
   "--data=|2|varnox: --data needs a value"

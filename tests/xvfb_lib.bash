@@ -131,11 +131,13 @@ press() {
 }
 
 # Captures the game window's client area, scaled back to the game's 240 x 320 screen, into $1.
+# With the picture turned (picture_turn=90 or 270, as the game was told) it is turned back first.
+picture_turn=0
 shoot_window() {
   local WINDOW X Y WIDTH HEIGHT SCREEN
   eval "$(xdotool getwindowgeometry --shell "$window")" || return 1
   import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$tmp/raw.png" 2>/dev/null || return 1
-  convert "$tmp/raw.png" -filter point -resize '240x320!' "$1"
+  convert "$tmp/raw.png" -rotate "-$picture_turn" -filter point -resize '240x320!' "$1"
 }
 
 # Prints the RMSE (0 to 1) between two pictures of the same size.

@@ -19,6 +19,7 @@
 #include "platform/window/overlay.h"
 #include "platform/window/playback.h"
 #include "platform/window/preferences.h"
+#include "platform/window/rotation.h"
 #include "sdl_backend.h"
 
 namespace {
@@ -284,7 +285,7 @@ bool PumpEvents() {
 }
 
 bool KeyHeld(int scanCode) {
-  int index = IndexOfScanCode(scanCode);
+  int index = IndexOfScanCode(ScreenArrowFor(scanCode, GetWindowPreferences().rotate));
   if (index < 0) return false;
   const GameKey& key = GAME_KEYS[index];
   return KeyboardHolds(key) || pressedSinceFrame[index] || ControllerHolds(key);

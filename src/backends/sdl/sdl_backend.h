@@ -10,6 +10,7 @@ namespace sdl {
 // Window (window.cpp).
 void ToggleFullscreen();
 void RedrawLastFrame();  // shows the last frame again, with the overlay as it is now
+void SetRotation(int degrees);  // turns the shown picture (rotation.h), reshaping the window
 
 // The window manager (window_manager.cpp): false only when an X11 display runs none.
 bool WindowManagerRunning(SDL_Window* window);

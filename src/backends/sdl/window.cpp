@@ -11,6 +11,7 @@
 #include "platform/window/overlay.h"
 #include "platform/window/playback.h"
 #include "platform/window/preferences.h"
+#include "platform/window/rotation.h"
 #include "sdl_backend.h"
 
 namespace {
@@ -30,6 +31,11 @@ int frameHeight = 0;
 bool onSurface = false;  // frames go to the window's surface, scaled by us, not to the renderer
 bool sdlStarted = false;
 const uint32_t* lastFrame = nullptr;  // the canvas, unchanged while no game frame runs
+// The picture as shown: the frame, turned when the preferences ask (rotation.h).
+int shownRotation = 0;
+int shownWidth = 0;
+int shownHeight = 0;
+uint32_t* turned = nullptr;  // shownWidth x shownHeight, for a turned picture
 
 // Fullscreen: by the window manager where one runs, else by hand (no border, the display's size).
 bool fullscreen = false;
@@ -98,6 +104,26 @@ bool NoDisplayNamed() {
   return true;
 }
 
+// The renderer's texture and logical size follow the shown picture's shape.
+bool MakeTexture() {
+  if (texture != nullptr) SDL_DestroyTexture(texture);
+  texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                              shownWidth, shownHeight);
+  if (texture == nullptr) return false;
+  SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
+  SDL_RenderSetLogicalSize(renderer, shownWidth, shownHeight);
+  SDL_RenderSetIntegerScale(renderer, SDL_TRUE);
+  return true;
+}
+
+void ChooseShape(int degrees) {
+  shownRotation = RotationIsValid(degrees) ? degrees : ROTATE_NONE;
+  shownWidth = RotatedWidth(frameWidth, frameHeight, shownRotation);
+  shownHeight = RotatedHeight(frameWidth, frameHeight, shownRotation);
+  delete[] turned;
+  turned = shownRotation == ROTATE_NONE ? nullptr : new uint32_t[size_t(frameWidth) * frameHeight];
+}
+
 bool Fail(const char* what) {
   fprintf(stderr, "varnox: cannot open the window: %s: %s\n", what, SDL_GetError());
   backend::Close();
@@ -152,6 +178,30 @@ void ToggleFullscreen() {
   ReportPreferenceChange(PreferenceChange::Fullscreen);
 }
 
+void SetRotation(int degrees) {
+  WindowPreferences preferences = GetWindowPreferences();
+  preferences.rotate = degrees;
+  SetWindowPreferences(preferences);
+  if (window == nullptr || degrees == shownRotation) return;
+  int width = 0, height = 0;
+  SDL_GetWindowSize(window, &width, &height);
+  const int oldWidth = shownWidth, oldHeight = shownHeight;
+  ChooseShape(degrees);
+  SDL_SetWindowMinimumSize(window, shownWidth, shownHeight);
+  // A window (not fullscreen) keeps its whole-number scale, turned with the picture.
+  if (!fullscreen && oldWidth > 0 && oldHeight > 0) {
+    const int times = std::max(1, std::min(width / oldWidth, height / oldHeight));
+    const int fits = WindowScale(shownWidth, shownHeight, times);
+    SDL_SetWindowSize(window, shownWidth * fits, shownHeight * fits);
+  }
+  if (onSurface)
+    sdl::SurfaceStart(window);
+  else
+    MakeTexture();
+  RedrawLastFrame();
+  ReportPreferenceChange(PreferenceChange::Rotation);
+}
+
 void RedrawLastFrame() {
   if (lastFrame != nullptr) backend::Show(lastFrame, frameWidth, frameHeight, false);
 }
@@ -181,14 +231,17 @@ bool Open(int width, int height, const char* caption, bool windowed) {
 
   const WindowPreferences& preferences = GetWindowPreferences();
   if (preferences.fullscreen >= 0) windowed = preferences.fullscreen == 0;
-  int scale = WindowScale(width, height, preferences.scale);
+  frameWidth = width;
+  frameHeight = height;
+  ChooseShape(preferences.rotate);
+  int scale = WindowScale(shownWidth, shownHeight, preferences.scale);
   // Opened as a window, so that fullscreen has a window to come back to.
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   window = SDL_CreateWindow(caption, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                            width * scale, height * scale, flags);
+                            shownWidth * scale, shownHeight * scale, flags);
   if (window == nullptr) return Fail("SDL_CreateWindow");
   sdl::SetWindowIcon(window);
-  SDL_SetWindowMinimumSize(window, width, height);
+  SDL_SetWindowMinimumSize(window, shownWidth, shownHeight);
   fullscreen = false;
   if (!windowed) EnterFullscreen();
 
@@ -201,21 +254,12 @@ bool Open(int width, int height, const char* caption, bool windowed) {
     SDL_RendererInfo info;
     vsync = wantVsync && SDL_GetRendererInfo(renderer, &info) == 0 &&
             (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
-    SDL_RenderSetLogicalSize(renderer, width, height);
-    SDL_RenderSetIntegerScale(renderer, SDL_TRUE);
-
-    texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                width, height);
-    if (texture == nullptr) return Fail("SDL_CreateTexture");
-    SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
+    if (!MakeTexture()) return Fail("SDL_CreateTexture");
 
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     SDL_RenderClear(renderer);
     SDL_RenderPresent(renderer);
   }
-  frameWidth = width;
-  frameHeight = height;
-
   sdl::WatchWindowEvents(window);  // after the renderer, which may have made a new X window
   sdl::InputStart();
   sdl::AudioStart();
@@ -234,6 +278,8 @@ void Close() {
   renderer = nullptr;
   window = nullptr;
   lastFrame = nullptr;
+  delete[] turned;
+  turned = nullptr;
   onSurface = false;
   sdl::StopQuitOnHangUp();
   SDL_Quit();
@@ -250,10 +296,14 @@ void Show(const uint32_t* pixels, int width, int height, bool paced) {
     return;
   }
   pixels = OverlayCompose(pixels, SDL_GetTicks());
+  if (turned != nullptr) {
+    RotateFrame(pixels, width, height, shownRotation, turned);
+    pixels = turned;
+  }
   if (onSurface) {
-    sdl::SurfaceDraw(window, pixels, width, height);
+    sdl::SurfaceDraw(window, pixels, shownWidth, shownHeight);
   } else {
-    SDL_UpdateTexture(texture, nullptr, pixels, width * int(sizeof(uint32_t)));
+    SDL_UpdateTexture(texture, nullptr, pixels, shownWidth * int(sizeof(uint32_t)));
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     SDL_RenderClear(renderer);
     SDL_RenderCopy(renderer, texture, nullptr, nullptr);

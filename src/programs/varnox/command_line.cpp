@@ -17,6 +17,7 @@ const char GAME_USAGE[] =
     "  --fullscreen        start in fullscreen\n"
     "  --window            start in a window\n"
     "  --scale N           the window at N times 240x320 (as large as fits the display at most)\n"
+    "  --rotate N          the picture turned 0, 90 (clockwise) or 270 degrees\n"
     "  --data DIR          read the game's files from DIR/data\n"
     "  --replay FILE       watch a recorded game\n"
     "  --scores            list the best games and exit\n"
@@ -32,8 +33,8 @@ const char GAME_USAGE[] =
 namespace {
 
 enum OptionId {
-  OPT_FULLSCREEN = 256, OPT_WINDOW, OPT_SCALE, OPT_DATA, OPT_REPLAY, OPT_SCORES, OPT_DUMP_FINAL,
-  OPT_SUBMIT, OPT_BOARD, OPT_HELP, OPT_VERSION
+  OPT_FULLSCREEN = 256, OPT_WINDOW, OPT_SCALE, OPT_ROTATE, OPT_DATA, OPT_REPLAY, OPT_SCORES,
+  OPT_DUMP_FINAL, OPT_SUBMIT, OPT_BOARD, OPT_HELP, OPT_VERSION
 };
 
 constexpr int MAX_SCALE = 64;
@@ -42,6 +43,7 @@ const option LONG_OPTIONS[] = {
     {"fullscreen", no_argument, nullptr, OPT_FULLSCREEN},
     {"window", no_argument, nullptr, OPT_WINDOW},
     {"scale", required_argument, nullptr, OPT_SCALE},
+    {"rotate", required_argument, nullptr, OPT_ROTATE},
     {"data", required_argument, nullptr, OPT_DATA},
     {"replay", required_argument, nullptr, OPT_REPLAY},
     {"scores", no_argument, nullptr, OPT_SCORES},
@@ -112,6 +114,16 @@ CommandLineResult ParseCommandLine(int argc, char** argv, GameOptions& options,
           return CommandLineResult::Error;
         }
         ok = SetOnce(options.scale, scale, 0, "--scale", error);
+        break;
+      }
+      case OPT_ROTATE: {
+        const std::string_view text = optarg;
+        const int degrees = text == "0" ? 0 : text == "90" ? 90 : text == "270" ? 270 : -1;
+        if (degrees < 0) {
+          error = std::string("--rotate wants 0, 90 or 270, not '") + optarg + "'";
+          return CommandLineResult::Error;
+        }
+        ok = SetOnce(options.rotate, degrees, -1, "--rotate", error);
         break;
       }
       case OPT_DATA: ok = SetOnce(options.dataDir, AbsolutePath(optarg), "data", error); break;

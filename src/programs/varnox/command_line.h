@@ -7,6 +7,7 @@ struct GameOptions {
   std::string dataDir;      // --data DIR: the folder that holds data/
   int fullscreen = -1;      // --fullscreen 1, --window 0, -1 when not given
   int scale = 0;            // --scale N: the window at N x 240x320; 0 when not given
+  int rotate = -1;          // --rotate 0|90|270: the picture turned; -1 when not given
   std::string replayPath;   // --replay FILE: watch a recorded game
   std::string dumpFinalPath;  // --dump-final FILE: the game state at exit, one runner dump line
   bool listScores = false;  // --scores: print the best games and exit

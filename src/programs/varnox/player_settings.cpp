@@ -32,6 +32,10 @@ void SaveChange(PreferenceChange change) {
       saved = settingsFile.Update("window", "fullscreen",
                                   SettingsYesNo(GetWindowPreferences().fullscreen == 1), error);
       break;
+    case PreferenceChange::Rotation:
+      saved = settingsFile.Update("window", "rotate", std::to_string(GetWindowPreferences().rotate),
+                                  error);
+      break;
     case PreferenceChange::MusicVolume:
       saved = settingsFile.Update("sound", "music", std::to_string(GetSoundPreferences().music),
                                   error);
@@ -53,6 +57,7 @@ void UsePlayerSettings(const GameOptions& options) {
   WindowPreferences window;
   window.fullscreen = options.fullscreen >= 0 ? options.fullscreen : settings.fullscreen ? 1 : 0;
   window.scale = options.scale > 0 ? options.scale : settings.scale;
+  window.rotate = options.rotate >= 0 ? options.rotate : settings.rotate;
   SetWindowPreferences(window);
   SetSoundPreferences(settings.sound);
   SetInputBindings(settings.bindings);

@@ -11,6 +11,7 @@
 #include "base/regular_file.h"
 #include "board_address.h"
 #include "platform/window/key_names.h"
+#include "platform/window/rotation.h"
 #include "programs/common/xdg_files.h"
 
 namespace {
@@ -211,6 +212,10 @@ void SettingsFile::Parse(const std::string& text, std::vector<std::string>& prob
       ok = ParseNumber(value, 0, MAX_SCALE, settings_.scale);
       problem = "scale wants a whole number from 0 to " + std::to_string(MAX_SCALE) + ", not '" +
                 value + "'";
+    } else if (section == "window" && name == "rotate") {
+      ok = ParseNumber(value, 0, 270, settings_.rotate) && RotationIsValid(settings_.rotate);
+      if (!ok) settings_.rotate = 0;
+      problem = "rotate wants 0, 90 or 270, not '" + value + "'";
     } else if (section == "sound" && (name == "music" || name == "effects")) {
       ok = ParseNumber(value, 0, VOLUME_MAX, name == "music" ? settings_.sound.music
                                                              : settings_.sound.effects);
