@@ -1,10 +1,31 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test, optimised and under the sanitizers, then the web build's
 # browser tests (their frame test compares with the default preset's runner), then fuzzes every
-# reader for VARNOX_FUZZ_SECONDS (30) each.
+# reader for VARNOX_FUZZ_SECONDS (30) each. The run fails if it changed anything in the real user's
+# varnox folders or left a varnox program running.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/setup.sh
+
+real_folders=("$HOME/.config/varnox" "$HOME/.local/share/varnox" "$HOME/.cache/varnox")
+# Every file and folder under the real user's varnox folders, with its size, time and mode.
+user_files() { find "${real_folders[@]}" -printf '%p %y %s %T@ %m\n' 2>/dev/null | sort; }
+# The varnox programs running now (zombies aside), as "PID NAME" lines.
+our_programs() {
+  ps -e -o pid=,stat=,comm= | awk '$2 !~ /^Z/ && $3 ~ /^varnox(-sim|-board)?$/ {print $1, $3}' | sort
+}
+files_before=$(user_files)
+programs_before=$(our_programs)
+
+check_traces() {
+  local changed left
+  changed=$(diff <(echo "$files_before") <(user_files) || true)
+  left=$(comm -13 <(echo "$programs_before") <(our_programs))
+  [ -z "$changed" ] || echo "FAIL: the tests changed the real user's varnox folders:" "$changed" >&2
+  [ -z "$left" ] || echo "FAIL: the tests left these programs running:" "$left" >&2
+  [ -z "$changed" ] && [ -z "$left" ]
+}
+
 for preset in ${VARNOX_PRESETS:-default asan web}; do
   echo "== $preset"
   cmake --preset "$preset" >/dev/null
@@ -12,4 +33,6 @@ for preset in ${VARNOX_PRESETS:-default asan web}; do
   ctest --preset "$preset"
 done
 echo "== fuzz"
-bash fuzz/run.sh "${VARNOX_FUZZ_SECONDS:-30}"
+bash tests/run_in_scratch.bash bash fuzz/run.sh "${VARNOX_FUZZ_SECONDS:-30}"
+echo "== traces"
+check_traces

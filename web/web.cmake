@@ -103,7 +103,8 @@ set(WEB_TEST_SIM ${CMAKE_SOURCE_DIR}/build/default/varnox-sim CACHE FILEPATH
 file(GLOB WEB_BROWSER_TESTS CONFIGURE_DEPENDS tests/web_*_test.py)
 foreach(test ${WEB_BROWSER_TESTS})
   get_filename_component(name ${test} NAME_WE)
-  add_test(NAME ${name} COMMAND ${WEB_TEST_PYTHON} ${test} WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
+  add_test(NAME ${name} COMMAND bash ${CMAKE_SOURCE_DIR}/tests/run_in_scratch.bash ${WEB_TEST_PYTHON}
+    ${test} WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "VARNOX_WEB_DIR=${CMAKE_BINARY_DIR};VARNOX_SIM=${WEB_TEST_SIM};VARNOX_NODE=${WEB_NODE}")
 endforeach()
