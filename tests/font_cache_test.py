@@ -71,12 +71,24 @@ class FontCache(unittest.TestCase):
     def test_damaged_caches_are_searched_past_and_written_again(self):
         screen, _ = self.run_sim()
         _, good = self.cache_file()
+        # The font's path turned into a FIFO's, witnessed as the FIFO it is.
+        font = good.split(b"\nfont 0 ", 1)[1].split(b"\n", 1)[0]
+        fifo = os.path.join(self.dir, "font.fifo")
+        os.mkfifo(fifo)
+        info = os.stat(fifo)
+        fifo_state = ("%d:%d %d %d.%09d\t%s" % (info.st_dev, info.st_ino, info.st_size,
+                                              info.st_mtime_ns // 10**9, info.st_mtime_ns % 10**9,
+                                              fifo)).encode()
+        fifo_cache = b"".join(b"file " + fifo_state + b"\n" if line.endswith(b"\t" + font) else
+                              line + b"\n" for line in good.split(b"\n")[:-1])
         cases = {
             "garbage": b"\x00\xff not a cache\n",
             "empty": b"",
             "cut off": good[:len(good) // 2],
             "another witness state": good.replace(b"file ", b"file 1", 1),
             "a font that does not open": good.replace(b"\nfont 0 ", b"\nfont 999 ", 1),
+            "a font path naming a FIFO": fifo_cache.replace(b"\nfont 0 " + font,
+                                                            b"\nfont 0 " + fifo.encode(), 1),
             "over-long": good + b"file absent\t/nowhere\n" * 60000,
         }
         for name, damaged in cases.items():

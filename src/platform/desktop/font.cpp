@@ -12,6 +12,7 @@
 #include "font_location.h"
 
 #include <fontconfig/fontconfig.h>
+#include <sys/stat.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
@@ -66,6 +67,40 @@ std::future<Opened> opening;  // FontPrepare's thread, until FontReady takes its
 // globals above go.
 std::jthread saving;
 
+// FreeType reads the font through a stream on a file opened without blocking and checked to be a
+// regular file: a remembered or configured path naming a FIFO or a device must never hang a start.
+unsigned long ReadFontStream(FT_Stream stream, unsigned long offset, unsigned char* buffer,
+                             unsigned long count) {
+  FILE* file = static_cast<FILE*>(stream->descriptor.pointer);
+  if (fseek(file, long(offset), SEEK_SET) != 0) return count == 0 ? 1 : 0;  // a seek: 0 is success
+  return count == 0 ? 0 : fread(buffer, 1, count, file);
+}
+
+void CloseFontStream(FT_Stream stream) {
+  fclose(static_cast<FILE*>(stream->descriptor.pointer));
+  delete stream;  // FreeType never frees a stream its caller made, and never uses it after this
+}
+
+bool OpenFace(const char* path, int index, FT_Face* opened) {
+  std::string error;
+  FILE* file = OpenRegularFile(path, &error);
+  if (file == nullptr) return false;
+  struct stat info;
+  if (fstat(fileno(file), &info) != 0) {
+    fclose(file);
+    return false;
+  }
+  FT_Stream stream = new FT_StreamRec{};
+  stream->size = static_cast<unsigned long>(info.st_size);
+  stream->descriptor.pointer = file;
+  stream->read = ReadFontStream;
+  stream->close = CloseFontStream;
+  FT_Open_Args args{};
+  args.flags = FT_OPEN_STREAM;
+  args.stream = stream;
+  return FT_Open_Face(library, &args, index, opened) == 0;  // closes the stream on failure too
+}
+
 bool HasFamily(FcPattern* font, const char* family) {
   FcChar8* name = nullptr;
   for (int i = 0; FcPatternGetString(font, FC_FAMILY, i, &name) == FcResultMatch; ++i)
@@ -99,7 +134,7 @@ bool OpenMatch(const char* object, const char* value, FontLocation* found) {
     FcPatternGetInteger(font, FC_INDEX, 0, &index);
     found->file = reinterpret_cast<const char*>(file);
     found->index = index;
-    opened = FT_New_Face(library, found->file.c_str(), index, &face) == 0;
+    opened = OpenFace(found->file.c_str(), index, &face);
   }
   FcPatternDestroy(font);
   return opened;
@@ -122,7 +157,7 @@ bool OpenRemembered(const std::string& search) {
       !RememberedFontLocation(std::string(bytes.begin(), bytes.end()), search, &location))
     return false;
   FT_Face opened = nullptr;
-  if (FT_New_Face(library, location.file.c_str(), location.index, &opened) != 0) return false;
+  if (!OpenFace(location.file.c_str(), location.index, &opened)) return false;
   face = opened;
   return true;
 }
