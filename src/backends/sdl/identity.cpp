@@ -1,7 +1,7 @@
-// identity.cpp -- how the desktop knows the game's window: its class, which names the
-// application id of the desktop entry, and its icon, the same picture as the installed icons.
+// identity.cpp -- how the desktop knows the game's window: its icon, the same picture as the
+// installed icons (its class, which names the desktop entry's application id, is set in
+// environment.cpp).
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "platform/picture_decode.h"
@@ -9,13 +9,6 @@
 #include "window_icon.h"
 
 namespace sdl {
-
-void NameApplication() {
-  // SDL reads the X11 window class and the Wayland app id from the environment, not from its
-  // hints; a value the player set stays.
-  setenv("SDL_VIDEO_X11_WMCLASS", VARNOX_APP_ID, 0);
-  setenv("SDL_VIDEO_WAYLAND_WMCLASS", VARNOX_APP_ID, 0);
-}
 
 void SetWindowIcon(SDL_Window* window) {
   FILE* bytes = fmemopen(const_cast<unsigned char*>(WINDOW_ICON_PNG), WINDOW_ICON_PNG_SIZE, "rb");

@@ -33,7 +33,6 @@ void PacingPresented();  // after a paced present: books the frame, plans the ne
 void PacingRestart();  // after a pause: the next frame starts a fresh schedule
 
 // The window's identity for the desktop (identity.cpp).
-void NameApplication();                  // before SDL opens its video
 void SetWindowIcon(SDL_Window* window);  // the game's icon, from the picture built in
 
 // A hang-up ends the game as SIGTERM does (hang_up.cpp): after SDL_Init, and before SDL_Quit.

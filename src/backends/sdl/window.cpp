@@ -220,7 +220,6 @@ bool Open(int width, int height, const char* caption, bool windowed) {
   FontPrepare();      // fontconfig's start-up overlaps SDL's
   sdl::WatchDisplayErrors();
   // Audio starts on its own in AudioStart, so that a broken audio driver never stops the window.
-  sdl::NameApplication();
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0)
     return Fail("SDL_Init");
   sdl::QuitOnHangUp();

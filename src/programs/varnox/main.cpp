@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "backends/sdl/environment.h"
 #include "board_commands.h"
 #include "board_sender.h"
 #include "command_line.h"
@@ -38,6 +39,7 @@ bool StartReplay(const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  PrepareWindowEnvironment();  // first: no thread may run while the environment is written
   signal(SIGXFSZ, SIG_IGN);  // past a file-size limit a save fails and is reported, the game goes on
   GameOptions options;
   std::string error;
