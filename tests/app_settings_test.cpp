@@ -56,6 +56,7 @@ TEST(Settings, GoodLinesApply) {
   const Settings s = SettingsFile::FromText("s.ini",
                                             "# comment\n; also a comment\n\n"
                                             "[Window]  # the window\r\nfullscreen = YES # or no\nscale=2\nrotate = 270\n"
+                                            "hitbox = on\n"
                                             "[sound]\n  music = 0  \neffects = 100\n"
                                             "[keys]\nup = w\nfire = J, left shift\npause = Return\nfire2 = ;\n"
                                             "[pad]\nfire = x\n",
@@ -65,6 +66,7 @@ TEST(Settings, GoodLinesApply) {
   EXPECT_TRUE(s.fullscreen);
   EXPECT_EQ(s.scale, 2);
   EXPECT_EQ(s.rotate, 270);
+  EXPECT_TRUE(s.hitbox);
   EXPECT_EQ(s.sound.music, 0);
   EXPECT_EQ(s.sound.effects, 100);
   EXPECT_EQ(s.bindings.keys[BIND_UP], Keys("W"));
@@ -132,6 +134,7 @@ TEST(Settings, TheReadmeExampleIsTheDefaults) {
   EXPECT_EQ(s.fullscreen, defaults.fullscreen);
   EXPECT_EQ(s.scale, defaults.scale);
   EXPECT_EQ(s.rotate, defaults.rotate);
+  EXPECT_EQ(s.hitbox, defaults.hitbox);
   EXPECT_EQ(s.sound.music, defaults.sound.music);
   EXPECT_EQ(s.bindings.keys, defaults.bindings.keys);
   EXPECT_EQ(s.bindings.buttons, defaults.bindings.buttons);

@@ -1,4 +1,5 @@
-// overlay.cpp -- composing the pause screen, notices and the banner over a copy of the frame.
+// overlay.cpp -- composing the hit area, the pause screen, notices and the banner over a copy of
+// the frame.
 #include "overlay.h"
 
 #include <algorithm>
@@ -6,6 +7,7 @@
 #include <mutex>
 #include <string>
 
+#include "hitbox.h"
 #include "platform/canvas.h"
 #include "platform/font.h"
 
@@ -151,9 +153,13 @@ void OverlayPostNotice(const char* text, uint32_t durationMs) {
 const uint32_t* OverlayCompose(const uint32_t* frame, uint32_t nowMs) {
   TakePostedNotice(nowMs);
   const bool showNotice = !notice.empty() && int32_t(noticeUntil - nowMs) > 0;
-  if (!paused && !showNotice && banner.empty()) return frame;
-  if (!FontReady()) return frame;
+  HitArea hitArea{};
+  const bool showHitArea = HitAreaToDraw(hitArea);
+  const bool texts = FontReady() && (paused || showNotice || !banner.empty());
+  if (!texts && !showHitArea) return frame;
   std::memcpy(composed, frame, sizeof composed);
+  if (showHitArea) DrawHitArea(composed, hitArea);
+  if (!texts) return composed;
   if (paused) DrawPauseScreen();
   // At the bottom edge: the top holds the game's lives and score, which a replay's viewer wants.
   if (!banner.empty())

@@ -14,6 +14,7 @@ struct WindowPreferences {
   int fullscreen = -1;  // 1 fullscreen, 0 windowed, -1 as the game asks (ChangeWindowMode)
   int scale = 0;        // the window at scale x 240x320, at most what fits; 0 the largest that fits
   int rotate = 0;       // the picture turned 0, 90 (clockwise) or 270 degrees (rotation.h)
+  bool hitbox = false;  // the ship's hit area outlined (hitbox.h)
 };
 
 constexpr int VOLUME_MAX = 100;
@@ -49,6 +50,6 @@ const InputBindings& GetInputBindings();
 
 // A setting the player changed in play. The backend stores the new value (Set*Preferences) and
 // then reports which one changed, so the app can save just that one.
-enum class PreferenceChange { Fullscreen, MusicVolume, EffectsVolume, Rotation };
+enum class PreferenceChange { Fullscreen, MusicVolume, EffectsVolume, Rotation, Hitbox };
 void SetPreferenceChangeHandler(std::function<void(PreferenceChange)> handler);
 void ReportPreferenceChange(PreferenceChange change);

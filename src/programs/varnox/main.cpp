@@ -17,6 +17,7 @@
 #include "recording.h"
 #include "records/replay_file.h"
 #include "scores.h"
+#include "ship_hit_area.h"
 #include "version.h"
 
 namespace {
@@ -59,6 +60,7 @@ int main(int argc, char** argv) {
   PrefetchPictureFolder(GAME_DATA_FOLDER);  // decodes while the rest starts up
   UseFontCache();
   UsePlayerSettings(options);
+  ShowShipHitArea();
 
   if (!replaying) {
     StartBoardSender(PlayerBoardSettings());

@@ -36,6 +36,10 @@ void SaveChange(PreferenceChange change) {
       saved = settingsFile.Update("window", "rotate", std::to_string(GetWindowPreferences().rotate),
                                   error);
       break;
+    case PreferenceChange::Hitbox:
+      saved = settingsFile.Update("window", "hitbox", GetWindowPreferences().hitbox ? "on" : "off",
+                                  error);
+      break;
     case PreferenceChange::MusicVolume:
       saved = settingsFile.Update("sound", "music", std::to_string(GetSoundPreferences().music),
                                   error);
@@ -58,6 +62,7 @@ void UsePlayerSettings(const GameOptions& options) {
   window.fullscreen = options.fullscreen >= 0 ? options.fullscreen : settings.fullscreen ? 1 : 0;
   window.scale = options.scale > 0 ? options.scale : settings.scale;
   window.rotate = options.rotate >= 0 ? options.rotate : settings.rotate;
+  window.hitbox = settings.hitbox;
   SetWindowPreferences(window);
   SetSoundPreferences(settings.sound);
   SetInputBindings(settings.bindings);

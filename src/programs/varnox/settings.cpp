@@ -212,6 +212,9 @@ void SettingsFile::Parse(const std::string& text, std::vector<std::string>& prob
       ok = ParseNumber(value, 0, MAX_SCALE, settings_.scale);
       problem = "scale wants a whole number from 0 to " + std::to_string(MAX_SCALE) + ", not '" +
                 value + "'";
+    } else if (section == "window" && name == "hitbox") {
+      ok = ParseYesNo(value, settings_.hitbox);
+      problem = "hitbox wants on or off, not '" + value + "'";
     } else if (section == "window" && name == "rotate") {
       ok = ParseNumber(value, 0, 270, settings_.rotate) && RotationIsValid(settings_.rotate);
       if (!ok) settings_.rotate = 0;

@@ -1,7 +1,8 @@
 // settings.h -- the settings file, settings.ini in the config folder: read at start-up, and
 // updated one setting at a time when the player changes one in play.
 //
-//   [window]  fullscreen = yes|no, scale = 0..64 (0: the largest that fits), rotate = 0|90|270
+//   [window]  fullscreen = yes|no, scale = 0..64 (0: the largest that fits), rotate = 0|90|270,
+//             hitbox = on|off
 //   [sound]   music = 0..100, effects = 0..100
 //   [keys]    up, down, left, right, fire, fire2, pause = key names, comma-separated
 //   [pad]     the same actions = pad button names (a, b, start, dpup, ...)
@@ -27,6 +28,7 @@ struct Settings {
   bool fullscreen = false;
   int scale = 0;
   int rotate = 0;
+  bool hitbox = false;
   SoundPreferences sound;
   InputBindings bindings = DefaultBindings();
   BoardSettings board;
