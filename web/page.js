@@ -2,7 +2,8 @@
 // scales the canvas by whole numbers, offers fullscreen, and shows what went wrong in plain words.
 //
 // window.varnox is the page's face for tests and tools: state ('loading', 'running', 'ended',
-// 'failed'), steps (game steps run), frame (scripted mode's last frame), messages, loadedAt and
+// 'failed'), runs (games started on this page: "Play again" adds one), steps (this run's game
+// steps), paused, audio (the run's AudioContext), frame (scripted mode's last frame), messages, loadedAt and
 // firstStepAt (ms from navigation), and shot(frame) for a kept frame's RGBA bytes in base64.
 // Scripted mode: index.html?mode=scripted&keys=FILE&seed=S&frames=N&keep=1,120,300 runs like the
 // headless runner, as fast as the page allows. FILE is fetched only from the page's own origin and
@@ -24,9 +25,11 @@
   var status = document.getElementById('status');
   var message = document.getElementById('message');
   var fullscreenButton = document.getElementById('fullscreen');
+  var againButton = document.getElementById('again');
 
   var page = window.varnox = {
-    state: 'loading', steps: 0, frame: 0, exitStatus: null, messages: [], kept: {},
+    state: 'loading', steps: 0, frame: 0, exitStatus: null, messages: [], kept: {}, runs: 1,
+    paused: false, audio: null,
     loadedAt: null, firstStepAt: null,
     shot: function (frame) {
       var image = page.kept[frame];
@@ -152,17 +155,42 @@
     watch ? fetchFile(watch.url, 'binary', onThisSite) : Promise.resolve(null),
   ]).then(function (files) {
     page.loadedAt = performance.now();
-    status.textContent = watch && watch.game ? 'Skipping to game ' + watch.game + '…'
-                                             : 'Starting…';
-    start(files[0], files[1], files[2], files[3]);
+    loadGame(files[0], files[1], files[2], files[3]);
   }, function (error) {
     fail(error.message);
   });
 
+  // varnox.js defines createVarnox, which makes one run of the game: a new one each time, so
+  // "Play again" starts afresh from the files already here, without a reload.
+  function loadGame(wasm, data, keysText, replayBytes) {
+    var tag = document.createElement('script');
+    tag.src = GAME_FILES.script;
+    tag.onload = function () {
+      if (typeof window.createVarnox !== 'function') {
+        fail('Could not start ' + GAME_FILES.script + ': it is not this page\'s game.');
+        return;
+      }
+      start(wasm, data, keysText, replayBytes);
+      againButton.addEventListener('click', function () {
+        againButton.hidden = true;
+        againButton.blur();
+        page.runs++;
+        start(wasm, data, keysText, replayBytes);
+      });
+    };
+    tag.onerror = function () { fail('Could not load ' + GAME_FILES.script + '.'); };
+    document.body.appendChild(tag);
+  }
+
   function start(wasm, data, keysText, replayBytes) {
     if (keysText !== null) script.keys = SCRIPT_KEYS_PATH;
     if (replayBytes !== null) watch.replay = WATCH_REPLAY_PATH;
-    window.Module = {
+    page.state = 'loading';
+    page.exitStatus = null;
+    page.firstStepAt = null;
+    status.textContent = watch && watch.game ? 'Skipping to game ' + watch.game + '…'
+                                             : 'Starting…';
+    var run = {
       canvas: canvas,
       wasmBinary: wasm,
       getPreloadedPackage: function () { return data; },
@@ -179,6 +207,8 @@
           }
         },
         onFrame: function (frame) { page.frame = frame; },
+        paused: function (paused) { page.paused = paused; },
+        audioStarted: function (context) { page.audio = context; },
         keepFrame: function (frame, image) { page.kept[frame] = image; },
         ended: function (exitStatus) {
           page.exitStatus = exitStatus;
@@ -186,12 +216,17 @@
           if (page.state !== 'failed') page.state = 'ended';
           status.textContent = script ? 'Scripted run finished.'
                              : watch ? (exitStatus === 2 ? '' : 'The replay has ended.')
-                                     : 'The game has ended. Reload the page to play again.';
+                                     : 'The game has ended.';
+          if (!script && exitStatus !== 2 && page.state === 'ended') {
+            againButton.textContent = watch ? 'Watch again' : 'Play again';
+            againButton.hidden = false;
+            againButton.focus();
+          }
         },
       },
       preRun: [function () {
-        if (keysText !== null) Module.FS.writeFile(SCRIPT_KEYS_PATH, keysText);
-        if (replayBytes !== null) Module.FS.writeFile(WATCH_REPLAY_PATH, new Uint8Array(replayBytes));
+        if (keysText !== null) run.FS.writeFile(SCRIPT_KEYS_PATH, keysText);
+        if (replayBytes !== null) run.FS.writeFile(WATCH_REPLAY_PATH, new Uint8Array(replayBytes));
       }],
       onRuntimeInitialized: function () {
         page.state = 'running';
@@ -205,9 +240,6 @@
       },
       onAbort: function (what) { fail('The game stopped: ' + what); },
     };
-    var tag = document.createElement('script');
-    tag.src = GAME_FILES.script;
-    tag.onerror = function () { fail('Could not load ' + GAME_FILES.script + '.'); };
-    document.body.appendChild(tag);
+    window.createVarnox(run);
   }
 })();

@@ -221,6 +221,7 @@ mergeInto(LibraryManager.library, {
       VX.effectsGain.connect(VX.audio.destination);
       VX.musicGain.connect(VX.audio.destination);
       VX.applyVolumes();
+      if (VX.page().audioStarted) VX.page().audioStarted(VX.audio);
       VX.listen(window, 'pointerdown', VX.unlockAudio);
       VX.decodeTunes();
     },
