@@ -397,7 +397,8 @@ TEST_F(Canvas, TilesNumberedRowByRow) {
   const size_t settled = mallinfo2().uordblks;
   for (int i = 0; i < 200; ++i)
     LoadPictureTiles(path.c_str(), TOTAL + 2, COLS, ROWS, TILE, TILE, again);
-  EXPECT_EQ(mallinfo2().uordblks, settled);
+  // Never more: the allocator may hand a few bytes of its own back meanwhile.
+  EXPECT_LE(mallinfo2().uordblks, settled);
   EXPECT_TRUE(std::equal(handles, handles + TOTAL + 2, again));
 
   int missing[4] = {7, 7, 7, 7};
