@@ -13,6 +13,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/window/key_names.h"
@@ -243,8 +244,81 @@ TEST(Settings, AFullDiskKeepsThePreviousFile) {
   ASSERT_EQ(waitpid(child, &status, 0), child);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the write did not fail as it should";
   EXPECT_EQ(Slurp(path), "[sound]\nmusic = 5\n");
-  EXPECT_EQ(std::system(("test $(ls " + folder.path() + " | wc -l) = 1").c_str()), 0)
-      << "a temporary file was left behind";
+  const std::string count = "test $(ls -A " + folder.path() + " | grep -vc '\\.lock$') = 1";
+  EXPECT_EQ(std::system(count.c_str()), 0) << "a temporary file was left behind";
+}
+
+// A file the game cannot read as settings is kept aside whole before the first change writes a
+// new one: the player's bindings and comments are never lost to a volume key.
+TEST(Settings, AFileItCannotReadIsKeptAsideBeforeANewOneIsWritten) {
+  std::string big = "[keys]\nfire = x\n[window]\nscale = 3\n";
+  while (big.size() <= SETTINGS_MAX_BYTES) big += "# the player's notes, kept for years\n";
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"over 64 KiB", big},
+      {"a control character", "[sound]\nmusic = 5\x07\n"},
+      {"not a regular file", ""},  // a FIFO in its place
+  };
+  for (const auto& [name, text] : cases) {
+    SCOPED_TRACE(name);
+    TempFolder folder;
+    const std::string path = folder.File("settings.ini");
+    if (name == "not a regular file") mkfifo(path.c_str(), 0600);
+    else Spit(path, text);
+    std::vector<std::string> problems;
+    SettingsFile file = SettingsFile::Load(path, problems);
+    ASSERT_EQ(problems.size(), 1u);
+    std::string error, notice;
+    ASSERT_TRUE(file.Update("sound", "music", "60", error, &notice)) << error;
+    EXPECT_NE(notice.find("kept it as " + path + ".damaged-"), std::string::npos) << notice;
+    const std::string aside = notice.substr(notice.find(path + ".damaged-"));
+    struct stat info;
+    ASSERT_EQ(lstat(aside.c_str(), &info), 0) << aside;
+    if (name != "not a regular file") {
+      EXPECT_EQ(Slurp(aside), text);
+    }
+    EXPECT_NE(Slurp(path).find("[sound]\nmusic = 60\n"), std::string::npos) << Slurp(path);
+  }
+}
+
+// Two games running at once, each changing its own setting: both changes stay, whoever writes last.
+TEST(Settings, TwoCopiesChangingSettingsKeepBothChanges) {
+  TempFolder folder;
+  const std::string path = folder.File("settings.ini");
+  Spit(path, "# mine\n[sound]\nmusic = 5\neffects = 5\n");
+  std::vector<std::string> problems;
+  SettingsFile first = SettingsFile::Load(path, problems);
+  SettingsFile second = SettingsFile::Load(path, problems);
+  std::string error;
+  ASSERT_TRUE(first.Update("sound", "music", "60", error)) << error;
+  ASSERT_TRUE(second.Update("sound", "effects", "30", error)) << error;
+  ASSERT_TRUE(second.Update("window", "fullscreen", "yes", error)) << error;
+  ASSERT_TRUE(first.Update("window", "scale", "2", error)) << error;
+  EXPECT_EQ(Slurp(path), "# mine\n[sound]\nmusic = 60\neffects = 30\n[window]\nscale = 2\n"
+                         "fullscreen = yes\n");
+
+  // And side by side in two processes, many times over.
+  constexpr int CHANGES = 100;
+  std::vector<pid_t> children;
+  for (const char* name : {"music", "effects"}) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      SettingsFile copy = SettingsFile::Load(path, problems);
+      bool ok = true;
+      for (int value = 0; value <= CHANGES; ++value)
+        ok = copy.Update("sound", name, std::to_string(value), error) && ok;
+      _exit(ok ? 0 : 1);
+    }
+    children.push_back(child);
+  }
+  for (pid_t child : children) {
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  SettingsFile last = SettingsFile::Load(path, problems);
+  EXPECT_EQ(last.settings().sound.music, CHANGES);
+  EXPECT_EQ(last.settings().sound.effects, CHANGES);
 }
 
 }  // namespace

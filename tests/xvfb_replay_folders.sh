@@ -28,6 +28,23 @@ play_a_game "replays folder blocked"
 [ "$(grep -c 'cannot save the replay' "$tmp/game.log")" -eq 1 ] && [ "$(wc -l <"$tmp/game.log")" -eq 1 ] || fail "no one line about the replay: $(cat "$tmp/game.log")"
 grep -q "^# varnox best scores" "$XDG_DATA_HOME/varnox/scores.tsv" || fail "the score was not saved"
 
+# A replays folder that is a link is not the game's: nothing in it is saved or deleted, in one
+# line. A scores file that is a link to a file of the player's (a dotfiles repository) stays a
+# link, and the score goes into the file it names.
+export XDG_DATA_HOME=$tmp/linked
+mkdir -p "$XDG_DATA_HOME/varnox" "$tmp/elsewhere" "$tmp/dotfiles"
+for i in $(seq 100 204); do echo "not the game's" >"$tmp/elsewhere/20200101-000$i-000-1.replay"; done
+ln -s "$tmp/elsewhere" "$XDG_DATA_HOME/varnox/replays"
+printf '# varnox best scores: score, ship, date, replay\n' >"$tmp/dotfiles/scores.tsv"
+ln -s "$tmp/dotfiles/scores.tsv" "$XDG_DATA_HOME/varnox/scores.tsv"
+play_a_game "linked replays folder and scores file"
+grep -q "cannot save the replay: .*replays is not a folder of yours" "$tmp/game.log" &&
+  [ "$(wc -l <"$tmp/game.log")" -eq 1 ] || fail "no one line about the linked replays folder: $(cat "$tmp/game.log")"
+[ "$(ls "$tmp/elsewhere" | wc -l)" -eq 105 ] && ! grep -qv "not the game's" "$tmp/elsewhere"/* ||
+  fail "the linked replays folder was changed: $(ls "$tmp/elsewhere" | wc -l) files"
+[ -L "$XDG_DATA_HOME/varnox/scores.tsv" ] || fail "the linked scores file was replaced by a file"
+[ "$(grep -c -v '^#' "$tmp/dotfiles/scores.tsv")" -eq 1 ] || fail "the score did not reach the linked file"
+
 # A full disk (no write may grow a file; the game ignores the signal that would end it): the
 # older replay and scores stay as they were.
 export XDG_DATA_HOME=$tmp/full
@@ -46,7 +63,9 @@ grep -q 'cannot save the replay' "$tmp/game.log" && grep -q 'cannot save the bes
   fail "no line about the full disk: $(cat "$tmp/game.log")"
 cmp -s "$old_replay" "$tmp/old_replay" && cmp -s "$XDG_DATA_HOME/varnox/scores.tsv" "$tmp/old_scores" ||
   fail "a full disk changed the older files"
-[ "$(ls -A "$XDG_DATA_HOME/varnox/replays" | wc -l)" -eq 1 ] && [ "$(ls -A "$XDG_DATA_HOME/varnox" | wc -l)" -eq 2 ] ||
+# The scores file's lock file stays, as locks do.
+[ "$(ls -A "$XDG_DATA_HOME/varnox/replays" | wc -l)" -eq 1 ] &&
+  [ "$(ls -A "$XDG_DATA_HOME/varnox" | grep -cv '\.lock$')" -eq 2 ] ||
   fail "a full disk left files behind: $(ls -AR "$XDG_DATA_HOME/varnox")"
 
 # A damaged scores file is kept aside as it was; its good line carries over with the new game.

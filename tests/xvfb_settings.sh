@@ -60,7 +60,7 @@ press F9
 wait_for 20 grep -qx "music = 90" "$settings" || fail "F9 did not save music = 90: $(cat "$settings")"
 grep -qx "# my keys" "$settings" && grep -qx "left = A" "$settings" || fail "saving lost the player's lines"
 [ "$(grep -c "^music" "$settings")" = 1 ] || fail "the music line was added, not replaced"
-ls "$tmp/config/varnox" | grep -qv '^settings.ini$' && fail "a temporary file was left behind"
+ls -A "$tmp/config/varnox" | grep -qvx 'settings.ini\(.lock\)\?' && fail "a temporary file was left behind"
 
 press Escape
 expect_clean_end "Escape"

@@ -5,11 +5,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
 namespace {
+
+constexpr char TEMPORARY_MARK[] = ".tmp-";
+constexpr size_t TEMPORARY_RANDOM = 6;  // mkostemp's XXXXXX
 
 std::string Failure(const std::string& what, const std::string& path) {
   return what + " " + path + ": " + strerror(errno);
@@ -51,7 +55,10 @@ bool MakeFolders(const std::string& folder, std::string& error) {
 }
 
 bool WriteFileAtomically(const std::string& path, const std::string& contents, std::string& error) {
-  std::string temporary = path + ".XXXXXX";
+  const size_t slash = path.rfind('/');
+  const size_t nameAt = slash == std::string::npos ? 0 : slash + 1;
+  std::string temporary = path.substr(0, nameAt) + "." + path.substr(nameAt) + TEMPORARY_MARK +
+                          "XXXXXX";
   const int fd = mkostemp(temporary.data(), O_CLOEXEC);
   if (fd < 0) {
     error = Failure("cannot write", path);
@@ -70,4 +77,14 @@ bool WriteFileAtomically(const std::string& path, const std::string& contents, s
   }
   if (!ok) unlink(temporary.c_str());
   return ok;
+}
+
+bool IsTemporaryFileName(const std::string& name) {
+  const size_t mark = name.rfind(TEMPORARY_MARK);
+  if (name.size() < 2 || name[0] != '.' || mark == std::string::npos || mark < 2 ||
+      name.size() != mark + strlen(TEMPORARY_MARK) + TEMPORARY_RANDOM)
+    return false;
+  for (size_t i = mark + strlen(TEMPORARY_MARK); i < name.size(); ++i)
+    if (!isalnum(static_cast<unsigned char>(name[i]))) return false;
+  return true;
 }

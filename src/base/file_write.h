@@ -8,5 +8,10 @@
 bool MakeFolders(const std::string& folder, std::string& error);
 
 // Replaces path with contents atomically: temporary file, write, fsync, rename. On any failure
-// the old file is untouched, the temporary file is removed, and error names what failed.
+// the old file is untouched, the temporary file is removed, and error names what failed. A
+// symbolic link at path is itself replaced, never its target.
 bool WriteFileAtomically(const std::string& path, const std::string& contents, std::string& error);
+
+// Whether name is that of a temporary file WriteFileAtomically made (".NAME.tmp-XXXXXX"), which
+// only a write cut short (the program killed) leaves behind.
+bool IsTemporaryFileName(const std::string& name);

@@ -3,7 +3,6 @@
 
 #include <string>
 
-#include "base/file_write.h"
 #include "platform/font.h"
 #include "xdg_files.h"
 
@@ -11,9 +10,9 @@ void UseFontCache() {
   const std::string folder = CacheFolder();
   if (folder.empty()) return;
   const std::string path = folder + "/font-location";
-  FontRememberIn(path, [folder, path](const std::string& text) {
+  FontRememberIn(path, [path](const std::string& text) {
     // A cache that cannot be written costs the next start its head start, nothing more: quietly.
     std::string error;
-    if (MakeFolders(folder, error)) WriteFileAtomically(path, text, error);
+    WriteOwnFile(path, text, error);
   });
 }

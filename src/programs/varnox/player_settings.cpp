@@ -25,12 +25,13 @@ void ReadSettingsFile() {
 
 // A file that cannot be written is reported; the game goes on and the old file stays as it was.
 void SaveChange(PreferenceChange change) {
-  std::string error;
+  std::string error, notice;
   bool saved = true;
   switch (change) {
     case PreferenceChange::Fullscreen:
       saved = settingsFile.Update("window", "fullscreen",
-                                  SettingsYesNo(GetWindowPreferences().fullscreen == 1), error);
+                                  SettingsYesNo(GetWindowPreferences().fullscreen == 1), error,
+                                  &notice);
       break;
     case PreferenceChange::Rotation:
       saved = settingsFile.Update("window", "rotate", std::to_string(GetWindowPreferences().rotate),
@@ -42,13 +43,15 @@ void SaveChange(PreferenceChange change) {
       break;
     case PreferenceChange::MusicVolume:
       saved = settingsFile.Update("sound", "music", std::to_string(GetSoundPreferences().music),
-                                  error);
+                                  error, &notice);
       break;
     case PreferenceChange::EffectsVolume:
       saved = settingsFile.Update("sound", "effects",
-                                  std::to_string(GetSoundPreferences().effects), error);
+                                  std::to_string(GetSoundPreferences().effects), error,
+                                  &notice);
       break;
   }
+  if (!notice.empty()) fprintf(stderr, "varnox: %s\n", notice.c_str());
   if (!saved) fprintf(stderr, "varnox: settings not saved: %s\n", error.c_str());
 }
 

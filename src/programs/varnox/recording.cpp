@@ -49,21 +49,28 @@ void Warn(bool& warned, const std::string& what) {
 }
 
 // Reads the best scores once. repair (the recording game): a damaged file is kept aside at once
-// and its good lines written anew, in one line to the player; otherwise it is only reported.
+// and its good lines written anew, and lines whose replay is gone (a game killed before its
+// replay was written, or a replay deleted by hand) are dropped, in one line to the player;
+// otherwise it is only reported.
 void LoadScoresOnce(bool repair) {
   if (recording.scoresLoaded) return;
   recording.scoresLoaded = true;
   const std::string path = ScoresPath();
   if (path.empty()) return;
-  LoadScores(path, recording.scores);
-  if (!recording.scores.damaged) return;
+  if (!repair) {
+    LoadScores(path, recording.scores);
+    if (recording.scores.damaged)
+      fprintf(stderr, "varnox: %s (skipped)\n", recording.scores.problem.c_str());
+    return;
+  }
+  ScoreUpdate update;
+  update.replaysFolder = recording.folder;
+  update.stamp = FileStamp(Now());
   std::string notice, error;
-  if (!repair)
-    fprintf(stderr, "varnox: %s (skipped)\n", recording.scores.problem.c_str());
-  else if (SaveScores(path, recording.scores, FileStamp(Now()), notice, error))
+  if (!UpdateScores(path, update, recording.scores, notice, error))
+    Warn(recording.scoresWarned, error);
+  else if (!notice.empty())
     fprintf(stderr, "varnox: %s\n", notice.c_str());
-  else
-    Warn(recording.scoresWarned, recording.scores.problem + "; " + error);
 }
 
 // The run so far, with the games listed.
@@ -97,49 +104,54 @@ void SaveReplay() {
   const Replay replay = RecordedReplay(recording.games);
   if (replay.frames < 1 || recording.folder.empty()) return;
   std::string error;
-  if (!MakeFolders(recording.folder, error) ||
-      !WriteFileAtomically(recording.folder + "/" + recording.fileName, FormatReplay(replay),
-                           error)) {
+  if (!MakeOwnFolder(recording.folder, error) ||
+      !WriteOwnFile(recording.folder + "/" + recording.fileName, FormatReplay(replay), error)) {
     Warn(recording.replayWarned, "cannot save the replay: " + error);
     return;
   }
   recording.replayWarned = false;
+}
+
+void PruneRecordedReplays() {
+  if (recording.folder.empty()) return;
   std::set<std::string> keep = {recording.fileName};
   for (const ScoreEntry& entry : recording.scores.entries) keep.insert(entry.replay);
   PruneReplays(recording.folder, keep);
 }
 
+// Adds the game to the best scores as the file is now: another copy of the game may have saved a
+// score since.
 void SaveScore(const ReplayGame& game) {
   const std::string path = ScoresPath();
   if (path.empty()) return;
   const timespec now = Now();
-  // Read again: another copy of the game may have saved a score since.
-  LoadScores(path, recording.scores);
-  InsertScore(recording.scores.entries, {game.score, game.ship, UtcDate(now), recording.fileName,
-                                         int(recording.games.size())});
+  const ScoreEntry entry = {game.score, game.ship, UtcDate(now), recording.fileName,
+                           int(recording.games.size())};
+  ScoreUpdate update;
+  update.entry = &entry;
+  update.stamp = FileStamp(now);
   std::string notice, error;
-  std::string folderError;
-  if (!MakeFolders(DataFolder(), folderError)) {
-    Warn(recording.scoresWarned, "cannot save the best scores: " + folderError);
-  } else if (!SaveScores(path, recording.scores, FileStamp(now), notice, error)) {
+  if (!UpdateScores(path, update, recording.scores, notice, error))
     Warn(recording.scoresWarned, "cannot save the best scores: " + error);
-  } else {
+  else
     recording.scoresWarned = false;
-  }
   if (!notice.empty()) fprintf(stderr, "varnox: %s\n", notice.c_str());
   ShowBestScoreOnPause();
 }
 
-void GameEnded(const ReplayGame& game) {
-  recording.games.push_back(game);
-  SaveScore(game);  // first, so the replay folder is pruned knowing this game's score
+// The replay first, so that a score line never names a replay that a kill stopped from being
+// written; then the score; then the pruning, knowing this game's score.
+void SaveGame(const ReplayGame* ended) {
+  if (ended != nullptr) recording.games.push_back(*ended);
   SaveReplay();
-  SendGameToBoard(game);
+  if (ended != nullptr) SaveScore(*ended);
+  PruneRecordedReplays();
+  if (ended != nullptr) SendGameToBoard(*ended);
 }
 
 void OnFrame(int frame) {
   ReplayGame ended;
-  if (WatchFrame(recording.watch, frame, SampleGame(), ended)) GameEnded(ended);
+  if (WatchFrame(recording.watch, frame, SampleGame(), ended)) SaveGame(&ended);
 }
 
 }  // namespace
@@ -151,11 +163,17 @@ void StartRecording() {
   recording.startDate = UtcDate(started);
   recording.fileName = ReplayFileName(started);
   const std::string data = DataFolder();
+  std::string error;
   if (data.empty())
     Warn(recording.replayWarned, "no home folder (neither XDG_DATA_HOME nor HOME is set): "
                                  "games are not recorded");
+  else if (!IsOwnFolderOrMissing(data + "/replays", error))
+    Warn(recording.replayWarned, "cannot save the replay: " + error + "; games are not recorded");
   else
     recording.folder = data + "/replays";
+  // What writes cut short by a kill left behind.
+  for (const std::string& folder : {ConfigFolder(), data, recording.folder, CacheFolder()})
+    if (!folder.empty()) RemoveStaleTemporaryFiles(folder);
   LoadScoresOnce(true);
   KeyRecordStart();
   SetFrameObserver(OnFrame);
@@ -165,11 +183,7 @@ void FinishRecording() {
   if (!recording.on) return;
   SetFrameObserver(nullptr);
   ReplayGame ended;
-  if (WatchQuit(recording.watch, ended)) {
-    recording.games.push_back(ended);
-    SaveScore(ended);
-  }
-  SaveReplay();
+  SaveGame(WatchQuit(recording.watch, ended) ? &ended : nullptr);
   recording.on = false;
 }
 

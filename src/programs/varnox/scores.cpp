@@ -1,6 +1,8 @@
 // scores.cpp -- reading, ranking and saving the best scores.
 #include "scores.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -100,19 +102,37 @@ void LoadScores(const std::string& path, ScoreTable& table) {
   }
 }
 
-bool SaveScores(const std::string& path, ScoreTable& table, const std::string& stamp,
-                std::string& notice, std::string& error) {
-  if (table.damaged) {
-    const std::string aside = path + ".damaged-" + stamp;
-    if (rename(path.c_str(), aside.c_str()) != 0 && errno != ENOENT) {
-      error = "cannot keep the damaged " + path + " aside as " + aside + ": " + strerror(errno) +
-              "; it is left as it is";
-      return false;
+bool UpdateScores(const std::string& path, const ScoreUpdate& update, ScoreTable& table,
+                  std::string& notice, std::string& error) {
+  return EditOwnFile(path, MAX_SCORES_BYTES, update.stamp, [&](const FoundFile& found) {
+    table = ScoreTable{};
+    if (found.readable) {
+      ParseScores(found.text, table);
+      if (table.damaged) table.problem = path + ": " + table.problem;
+    } else if (found.present) {
+      table.damaged = true;
+      table.problem = found.problem;
     }
-    notice = table.problem + "; kept it as " + aside + " and saved its good lines anew";
+    FileChange change;
+    change.keepAside = table.damaged;
+    change.problem = table.problem;
+    change.write = table.damaged;
+    if (!update.replaysFolder.empty()) {
+      const size_t before = table.entries.size();
+      std::erase_if(table.entries, [&](const ScoreEntry& entry) {
+        return access((update.replaysFolder + "/" + entry.replay).c_str(), F_OK) != 0 &&
+               errno == ENOENT;
+      });
+      change.write = change.write || table.entries.size() != before;
+    }
+    if (update.entry != nullptr) {
+      InsertScore(table.entries, *update.entry);
+      change.write = true;
+    }
+    change.text = FormatScores(table.entries);
     table.damaged = false;
-  }
-  return WriteFileAtomically(path, FormatScores(table.entries), error);
+    return change;
+  }, notice, error);
 }
 
 int PrintScores(FILE* out) {

@@ -44,10 +44,20 @@ std::string ScoresPath();
 // table.damaged and problem.
 void LoadScores(const std::string& path, ScoreTable& table);
 
-// Writes the table. A damaged file is first renamed aside (the new name goes into notice);
-// when that fails nothing is written. False with error set when the list was not saved.
-bool SaveScores(const std::string& path, ScoreTable& table, const std::string& stamp,
-                std::string& notice, std::string& error);
+// One change of the scores file.
+struct ScoreUpdate {
+  const ScoreEntry* entry = nullptr;  // a game to add, or none
+  std::string replaysFolder;          // when set: drop the lines whose replay is missing there
+  std::string stamp;                  // for the name a damaged file is kept aside under
+};
+
+// Reads the file as it is now, applies the update and writes it back, all under the file's lock
+// (xdg_files.h: EditOwnFile), so two games ending together both keep their scores. A damaged file
+// is kept aside first (its new name goes into notice) and its good lines are carried on; the file
+// is written only when something changed. table gets the list as saved. False with error set
+// when it was not saved.
+bool UpdateScores(const std::string& path, const ScoreUpdate& update, ScoreTable& table,
+                  std::string& notice, std::string& error);
 
 // varnox --scores: the list, or a line saying no game has been played. Returns the exit status.
 int PrintScores(FILE* out);

@@ -6,6 +6,7 @@
 #include <cctype>
 #include <climits>
 #include <cstdlib>
+#include <ctime>
 
 #include "base/file_write.h"
 #include "base/regular_file.h"
@@ -13,6 +14,7 @@
 #include "platform/window/key_names.h"
 #include "platform/window/rotation.h"
 #include "programs/common/xdg_files.h"
+#include "replay_folder.h"
 
 namespace {
 
@@ -274,31 +276,52 @@ void SettingsFile::Parse(const std::string& text, std::vector<std::string>& prob
   }
 }
 
-bool SettingsFile::Update(const std::string& section, const std::string& name,
-                          const std::string& value, std::string& error) {
+void SettingsFile::SetLine(const std::string& section, const std::string& name,
+                           const std::string& value) {
   const std::string line = name + " = " + value;
   auto found = settingLines_.find(section + "." + name);
   if (found != settingLines_.end()) {
     lines_[found->second] = line;
-  } else {
-    auto header = std::find_if(lines_.begin(), lines_.end(), [&](const std::string& text) {
-      return Lower(Trim(text)) == "[" + section + "]";
-    });
-    if (header == lines_.end()) {
-      if (lines_.empty()) lines_.push_back("# Varnox settings (see the README for every setting)");
-      lines_.push_back("[" + section + "]");
-      header = lines_.end() - 1;
-    }
-    const size_t at = size_t(header - lines_.begin()) + 1;
-    lines_.insert(lines_.begin() + long(at), line);
-    for (auto& [key, index] : settingLines_)
-      if (index >= at) ++index;
-    settingLines_[section + "." + name] = at;
+    return;
   }
-  std::string text;
-  for (const std::string& each : lines_) text += each + "\n";
-  const size_t slash = path_.rfind('/');
-  if (slash != std::string::npos && slash > 0 && !MakeFolders(path_.substr(0, slash), error))
-    return false;
-  return WriteFileAtomically(path_, text, error);
+  auto header = std::find_if(lines_.begin(), lines_.end(), [&](const std::string& text) {
+    return Lower(Trim(text)) == "[" + section + "]";
+  });
+  if (header == lines_.end()) {
+    if (lines_.empty()) lines_.push_back("# Varnox settings (see the README for every setting)");
+    lines_.push_back("[" + section + "]");
+    header = lines_.end() - 1;
+  }
+  const size_t at = size_t(header - lines_.begin()) + 1;
+  lines_.insert(lines_.begin() + long(at), line);
+  for (auto& [key, index] : settingLines_)
+    if (index >= at) ++index;
+  settingLines_[section + "." + name] = at;
+}
+
+bool SettingsFile::Update(const std::string& section, const std::string& name,
+                          const std::string& value, std::string& error, std::string* notice) {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  std::string keptAside;
+  const bool saved = EditOwnFile(path_, SETTINGS_MAX_BYTES, FileStamp(now), [&](const FoundFile& found) {
+    // The file as it is now: another copy of the game may have changed another setting since.
+    SettingsFile current;
+    current.path_ = path_;
+    FileChange change;
+    std::vector<std::string> problems;  // its bad lines were reported when it was read
+    if (found.readable && LooksLikeText(found.text)) {
+      current.Parse(found.text, problems);
+    } else if (found.present) {
+      change.keepAside = true;
+      change.problem = found.readable ? path_ + ": not a text file" : found.problem;
+    }
+    current.SetLine(section, name, value);
+    for (const std::string& each : current.lines_) change.text += each + "\n";
+    lines_ = std::move(current.lines_);
+    settingLines_ = std::move(current.settingLines_);
+    return change;
+  }, keptAside, error);
+  if (notice != nullptr) *notice = keptAside;
+  return saved;
 }

@@ -49,10 +49,13 @@ class SettingsFile {
 
   const Settings& settings() const { return settings_; }
 
-  // Sets one setting's text in the file and writes it atomically; on failure the file on disk is
-  // untouched and error says why.
+  // Sets one setting's line in the file as it is now and writes it atomically, under the file's
+  // lock (xdg_files.h: EditOwnFile): what another copy of the game saved meanwhile stays. A file
+  // that cannot be read as settings (not a regular file, too large, not text, unreadable) is
+  // first kept aside as settings.ini.damaged-STAMP, said in *notice. On failure the file on disk
+  // is untouched and error says why.
   bool Update(const std::string& section, const std::string& name, const std::string& value,
-              std::string& error);
+              std::string& error, std::string* notice = nullptr);
 
  private:
   std::string path_;
@@ -61,6 +64,7 @@ class SettingsFile {
   Settings settings_;
 
   void Parse(const std::string& text, std::vector<std::string>& problems);
+  void SetLine(const std::string& section, const std::string& name, const std::string& value);
 };
 
 // The text an update writes for a yes/no setting and a number.
