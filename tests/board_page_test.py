@@ -1,0 +1,69 @@
+"""The board's page in headless Chromium: an accepted run shows with its rank, name, score, date
+and links, "Download" gives the file as uploaded and "Watch" points at the web build with the run's
+replay and game; a run page shows a hostile reason as text, never as markup."""
+
+import os
+import sys
+import unittest
+import urllib.request
+
+from selenium.webdriver.common.by import By
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "board"))
+sys.path.insert(0, HERE)
+import board_lib  # noqa: E402
+import web_lib  # noqa: E402
+
+HOSTILE_VERSION = b"<script>document.title='owned'</script>"
+
+
+class BoardPage(unittest.TestCase):
+    def setUp(self):
+        scratch = board_lib.Scratch()
+        self.addCleanup(scratch.remove)
+        self.server = board_lib.Board("sqlite:" + os.path.join(scratch.path, "board.db"),
+                                      scratch.path)
+        self.addCleanup(self.server.stop)
+        self.replay = board_lib.boss_replay()
+        self.ship = board_lib.game_line(self.replay)["ship"]
+        token = self.server.new_player("Ace_1.x")["token"]
+        status, reply = self.server.upload(token, self.replay)
+        self.run_id = reply["runs"][0]["id"]
+        self.verdict = self.server.wait_verdict(self.run_id)
+        self.assertEqual(self.verdict["status"], "accepted")
+        hostile = self.replay.replace(b"# version 1.0.0", b"# version " + HOSTILE_VERSION)
+        status, reply = self.server.upload(token, hostile)
+        self.hostile_id = reply["runs"][0]["id"]
+        self.assertEqual(self.server.wait_verdict(self.hostile_id)["status"], "rejected")
+
+    def test_board_and_run_pages(self):
+        with web_lib.chromium() as driver:
+            driver.get(self.server.url + "/?ship=%d&period=week" % self.ship)
+            self.assertIn("not that a person played it", driver.page_source)
+            rows = driver.find_elements(By.CSS_SELECTOR, "table tr")
+            cells = [c.text for c in rows[1].find_elements(By.TAG_NAME, "td")]
+            self.assertEqual(cells[:3], ["1", "Ace_1.x", str(self.verdict["score"])])
+            self.assertEqual(cells[3], self.verdict["submitted"][:10])
+            links = {a.text: a.get_attribute("href")
+                     for a in rows[1].find_elements(By.TAG_NAME, "a")}
+            replay_path = "/api/v1/runs/%d/replay" % self.run_id
+            self.assertEqual(links["Watch"],
+                             self.server.url + "/play/?replay=%s&game=1" % replay_path)
+            with urllib.request.urlopen(links["Download"]) as reply:
+                self.assertEqual(reply.read(), self.replay)
+            tabs = [a.text for a in driver.find_elements(By.CSS_SELECTOR, "nav a")]
+            self.assertEqual(tabs, ["TYPE-A \u00b7 this week", "TYPE-A \u00b7 all time",
+                                    "TYPE-B \u00b7 this week", "TYPE-B \u00b7 all time"])
+            # The other ship's board has no entry.
+            driver.get(self.server.url + "/?ship=%d&period=all" % (3 - self.ship))
+            self.assertEqual(driver.find_elements(By.TAG_NAME, "table"), [])
+
+            driver.get(self.server.url + "/runs/%d" % self.hostile_id)
+            self.assertIn(HOSTILE_VERSION.decode(), driver.find_element(By.TAG_NAME, "body").text)
+            self.assertEqual(driver.find_elements(By.TAG_NAME, "script"), [])
+            self.assertNotEqual(driver.title, "owned")
+
+
+if __name__ == "__main__":
+    unittest.main()
