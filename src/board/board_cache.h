@@ -1,13 +1,17 @@
 // board_cache.h -- rendered replies (board JSON, pages) kept by their request, so that reads cost
 // a lookup. A verdict empties it; entries also age out after a few seconds, so that verdicts of
 // other servers on a shared database and moderation show without a restart.
+//
+// One thread renders a key at a time: while it does, the others get the aged reply, or wait for
+// the first one, so an expiry under load costs one render, not one per waiting request.
 #pragma once
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <shared_mutex>
+#include <mutex>
 #include <string>
 #include <unordered_map>
 
@@ -26,10 +30,19 @@ class BoardCache {
   struct Entry {
     std::shared_ptr<const std::string> reply;
     Clock::time_point made;
+    bool rendering = false;
   };
+  bool Fresh(const Entry& entry, Clock::time_point now) const {
+    return entry.reply && now - entry.made < maxAge_;
+  }
+  // After a render: keeps reply (unless a Clear came meanwhile) and wakes the waiting threads.
+  void Finish(const std::string& key, uint64_t generation,
+              std::shared_ptr<const std::string> reply);
+
   const Clock::duration maxAge_;
   const size_t maxEntries_;
-  std::shared_mutex mutex_;
+  std::mutex mutex_;
+  std::condition_variable rendered_;
   std::unordered_map<std::string, Entry> entries_;
   uint64_t generation_ = 0;  // counts Clear calls: a render that raced one is not kept
 };

@@ -1,0 +1,167 @@
+#!/usr/bin/env python3
+"""Benchmarks of the score board (not tests; figures on standard output):
+
+  reads   GET /api/v1/boards/1?period=all with 10,000 players and 100,000 runs in SQLite, against
+          nginx serving the same bytes as a static file, wrk -t4 -c64 -d10s each, on loopback
+  verify  one boss-run verification (a worker process, start-up included) against the runner
+          playing the same replay, and throughput with a full queue at 1, 2, 4 and 8 workers
+  verdict upload-to-verdict times of a boss run on an idle server (median, p95)
+
+Run after a default build: /usr/bin/python3 bench/board_bench.py [reads] [verify] [verdict]
+"""
+import os
+import random
+import shutil
+import signal
+import sqlite3
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "tests", "board"))
+import board_lib  # noqa: E402
+
+UNLIMITED = ("--runs-per-minute", "1000000", "--names-per-hour", "1000000", "--queue", "100000")
+NGINX_CONF = """worker_processes 4;
+pid {dir}/nginx.pid;
+error_log {dir}/error.log;
+daemon off;
+events {{ worker_connections 1024; }}
+http {{
+  access_log off;
+  client_body_temp_path {dir}/tmp; proxy_temp_path {dir}/tmp; fastcgi_temp_path {dir}/tmp;
+  uwsgi_temp_path {dir}/tmp; scgi_temp_path {dir}/tmp;
+  types {{ application/json json; }}
+  server {{ listen 127.0.0.1:{port}; root {dir}/html; }}
+}}
+"""
+
+
+def wrk(url):
+    out = subprocess.run(["wrk", "-t4", "-c64", "-d10s", url], stdout=subprocess.PIPE,
+                         text=True, check=True).stdout
+    return float(next(l.split()[1] for l in out.splitlines() if l.startswith("Requests/sec")))
+
+
+def fill(database, players, runs):
+    """Accepted runs spread over players, ships and the last weeks, straight into the tables."""
+    db = sqlite3.connect(database)
+    rng = random.Random(1)
+    now = int(time.time())
+    db.executemany("INSERT INTO players (id, name, name_key, token_hash, created) VALUES (?,?,?,?,?)",
+                   [(i, "P%05d" % i, "p%05d" % i, "%064x" % i, now) for i in range(1, players + 1)])
+    db.execute("INSERT INTO uploads (id, player, replay, submitted, status) VALUES (1, 1, ?, ?, 'done')",
+               (b"# varnox replay 1\n", now))
+    rows = []
+    for i in range(1, runs + 1):
+        score = rng.randrange(0, 50000) // 10 * 10
+        when = now - rng.randrange(0, 30 * 86400)
+        rows.append((i, 1, 1, rng.randrange(1, players + 1), rng.choice((1, 2)), score, score,
+                     5000, "accepted", when, when))
+    db.executemany("INSERT INTO runs (id, upload, game, player, ship, claimed, score, frames, status,"
+                   " submitted, verified) VALUES (?,?,?,?,?,?,?,?,?,?,?)", rows)
+    db.commit()
+    db.close()
+
+
+def reads(tmp):
+    database = os.path.join(tmp, "board.db")
+    server = board_lib.Board("sqlite:" + database, tmp)
+    server.stop()  # the schema is made; now the rows
+    fill(database, 10000, 100000)
+    server = board_lib.Board("sqlite:" + database, tmp, "--threads", "128")
+    try:
+        path = "/api/v1/boards/1?period=all"
+        status, body, _ = server.request("GET", path)
+        assert status == 200
+        site = os.path.join(tmp, "nginx")
+        os.makedirs(os.path.join(site, "html"))
+        os.makedirs(os.path.join(site, "tmp"))
+        with open(os.path.join(site, "html", "board.json"), "wb") as f:
+            f.write(body)
+        port = server.port + 1
+        with open(os.path.join(site, "nginx.conf"), "w") as f:
+            f.write(NGINX_CONF.format(dir=site, port=port))
+        nginx = subprocess.Popen(["nginx", "-p", site, "-c", os.path.join(site, "nginx.conf")],
+                                 start_new_session=True)
+        try:
+            time.sleep(0.5)
+            figures = {"nginx": [], "board": []}
+            for _ in range(2):
+                figures["nginx"].append(wrk("http://127.0.0.1:%d/board.json" % port))
+                figures["board"].append(wrk(server.url + path))
+        finally:
+            os.killpg(nginx.pid, signal.SIGTERM)
+            nginx.wait()
+        print("reads: %d bytes; nginx %s req/s, board %s req/s; board/nginx %.2f" % (
+            len(body), [round(x) for x in figures["nginx"]], [round(x) for x in figures["board"]],
+            statistics.mean(figures["board"]) / statistics.mean(figures["nginx"])))
+    finally:
+        server.stop()
+
+
+def timed(command, stdin=None):
+    start = time.monotonic()
+    subprocess.run(command, input=stdin, stdout=subprocess.DEVNULL, check=True,
+                   cwd=board_lib.ROOT, env={})
+    return time.monotonic() - start
+
+
+def verify(tmp):
+    replay = board_lib.boss_replay()
+    path = os.path.join(tmp, "boss.replay")
+    with open(path, "wb") as f:
+        f.write(replay)
+    runner = min(timed([board_lib.SIM, "--keys", path, "--data", board_lib.ROOT]) for _ in range(5))
+    worker = min(timed([board_lib.BOARD, "verify-worker", "--data", board_lib.ROOT], replay)
+                 for _ in range(5))
+    print("verify: runner %.3f s, board worker %.3f s a boss run; worker speed %.2fx the runner's"
+          % (runner, worker, runner / worker))
+    for workers in (1, 2, 4, 8):
+        folder = tempfile.mkdtemp(dir=tmp)
+        server = board_lib.Board("sqlite:" + os.path.join(folder, "b.db"), folder, *UNLIMITED,
+                                 "--workers", str(workers))
+        try:
+            token = server.new_player("Q")["token"]
+            count = 8 * workers
+            start = time.monotonic()
+            runs = [server.upload(token, replay)[1]["runs"][0]["id"] for _ in range(count)]
+            for run in runs:
+                assert server.wait_verdict(run)["status"] == "accepted"
+            elapsed = time.monotonic() - start
+            print("verify: %d workers, %d boss runs queued: %.1f s, %.2f runs/s" % (
+                workers, count, elapsed, count / elapsed))
+        finally:
+            server.stop()
+
+
+def verdict(tmp):
+    replay = board_lib.boss_replay()
+    server = board_lib.Board("sqlite:" + os.path.join(tmp, "v.db"), tmp, *UNLIMITED)
+    try:
+        token = server.new_player("V")["token"]
+        times = []
+        for _ in range(20):
+            start = time.monotonic()
+            run = server.upload(token, replay)[1]["runs"][0]["id"]
+            while server.json("GET", "/api/v1/runs/%d" % run)[1]["status"] == "pending":
+                time.sleep(0.005)
+            times.append(time.monotonic() - start)
+        times.sort()
+        print("verdict: upload to verdict of a boss run, 20 in turn: median %.3f s, p95 %.3f s"
+              % (statistics.median(times), times[int(0.95 * len(times)) - 1]))
+    finally:
+        server.stop()
+
+
+if __name__ == "__main__":
+    chosen = sys.argv[1:] or ["reads", "verify", "verdict"]
+    for name in chosen:
+        tmp = tempfile.mkdtemp(prefix="varnox-board-bench-")
+        try:
+            globals()[name](tmp)
+        finally:
+            shutil.rmtree(tmp, ignore_errors=True)
