@@ -107,10 +107,11 @@ class Reliability(unittest.TestCase):
         status, reply = server.upload(token, self.replay)
         crashed = reply["runs"][0]["id"]
         worker = self.wait_for_worker(server.process.pid)
-        os.kill(worker, signal.SIGSEGV)
+        # A signal no sanitizer catches, so that the sanitized build dies of it as the plain one.
+        os.kill(worker, signal.SIGKILL)
         verdict = server.wait_verdict(crashed)
         self.assertEqual((verdict["status"], verdict["reason"]),
-                         ("rejected", "the verifier crashed (SEGV)"))
+                         ("rejected", "the verifier crashed (KILL)"))
         status, reply = server.upload(token, self.replay)
         self.assertEqual(server.wait_verdict(reply["runs"][0]["id"])["status"], "accepted")
 
