@@ -1,5 +1,6 @@
 """varnox-sim's outputs: a failed write, close or screenshot exits 1 with one line naming the
-output, and a path that could not be written keeps what it held."""
+output, and a path that could not be written keeps what it held; a link is replaced, never its
+target, and a read-only file is refused."""
 import os
 import resource
 import shutil
@@ -95,6 +96,32 @@ class RunnerOutputs(unittest.TestCase):
         self.assertEqual((status, err), (0, ""))
         with open(dump, "rb") as f:
             self.assertEqual(len(f.read().splitlines()), 2)
+
+    def test_a_link_is_replaced_never_its_target_and_a_read_only_file_is_refused(self):
+        # A read-only file elsewhere and a link to it here, as in a world-writable folder.
+        elsewhere = tempfile.mkdtemp(prefix="varnox_outputs_target_")
+        self.addCleanup(shutil.rmtree, elsewhere)
+        target = os.path.join(elsewhere, "precious")
+        with open(target, "wb") as f:
+            f.write(OLD)
+        os.chmod(target, 0o444)
+        for option, value in [("--dump", "{}"), ("--trace", "{}"), ("--shot", "2:{}")]:
+            with self.subTest(option):
+                link = os.path.join(self.dir, "link")
+                os.symlink(target, link)
+                self.assertEqual(run(["--frames", "3", option, value.format(link)]), (0, ""))
+                self.assertFalse(os.path.islink(link), "the link was written through")
+                self.assertGreater(os.path.getsize(link), 0)
+                os.remove(link)
+                status, err = run(["--frames", "3", option, value.format(target)])
+                self.assertIn(status, (1, 2), err)  # a bad command line, or a shot that failed
+                self.assertIn(target + ": cannot open for writing: it is read-only", err)
+        with open(target, "rb") as f:
+            self.assertEqual(f.read(), OLD)
+        self.assertEqual(os.stat(target).st_mode & 0o777, 0o444)
+        # A link to standard output is written in place, and stays.
+        self.assertEqual(run(["--frames", "2", "--dump", "/dev/stdout"]), (0, ""))
+        self.assertTrue(os.path.islink("/dev/stdout"))
 
     def test_a_dump_and_a_trace_in_one_file_keep_their_order(self):
         # Long enough for the writer thread to take many blocks: each frame's dump line follows

@@ -7,7 +7,6 @@
 
 #include <cerrno>
 #include <climits>
-#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -27,10 +26,10 @@ std::string Absolute(const std::string& path) {
   return std::string(here) + "/" + path;
 }
 
-// The temporary file sits in the target's folder, so the rename stays on one file system.
-FILE* OpenBeside(OutputFile& out, std::string& error) {
-  char resolved[PATH_MAX];
-  out.target = realpath(out.path.c_str(), resolved) ? resolved : Absolute(out.path);
+// The temporary file sits beside the path given, so the rename stays on one file system. A link
+// there is replaced by the new file, as the path names it; the link's target is never touched.
+FILE* OpenBeside(OutputFile& out, const struct stat* old, std::string& error) {
+  out.target = Absolute(out.path);
   const size_t slash = out.target.rfind('/');
   const std::string folder = slash == std::string::npos ? "" : out.target.substr(0, slash + 1);
   const std::string name = out.target.substr(slash == std::string::npos ? 0 : slash + 1);
@@ -40,9 +39,7 @@ FILE* OpenBeside(OutputFile& out, std::string& error) {
     error = out.path + ": cannot open for writing: " + strerror(errno);
     return nullptr;
   }
-  struct stat old;
-  const mode_t mode = stat(out.target.c_str(), &old) == 0 ? (old.st_mode & 07777)
-                                                          : (NEW_FILE_MODE & ~CurrentUmask());
+  const mode_t mode = old != nullptr ? (old->st_mode & 07777) : (NEW_FILE_MODE & ~CurrentUmask());
   fchmod(fd, mode);
   out.tempPath = pattern;
   FILE* stream = fdopen(fd, "wb");
@@ -53,6 +50,12 @@ FILE* OpenBeside(OutputFile& out, std::string& error) {
     out.tempPath.clear();
   }
   return stream;
+}
+
+// A file its owner cannot write (no write bit, or no access for this user) is refused, as a shell's
+// redirection refuses it; root's access would otherwise replace any file.
+bool ReadOnly(const std::string& path, const struct stat& info) {
+  return (info.st_mode & 0222) == 0 || access(path.c_str(), W_OK) != 0;
 }
 
 void Report(OutputFile& out, const char* reason) {
@@ -72,16 +75,20 @@ bool OutputOpen(OutputFile& out, const std::string& path, const char* what, std:
     out.stream = stdout;
     return true;
   }
-  struct stat info;
-  if (stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+  struct stat info, own;
+  const bool there = stat(path.c_str(), &info) == 0;
+  const bool link = lstat(path.c_str(), &own) == 0 && S_ISLNK(own.st_mode);
+  if (there && S_ISDIR(info.st_mode) && !link) {
     error = path + ": cannot open for writing: it is a folder";
     return false;
   }
-  if (stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+  if (there && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) {
     out.stream = fopen(path.c_str(), "wb");  // a FIFO or a device: O_TRUNC means nothing there
     if (out.stream == nullptr) error = path + ": cannot open for writing: " + strerror(errno);
+  } else if (there && !link && ReadOnly(path, info)) {
+    error = path + ": cannot open for writing: it is read-only";
   } else {
-    out.stream = OpenBeside(out, error);
+    out.stream = OpenBeside(out, there && !link ? &info : nullptr, error);
   }
   return out.stream != nullptr;
 }

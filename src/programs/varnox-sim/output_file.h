@@ -1,9 +1,10 @@
 // output_file.h -- one output of the runner, written so that a failure never harms its path.
 //
 // A regular file (or a path not there yet) is written to a temporary file beside it and renamed
-// over it only once every byte is written and closed. Standard output ("-"), a FIFO or a device
-// is written in place: there is nothing to replace. A failure is named in one line on standard
-// error, once per output.
+// over it only once every byte is written and closed; a read-only file is refused, and a symbolic
+// link is replaced by the new file (its target is never written). Standard output ("-"), a FIFO or
+// a device (also through a link: /dev/stdout) is written in place: there is nothing to replace. A
+// failure is named in one line on standard error, once per output.
 #pragma once
 
 #include <cstdio>
@@ -14,7 +15,7 @@ struct OutputFile {
   std::string what;      // what failed, for the one line: "write failed", ...
   FILE* stream = nullptr;
   std::string tempPath;  // empty when writing in place
-  std::string target;    // the path renamed over (a symbolic link's own target)
+  std::string target;    // the path renamed over, from the root
   bool failed = false;
 };
 
