@@ -57,6 +57,7 @@ BAD = {
     "a directory": "dir",
     "a FIFO": "fifo",
     "a file too large": "huge",
+    "an over-long line": replay(body="59-65 z" + " " * 2000 + "\n"),
 }
 
 
@@ -101,6 +102,17 @@ class ReplayFiles(unittest.TestCase):
                     self.assertEqual(err.count("\n"), 1, err)
                     self.assertTrue(err.startswith(tool + ": "), err)
                     self.assertTrue(all(c.isprintable() for c in err.strip()), err)
+
+    def test_a_file_padded_after_its_end_costs_no_more_than_its_size(self):
+        # Blank lines after "# end" up to the size limit: read as they come, not listed first.
+        path = self.make("padded", GOOD + "\n" * ((64 << 20) - len(GOOD)))
+        process = subprocess.Popen([SIM, "--keys", path, "--frames", "1"], cwd=ROOT, env=self.env,
+                                   stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+        _, status, usage = os.wait4(process.pid, 0)
+        err = process.stderr.read().decode(errors="replace")
+        process.stderr.close()
+        self.assertEqual(os.waitstatus_to_exitcode(status), 0, err)
+        self.assertLess(usage.ru_maxrss, 512 << 10, "peak memory in KiB for a 64 MiB replay")
 
     def test_plain_keys_file_is_no_replay(self):
         path = self.make("plain", BODY)

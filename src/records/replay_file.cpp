@@ -31,19 +31,33 @@ std::string Printable(std::string_view text) {
 
 std::string Quoted(std::string_view text) { return "\"" + Printable(text) + "\""; }
 
-// Splits text into lines; the last one may lack its newline.
-std::vector<std::string_view> Lines(std::string_view text) {
-  std::vector<std::string_view> lines;
-  while (!text.empty()) {
-    const size_t newline = text.find('\n');
-    std::string_view line = text.substr(0, newline);
+// Walks a text line by line, holding no list of them, so a replay costs no more memory than its
+// text whatever its lines; a line past MAX_LINE_BYTES stops the walk as an error.
+class LineCursor {
+ public:
+  explicit LineCursor(std::string_view text) : rest_(text) {}
+
+  // The next line, without its line end; false at the end of the text.
+  bool Next(std::string_view& line) {
+    if (rest_.empty()) return false;
+    const size_t newline = rest_.find('\n');
+    line = rest_.substr(0, newline);
+    cutShort_ = newline == std::string_view::npos;
+    rest_.remove_prefix(cutShort_ ? rest_.size() : newline + 1);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    lines.push_back(line);
-    if (newline == std::string_view::npos) break;
-    text.remove_prefix(newline + 1);
+    ++number_;
+    return true;
   }
-  return lines;
-}
+  size_t number() const { return number_; }  // the last line given, from 1
+  bool cutShort() const { return cutShort_; }  // it ends the text without a newline
+
+ private:
+  std::string_view rest_;
+  size_t number_ = 0;
+  bool cutShort_ = false;
+};
+
+constexpr size_t MAX_LINE_BYTES = 1024;  // a span or header line is a few dozen bytes
 
 std::vector<std::string> Words(std::string_view line) {
   std::istringstream in{std::string(line)};
@@ -180,10 +194,17 @@ bool StartsWith(std::string_view text, std::string_view prefix) {
 }
 
 // An error on a last line without its newline most likely comes from a file cut short.
-std::string AtLine(std::string_view text, size_t index, size_t count, const std::string& error) {
-  std::string out = "line " + std::to_string(index + 1) + ": " + error;
-  if (index + 1 == count && !text.empty() && text.back() != '\n') out += " (cut short?)";
+std::string AtLine(const LineCursor& lines, const std::string& error) {
+  std::string out = "line " + std::to_string(lines.number()) + ": " + error;
+  if (lines.cutShort()) out += " (cut short?)";
   return out;
+}
+
+bool TooLong(std::string_view line, const LineCursor& lines, std::string& error) {
+  if (line.size() <= MAX_LINE_BYTES) return false;
+  error = "line " + std::to_string(lines.number()) + " is longer than " +
+          std::to_string(MAX_LINE_BYTES) + " bytes";
+  return true;
 }
 
 }  // namespace
@@ -230,15 +251,17 @@ std::string FormatReplay(const Replay& replay) {
 
 bool ParseReplay(std::string_view text, Replay& replay, std::string& error) {
   replay = Replay{};
-  const std::vector<std::string_view> lines = Lines(text);
-  if (lines.empty() || !StartsWith(lines[0], MAGIC)) {
+  LineCursor lines(text);
+  std::string_view line;
+  if (!lines.Next(line) || !StartsWith(line, MAGIC)) {
     error = "not a replay: its first line is not \"" + std::string(MAGIC) +
             std::to_string(REPLAY_FORMAT) + "\"";
     return false;
   }
+  if (TooLong(line, lines, error)) return false;
   long long format = 0;
-  if (!ParseWholeNumber(lines[0].substr(MAGIC.size()), 1, INT32_MAX, format)) {
-    error = "line 1: bad format number " + Quoted(lines[0].substr(MAGIC.size()));
+  if (!ParseWholeNumber(line.substr(MAGIC.size()), 1, INT32_MAX, format)) {
+    error = "line 1: bad format number " + Quoted(line.substr(MAGIC.size()));
     return false;
   }
   if (format != REPLAY_FORMAT) {
@@ -247,11 +270,11 @@ bool ParseReplay(std::string_view text, Replay& replay, std::string& error) {
     return false;
   }
   HeaderSeen seen;
-  size_t number = 1;
-  for (; number < lines.size() && StartsWith(lines[number], "#") && lines[number] != END_LINE;
-       ++number) {
-    if (!ParseHeaderLine(lines[number], replay, seen, error)) {
-      error = AtLine(text, number, lines.size(), error);
+  bool more = lines.Next(line);
+  for (; more && StartsWith(line, "#") && line != END_LINE; more = lines.Next(line)) {
+    if (TooLong(line, lines, error)) return false;
+    if (!ParseHeaderLine(line, replay, seen, error)) {
+      error = AtLine(lines, error);
       return false;
     }
   }
@@ -260,20 +283,21 @@ bool ParseReplay(std::string_view text, Replay& replay, std::string& error) {
     return false;
   }
   if (!CheckGames(replay, error)) return false;
-  for (; number < lines.size(); ++number) {
-    if (lines[number] == END_LINE) break;
-    if (!AddSpan(lines[number], replay, error)) {
-      error = AtLine(text, number, lines.size(), error);
+  // Spans come in order inside the recording, so there are never more of them than its frames.
+  for (; more && line != END_LINE; more = lines.Next(line)) {
+    if (TooLong(line, lines, error)) return false;
+    if (!AddSpan(line, replay, error)) {
+      error = AtLine(lines, error);
       return false;
     }
   }
-  if (number == lines.size()) {
+  if (!more) {
     error = "the file ends before its \"# end\" line (cut short?)";
     return false;
   }
-  for (++number; number < lines.size(); ++number)
-    if (!lines[number].empty()) {
-      error = "line " + std::to_string(number + 1) + ": text after \"# end\"";
+  while (lines.Next(line))
+    if (!line.empty()) {
+      error = "line " + std::to_string(lines.number()) + ": text after \"# end\"";
       return false;
     }
   return true;
