@@ -4,65 +4,18 @@
 # "Board: offline, will retry"; the next start sends it, the board accepts it and the overlay shows
 # its rank; two copies starting together with one replay waiting send it once.
 # Arguments: the game, then the headless runner. Run from the repo root.
-# VARNOX_TEST_SHOTS=DIR keeps the screenshots of the notices there.
 set -uo pipefail
 
 game=$1
 source "$(dirname "$0")/xvfb_lib.bash"
-require_tools Xvfb xdotool convert curl /usr/bin/python3
-board_program=$(dirname "$game")/varnox-board
-if [ ! -x "$board_program" ]; then
-  echo "SKIP: no varnox-board beside the game"
-  exit 77
-fi
-
-export HOME=$tmp/home XDG_DATA_HOME=$tmp/data XDG_CONFIG_HOME=$tmp/config
-export XDG_CACHE_HOME=$tmp/cache XDG_STATE_HOME=$tmp/state SDL_AUDIODRIVER=dummy
-mkdir -p "$HOME" "$XDG_CONFIG_HOME/varnox"
-outbox=$XDG_DATA_HOME/varnox/outbox
-port=$(/usr/bin/python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
-url=http://127.0.0.1:$port
-printf '[board]\nurl = %s\nname = ACE\n' "$url" >"$XDG_CONFIG_HOME/varnox/settings.ini"
-
-board_pid=""
-second_pid=""
-end_group() {
-  [ -n "$1" ] || return 0
-  kill -TERM -- "-$1" 2>/dev/null
-  for _ in $(seq 50); do pgrep -g "$1" >/dev/null || break; sleep 0.1; done
-  kill -KILL -- "-$1" 2>/dev/null
-  wait "$1" 2>/dev/null
-}
-trap 'end_group "$second_pid"; end_group "$board_pid"; cleanup' EXIT
-
-start_board() {
-  set -m
-  "$board_program" serve --listen "127.0.0.1:$port" --database "sqlite:$tmp/board.db" \
-    >>"$tmp/board.log" 2>&1 &
-  board_pid=$!
-  set +m
-  wait_for 300 curl -sf "$url/api/v1/boards/1" || { cat "$tmp/board.log"; fail "the board did not answer"; }
-}
-
-# The notice's white text in the band above the bottom edge: its width, 0 when none shows.
-notice_width() {
-  local size
-  size=$(convert "$1" -crop 240x24+0+274 +repage -fill black +opaque white -trim -format '%w %h' info: 2>/dev/null)
-  case "$size" in "1 1"|"") echo 0 ;; *) echo "${size%% *}" ;; esac
-}
-notice_shown() { [ "$(notice_width "$1")" -gt 40 ]; }
-keep_shot() { [ -n "${VARNOX_TEST_SHOTS:-}" ] && mkdir -p "$VARNOX_TEST_SHOTS" && cp "$1" "$VARNOX_TEST_SHOTS/$2"; }
-
-run_state() { curl -sf "$url/api/v1/runs/$1" | /usr/bin/python3 -c 'import json, sys; print(json.load(sys.stdin)["status"])'; }
-run_accepted() { [ "$(run_state "$1")" = accepted ]; }
-outbox_empty() { [ -z "$(ls -A "$outbox" 2>/dev/null)" ]; }
+source "$(dirname "$0")/xvfb_board_lib.bash"
 
 start_xvfb
 
 # 1. The board is down. A game played to its game over (about 90 s of a still ship) waits in the
 # outbox, and the overlay says so.
 start_game
-sleep 1; press z; sleep 0.6; press z
+play_to_game_over
 wait_for 3000 compgen -G "$outbox/*.replay" || fail "no replay reached the outbox: $(cat "$tmp/game.log")"
 shoot_until 100 "$tmp/offline.png" notice_shown "$tmp/offline.png" || fail "no notice after the game over"
 keep_shot "$tmp/offline.png" offline.png
@@ -87,8 +40,7 @@ shoot_until 100 "$tmp/rank.png" notice_shown "$tmp/rank.png" || fail "no notice 
 keep_shot "$tmp/rank.png" rank.png
 rank_width=$(notice_width "$tmp/rank.png")
 less_than "$rank_width" "$offline_width" || fail "the verdict's notice ($rank_width px) is no narrower than the offline one ($offline_width px)"
-first=$(curl -sf "$url/api/v1/boards/1?period=week" | /usr/bin/python3 -c \
-  'import json, sys; e = json.load(sys.stdin)["entries"][0]; print(e["rank"], e["name"], e["run"])')
+first=$(first_on_board)
 [ "$first" = "1 ACE 1" ] || fail "run 1 of ACE is not first on the board: $first"
 end_game
 [ ! -s "$tmp/game.log" ] || fail "the game said something: $(cat "$tmp/game.log")"
