@@ -24,7 +24,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "tests", "board"))
 import board_lib  # noqa: E402
 
-UNLIMITED = ("--runs-per-minute", "1000000", "--names-per-hour", "1000000", "--queue", "100000")
+UNLIMITED = ("--runs-per-minute", "100000", "--names-per-hour", "100000", "--queue", "100000")
 NGINX_CONF = """worker_processes 4;
 pid {dir}/nginx.pid;
 error_log {dir}/error.log;

@@ -142,6 +142,7 @@ class BoardSuite:
             ("run 1%20OR%201=1", "GET", "/api/v1/runs/1%20OR%201=1", None, {}, 404),
             ("run 99999999999999999999", "GET", "/api/v1/runs/99999999999999999999", None, {}, 404),
             ("run 0x1", "GET", "/api/v1/runs/0x1/replay", None, {}, 404),
+            ("run 01", "GET", "/api/v1/runs/01", None, {}, 404),
             ("page run ../1", "GET", "/runs/..%2F1", None, {}, 404),
             ("an unknown path", "GET", "/api/v1/nothing", None, {}, 404),
         ]

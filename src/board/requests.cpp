@@ -8,7 +8,8 @@
 namespace {
 
 std::optional<int64_t> ParseNumber(std::string_view text, int64_t low, int64_t high) {
-  if (text.empty() || text.size() > 16) return std::nullopt;
+  // Decimal digits in their one spelling: no sign, no leading zero, no more than 16.
+  if (text.empty() || text.size() > 16 || (text.size() > 1 && text[0] == '0')) return std::nullopt;
   int64_t value = 0;
   for (char c : text) {
     if (c < '0' || c > '9') return std::nullopt;
