@@ -17,6 +17,7 @@
   var GAME_FILES = {wasm: 'varnox.wasm', data: 'varnox.data', script: 'varnox.js'};
   var SCRIPT_KEYS_PATH = '/script.keys';
   var WATCH_REPLAY_PATH = '/watch.replay';
+  var SETTINGS_PATH = '/settings.ini';
   var PARAM_MAX_LENGTH = 4096;  // what the game reads of one parameter
   var SCRIPT_PARAMS = ['mode', 'keys', 'seed', 'frames', 'keep', 'replay', 'game'];
 
@@ -26,10 +27,12 @@
   var message = document.getElementById('message');
   var fullscreenButton = document.getElementById('fullscreen');
   var againButton = document.getElementById('again');
+  var settingsText = document.getElementById('settings-text');
+  var settingsNote = document.getElementById('settings-note');
 
   var page = window.varnox = {
     state: 'loading', steps: 0, frame: 0, exitStatus: null, messages: [], kept: {}, runs: 1,
-    paused: false, audio: null,
+    paused: false, audio: null, volumes: null,
     loadedAt: null, firstStepAt: null,
     shot: function (frame) {
       var image = page.kept[frame];
@@ -47,6 +50,45 @@
     message.textContent += (message.textContent ? '\n' : '') + text;
     fit();
   }
+
+  // The browser's storage for this page: settings, best scores, replays. Where it is full or
+  // turned off, one note says so and the game plays on with what it has.
+  var STORAGE_PREFIX = 'varnox.';
+  var storageWarned = false;
+
+  function storageTrouble() {
+    if (storageWarned) return;
+    storageWarned = true;
+    say('This browser keeps nothing for this page (its storage is full or turned off): ' +
+        'settings, scores and replays last only until the page is closed.');
+  }
+
+  function stored(name) {
+    try {
+      return window.localStorage.getItem(STORAGE_PREFIX + name);
+    } catch (e) {
+      storageTrouble();
+      return null;
+    }
+  }
+
+  function store(name, value) {
+    try {
+      window.localStorage.setItem(STORAGE_PREFIX + name, value);
+      return true;
+    } catch (e) {
+      storageTrouble();
+      return false;
+    }
+  }
+
+  // What the settings box shows before anything was saved: today's settings, spelled out.
+  var DEFAULT_SETTINGS = '[sound]\nmusic = 100\neffects = 100\n[keys]\nup = Up\ndown = Down\n' +
+      'left = Left\nright = Right\nfire = Z\nfire2 = Space\npause = P, Pause\n[pad]\n' +
+      'up = dpup\ndown = dpdown\nleft = dpleft\nright = dpright\nfire = a\nfire2 = b\n' +
+      'pause = start\n';
+
+  function showSettings() { settingsText.value = stored('settings') || DEFAULT_SETTINGS; }
 
   function fail(text) {
     page.state = 'failed';
@@ -77,6 +119,12 @@
          'A current Firefox, Chrome, Edge or Safari can play it.');
     return;
   }
+
+  showSettings();
+  document.getElementById('settings-save').addEventListener('click', function () {
+    settingsNote.textContent = store('settings', settingsText.value)
+        ? 'Saved: the next game plays with these.' : 'Not saved.';
+  });
 
   window.addEventListener('resize', fit);
   document.addEventListener('fullscreenchange', fit);
@@ -208,6 +256,10 @@
         },
         onFrame: function (frame) { page.frame = frame; },
         paused: function (paused) { page.paused = paused; },
+        volumes: function (music, effects) { page.volumes = {music: music, effects: effects}; },
+        settingsChanged: function (text) {
+          if (store('settings', text)) showSettings();
+        },
         audioStarted: function (context) { page.audio = context; },
         keepFrame: function (frame, image) { page.kept[frame] = image; },
         ended: function (exitStatus) {
@@ -225,6 +277,8 @@
         },
       },
       preRun: [function () {
+        var settings = script ? null : stored('settings');
+        if (settings !== null) run.FS.writeFile(SETTINGS_PATH, settings);
         if (keysText !== null) run.FS.writeFile(SCRIPT_KEYS_PATH, keysText);
         if (replayBytes !== null) run.FS.writeFile(WATCH_REPLAY_PATH, new Uint8Array(replayBytes));
       }],

@@ -82,7 +82,15 @@ mergeInto(LibraryManager.library, {
       VX.listeners.push([target, type, handler]);
     },
 
+    // Keys typed into the page's own fields (the settings box) are the field's.
+    typing: function(event) {
+      var target = event.target;
+      return target && (target.tagName === 'TEXTAREA' || target.tagName === 'INPUT' ||
+                        target.isContentEditable);
+    },
+
     onKeyDown: function(event) {
+      if (VX.typing(event)) return;
       var alt = event.altKey && (event.code === 'Enter' || event.code === 'NumpadEnter');
       if (event.code === 'F11' || alt) {
         event.preventDefault();
@@ -418,6 +426,7 @@ mergeInto(LibraryManager.library, {
   varnox_volumes: function(music, effects) {
     VX.volumes = {music: music / 100, effects: effects / 100};
     VX.applyVolumes();
+    if (VX.page().volumes) VX.page().volumes(music, effects);
   },
 
   varnox_take_step__deps: ['$VX'],
@@ -493,6 +502,11 @@ mergeInto(LibraryManager.library, {
     VX.musicWanted = null;
     if (VX.musicSource) VX.stopNode(VX.musicSource);
     VX.musicSource = null;
+  },
+
+  varnox_settings_changed__deps: ['$VX'],
+  varnox_settings_changed: function(textPtr) {
+    if (VX.page().settingsChanged) VX.page().settingsChanged(UTF8ToString(textPtr));
   },
 
   varnox_script_param: function(namePtr, out, capacity) {

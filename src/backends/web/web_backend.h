@@ -65,6 +65,8 @@ void varnox_audio_halt(int channel);
 void varnox_music_play(const char* path);
 void varnox_music_stop();
 
+void varnox_settings_changed(const char* text);  // the page stores the settings' new text
+
 int varnox_script_param(const char* name, char* out, int capacity);  // length, or -1 when absent
 void varnox_script_frame(int frame);  // the scripted run reached the frame
 void varnox_keep_frame(int frame, const uint8_t* rgba, int width, int height);

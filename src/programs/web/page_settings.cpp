@@ -1,0 +1,47 @@
+// page_settings.cpp -- the page's stored settings: the page writes them into the game's file
+// system before the start; a volume changed in play goes back to the page to be stored.
+#include "page_settings.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "backends/web/web_backend.h"
+#include "base/regular_file.h"
+#include "platform/window/preferences.h"
+#include "settings_text.h"
+
+namespace {
+
+const char SETTINGS_PATH[] = "/settings.ini";  // where the page puts the stored text
+constexpr size_t SETTINGS_MAX_BYTES = 64 * 1024;
+
+std::string settingsText;
+
+void Problem(const std::string& what) { fprintf(stderr, "varnox: settings: %s\n", what.c_str()); }
+
+void SaveVolume(PreferenceChange change) {
+  const bool music = change == PreferenceChange::MusicVolume;
+  if (!music && change != PreferenceChange::EffectsVolume) return;
+  const SoundPreferences& sound = GetSoundPreferences();
+  settingsText = SetPageSetting(settingsText, "sound", music ? "music" : "effects",
+                                std::to_string(music ? sound.music : sound.effects));
+  varnox_settings_changed(settingsText.c_str());
+}
+
+}  // namespace
+
+void UsePageSettings() {
+  std::string error;
+  bool missing = false;
+  if (!ReadRegularFile(SETTINGS_PATH, SETTINGS_MAX_BYTES, settingsText, error, &missing)) {
+    if (!missing) Problem(error + "; using the default settings");
+    settingsText.clear();
+  }
+  std::vector<std::string> problems;
+  const PageSettings settings = ParsePageSettings(settingsText, problems);
+  for (const std::string& problem : problems) Problem(problem);
+  SetSoundPreferences(settings.sound);
+  SetInputBindings(settings.bindings);
+  SetPreferenceChangeHandler(SaveVolume);
+}

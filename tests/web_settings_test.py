@@ -1,0 +1,104 @@
+"""The page remembers: volumes changed with F7-F10 and bindings saved in the settings box survive a
+reload; a bad settings line is one note and the rest applies; a browser whose storage is turned
+off gets one note and the game plays on."""
+
+import hashlib
+import tempfile
+import time
+import unittest
+
+from selenium.webdriver.common.action_chains import ActionChains
+from selenium.webdriver.common.by import By
+from selenium.webdriver.common.keys import Keys
+
+import web_lib
+
+CANVAS = "return document.getElementById('screen').toDataURL();"
+SETTLE_S = 0.5
+NO_STORAGE = """
+Object.defineProperty(window, 'localStorage', {get: function () {
+  throw new DOMException('The user denied storage', 'SecurityError');
+}});
+"""
+
+
+class SettingsTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        missing = web_lib.missing_prerequisites()
+        if missing:
+            raise AssertionError(missing)
+        cls.tmp = tempfile.TemporaryDirectory(prefix="varnox-web-settings-")
+        web_lib.site(cls.tmp.name)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.tmp.cleanup()
+
+    def tap(self, driver, key):
+        ActionChains(driver).key_down(key).pause(0.1).key_up(key).perform()
+        time.sleep(SETTLE_S)
+
+    def load(self, driver, url):
+        driver.get(url + "index.html")
+        return web_lib.wait_until(driver, lambda s: s["state"] == "failed" or s["steps"] > 60, 60,
+                                  "the title")
+
+    def volumes(self, driver):
+        return driver.execute_script("return window.varnox.volumes;")
+
+    def picture(self, driver):
+        driver.find_element(By.ID, "screen").click()  # the keys go to the game, not the box
+        return hashlib.sha256(driver.execute_script(CANVAS).encode()).hexdigest()
+
+    def test_volumes_and_bindings_survive_a_reload(self):
+        with web_lib.serve(self.tmp.name) as url, web_lib.chromium() as driver:
+            self.load(driver, url)
+            self.assertEqual(self.volumes(driver), {"music": 100, "effects": 100})
+            for key in (Keys.F10, Keys.F9, Keys.F9, Keys.F7):  # up at the top stays at 100
+                self.tap(driver, key)
+            self.assertEqual(self.volumes(driver), {"music": 80, "effects": 90})
+            box = driver.find_element(By.ID, "settings-text")
+            self.assertIn("music = 80", box.get_attribute("value"))
+
+            driver.find_element(By.TAG_NAME, "summary").click()
+            box.clear()
+            box.send_keys("[sound]\nmusic = 80\neffects = 90\n[keys]\nfire = X\n")
+            driver.find_element(By.ID, "settings-save").click()
+
+            state = self.load(driver, url)
+            self.assertEqual(state["messages"], [])
+            self.assertEqual(self.volumes(driver), {"music": 80, "effects": 90})
+            title = self.picture(driver)
+            self.tap(driver, "z")  # no longer fire: the title stays
+            self.assertEqual(self.picture(driver), title)
+            self.tap(driver, "x")  # fire now: on to the ship select
+            self.assertNotEqual(self.picture(driver), title)
+
+    def test_a_bad_line_is_one_note_and_the_rest_applies(self):
+        with web_lib.serve(self.tmp.name) as url, web_lib.chromium() as driver:
+            self.load(driver, url)
+            driver.execute_script("localStorage.setItem('varnox.settings', arguments[0]);",
+                                  "[sound]\nmusic = loud\neffects = 30\n")
+            state = self.load(driver, url)
+            self.assertEqual(len(state["messages"]), 1, state["messages"])
+            self.assertIn("line 2: music wants a volume", state["messages"][0])
+            self.assertEqual(self.volumes(driver), {"music": 100, "effects": 30})
+
+    def test_storage_turned_off_is_one_note_and_the_game_plays_on(self):
+        with web_lib.serve(self.tmp.name) as url, web_lib.chromium() as driver:
+            driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": NO_STORAGE})
+            state = self.load(driver, url)
+            self.assertEqual(state["state"], "running")
+            self.tap(driver, Keys.F9)
+            self.assertEqual(self.volumes(driver)["music"], 90)
+            title = self.picture(driver)
+            self.tap(driver, "z")
+            self.assertNotEqual(self.picture(driver), title)
+            messages = web_lib.page_state(driver)["messages"]
+            self.assertEqual(len(messages), 1, messages)
+            self.assertIn("storage is full or turned off", messages[0])
+
+
+if __name__ == "__main__":
+    unittest.main()
