@@ -75,6 +75,19 @@ class BoardSuite:
         status, body, headers = self.server.request("GET", "/api/v1/runs/%d/replay" % run["id"])
         self.assertEqual((status, body), (200, self.replay))
 
+        # One entry per player, its best; a tie goes to the earlier run.
+        second = self.server.new_player("SECOND")
+        later = [self.server.upload(token, self.replay)[1]["runs"][0]["id"]
+                 for token in (second["token"], player["token"])]
+        for run_id in later:
+            self.assertEqual(self.server.wait_verdict(run_id)["status"], "accepted")
+        entries = self.server.board(self.line["ship"])
+        self.assertEqual([(e["rank"], e["name"], e["run"]) for e in entries],
+                         [(1, "ACE", run["id"]), (2, "SECOND", later[0])])
+        status, reply = self.server.json("GET", "/api/v1/boards/%d?limit=1&around=%d" % (
+            self.line["ship"], second["player"]))
+        self.assertEqual([e["name"] for e in reply["entries"]], ["SECOND"])
+
     def test_tampered_replays_are_rejected_with_their_reasons(self):
         score = self.line["score"]
         cases = {

@@ -65,5 +65,26 @@ class BoardPage(unittest.TestCase):
             self.assertNotEqual(driver.title, "owned")
 
 
+    def test_web_build_is_served_at_play(self):
+        folder = os.path.join(self.server.folder, "web")
+        os.mkdir(folder)
+        for name in web_lib.PAGE_FILES:
+            with open(os.path.join(folder, name), "w") as f:
+                f.write("contents of " + name)
+        with_web = board_lib.Board("sqlite:" + os.path.join(self.server.folder, "web.db"),
+                                   self.server.folder, "--web", folder)
+        self.addCleanup(with_web.stop)
+        types = {"index.html": "text/html", "varnox.wasm": "application/wasm",
+                 "varnox.js": "text/javascript", "varnox.data": "application/octet-stream"}
+        for name in web_lib.PAGE_FILES:
+            status, body, headers = with_web.request("GET", "/play/" + name)
+            self.assertEqual((status, body), (200, b"contents of " + name.encode()))
+            if name in types:
+                self.assertTrue(headers["Content-Type"].startswith(types[name]), headers)
+        self.assertEqual(with_web.request("GET", "/play/")[1], b"contents of index.html")
+        self.assertEqual(with_web.request("GET", "/play/../board.db")[0], 404)
+        self.assertEqual(self.server.request("GET", "/play/index.html")[0], 404)
+
+
 if __name__ == "__main__":
     unittest.main()
