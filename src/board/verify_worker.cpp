@@ -1,4 +1,7 @@
 // verify_worker.cpp -- the worker process: one replay in, one verdict line out.
+#include <linux/landlock.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -20,6 +23,31 @@
 namespace {
 
 constexpr char GAME_DATA[] = "./data";  // the game's own paths, from the data folder
+
+#ifndef LANDLOCK_ACCESS_FS_TRUNCATE
+#define LANDLOCK_ACCESS_FS_TRUNCATE (1ULL << 14)  // Linux 6.2, newer than the system's headers
+#endif
+
+// Beyond the rlimits the board set (no file may grow), the kernel's Landlock, where it has it,
+// refuses this process every change to the file system: opening for writing, truncating,
+// making, removing or renaming. Its pipes, open already, stay usable. Best effort: a kernel
+// without Landlock leaves the rlimits alone on guard.
+void ForbidFileChanges() {
+  const long abi = syscall(SYS_landlock_create_ruleset, nullptr, 0, LANDLOCK_CREATE_RULESET_VERSION);
+  if (abi < 1) return;
+  landlock_ruleset_attr attributes{};
+  attributes.handled_access_fs =
+      LANDLOCK_ACCESS_FS_WRITE_FILE | LANDLOCK_ACCESS_FS_REMOVE_DIR |
+      LANDLOCK_ACCESS_FS_REMOVE_FILE | LANDLOCK_ACCESS_FS_MAKE_CHAR | LANDLOCK_ACCESS_FS_MAKE_DIR |
+      LANDLOCK_ACCESS_FS_MAKE_REG | LANDLOCK_ACCESS_FS_MAKE_SOCK | LANDLOCK_ACCESS_FS_MAKE_FIFO |
+      LANDLOCK_ACCESS_FS_MAKE_BLOCK | LANDLOCK_ACCESS_FS_MAKE_SYM;
+  if (abi >= 2) attributes.handled_access_fs |= LANDLOCK_ACCESS_FS_REFER;
+  if (abi >= 3) attributes.handled_access_fs |= LANDLOCK_ACCESS_FS_TRUNCATE;
+  const long ruleset = syscall(SYS_landlock_create_ruleset, &attributes, sizeof attributes, 0);
+  if (ruleset < 0) return;
+  if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0) syscall(SYS_landlock_restrict_self, ruleset, 0);
+  close(int(ruleset));
+}
 
 // The replay, read whole from standard input (at most a byte more than an upload may hold).
 std::string ReadInput() {
@@ -47,6 +75,7 @@ int Answer(const nlohmann::json& answer) {
 
 int RunVerifyWorker(int argc, char** argv) {
   signal(SIGXFSZ, SIG_IGN);  // no file may grow: a write past the limit fails instead
+  ForbidFileChanges();
   std::string dataFolder;
   int maxGameFrames = MAX_CHECKED_GAME_FRAMES;
   for (int i = 2; i + 1 < argc; i += 2) {
