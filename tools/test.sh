@@ -9,7 +9,8 @@ bash tools/setup.sh
 
 real_folders=("$HOME/.config/varnox" "$HOME/.local/share/varnox" "$HOME/.cache/varnox")
 # Every file and folder under the real user's varnox folders, with its size, time and mode.
-user_files() { find "${real_folders[@]}" -printf '%p %y %s %T@ %m\n' 2>/dev/null | sort; }
+# A folder that does not exist (a fresh machine) lists nothing; find's status then is not a failure.
+user_files() { { find "${real_folders[@]}" -printf '%p %y %s %T@ %m\n' 2>/dev/null || true; } | sort; }
 # The varnox programs running now (zombies aside), as "PID NAME" lines.
 our_programs() {
   ps -e -o pid=,stat=,comm= | awk '$2 !~ /^Z/ && $3 ~ /^varnox(-sim|-board)?$/ {print $1, $3}' | sort
