@@ -216,6 +216,30 @@ TEST(SimKeys, SpansCommentsAndCombinedKeys) {
     EXPECT_EQ(KeyHeldInFrame(spans, c.frame, c.scanCode), c.held) << c.frame << " " << c.scanCode;
 }
 
+// The index the programs ask gives the plain reading's answer for every frame and key, whatever
+// the spans: overlapping, repeated, out of order, touching, far apart.
+TEST(SimKeys, TheIndexAnswersAsEverySpanWould) {
+  const int codes[] = {KEY_ESCAPE, KEY_Z, KEY_SPACE, KEY_UP, KEY_DOWN, KEY_LEFT, KEY_RIGHT};
+  unsigned state = 7;
+  auto next = [&state](unsigned below) { return (state = state * 1103515245u + 12345u) % below; };
+  for (int round = 0; round < 20; ++round) {
+    std::vector<KeySpan> spans;
+    for (int i = 0, count = int(next(40)); i < count; ++i) {
+      KeySpan span;
+      span.frames.from = 1 + int(next(300));
+      span.frames.to = span.frames.from + int(next(i % 5 == 0 ? 200 : 6));
+      for (int k = 0, keys = 1 + int(next(3)); k < keys; ++k)
+        span.scanCodes.push_back(codes[next(7)]);
+      spans.push_back(span);
+    }
+    const std::vector<KeyMaskSpan> index = IndexKeySpans(spans);
+    for (int frame = 0; frame <= 520; ++frame)
+      for (int code : codes)
+        ASSERT_EQ(MaskSpansHold(index, frame, code), KeyHeldInFrame(spans, frame, code))
+            << "round " << round << ", frame " << frame << ", key " << code;
+  }
+}
+
 TEST(SimKeys, MalformedLinesNameTheirLine) {
   for (const char* bad : {"0 z", "3-1 z", "x z", "1", "1 q", "1 z+", "1 z up", "1-2-3 z",
                           "99999999999 z", "1 Z", "-2 z"}) {

@@ -1,6 +1,7 @@
 // keys_file.cpp -- reading keys files and answering which keys are held in a frame.
 #include "keys_file.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "base/regular_file.h"
@@ -110,4 +111,42 @@ bool KeyHeldInFrame(const std::vector<KeySpan>& spans, int frame, int scanCode) 
       if (code == scanCode) return true;
   }
   return false;
+}
+
+std::vector<KeyMaskSpan> IndexKeySpans(const std::vector<KeySpan>& spans) {
+  // Each span starts holding its keys at its first frame and lets them go after its last; a sweep
+  // over those moments, counting each key's holders, gives the keys held between two moments.
+  struct Moment {
+    long long frame;
+    int bit;
+    int change;  // +1 held from here, -1 let go from here
+  };
+  std::vector<Moment> moments;
+  for (const KeySpan& span : spans)
+    for (int code : span.scanCodes) {
+      const uint8_t mask = KeyBit(code);
+      if (mask == 0) continue;
+      const int bit = __builtin_ctz(mask);
+      moments.push_back({span.frames.from, bit, +1});
+      moments.push_back({span.frames.to + 1LL, bit, -1});
+    }
+  std::sort(moments.begin(), moments.end(),
+            [](const Moment& a, const Moment& b) { return a.frame < b.frame; });
+  std::vector<KeyMaskSpan> index;
+  int holders[RECORDED_KEY_COUNT] = {};
+  for (size_t i = 0; i < moments.size();) {
+    const long long frame = moments[i].frame;
+    for (; i < moments.size() && moments[i].frame == frame; ++i)
+      holders[moments[i].bit] += moments[i].change;
+    uint8_t keys = 0;
+    for (int bit = 0; bit < RECORDED_KEY_COUNT; ++bit)
+      if (holders[bit] > 0) keys |= uint8_t(1u << bit);
+    if (keys == 0 || i == moments.size()) continue;
+    const int from = int(frame), to = int(moments[i].frame - 1);
+    if (!index.empty() && index.back().to + 1 == from && index.back().keys == keys)
+      index.back().to = to;
+    else
+      index.push_back({from, to, keys});
+  }
+  return index;
 }

@@ -93,8 +93,9 @@ int main(int argc, char** argv) {
       return MaskSpansHold(replayKeys, frame, scanCode);
     });
   else
-    HeadlessSetKeys(
-        [&keys](int frame, int scanCode) { return KeyHeldInFrame(keys, frame, scanCode); });
+    HeadlessSetKeys([index = IndexKeySpans(keys)](int frame, int scanCode) {
+      return MaskSpansHold(index, frame, scanCode);
+    });
   HeadlessSetFrameHook([&](int frame, const uint32_t* pixels) {
     WriteFrameOutputs(options, outputs, frame, pixels);
   });
