@@ -1,6 +1,6 @@
 """The scripted mode's parameters: the keys file comes only from the page's own site and folder
-(not another origin, a data: URL, a folder above, or a redirect away), and a parameter too long is
-refused with a note rather than cut."""
+(not another origin, a data: URL, a folder above, or a redirect away), keep= names at most 600
+frames, and a parameter too long is refused with a note rather than cut."""
 
 import os
 import tempfile
@@ -68,6 +68,19 @@ class ScriptParamsTest(unittest.TestCase):
                 with self.subTest(keys):
                     state, message = self.run_page(driver, "keys=" + keys)
                     self.assertEqual((state["state"], state["frame"]), ("ended", 5), message)
+
+    def test_keep_is_capped_with_a_note(self):
+        with web_lib.chromium() as driver:
+            for keep, kept in (("1-3000", 3000), ("1-400,200-700", 700)):
+                with self.subTest(keep):
+                    state, message = self.run_page(driver, "keep=" + keep)
+                    self.assertNotEqual(state["state"], "running")
+                    self.assertEqual(state["steps"], 0)
+                    self.assertIn("keep= names %d frames; the page keeps at most 600" % kept,
+                                  message)
+                    self.assertFalse(driver.execute_script("return window.varnox.shot(1);"))
+            state, message = self.run_page(driver, "keep=1-400,300-600")
+            self.assertEqual((state["state"], state["frame"]), ("ended", 5), message)
 
     def test_a_parameter_too_long_is_refused_not_cut(self):
         long_list = ",".join(["1"] * 2100)  # 4,199 characters, a good list when whole

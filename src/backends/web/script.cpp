@@ -3,6 +3,7 @@
 // for the page to read back.
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -17,9 +18,12 @@ constexpr int PARAM_CAPACITY = 4096;
 constexpr int FRAMES_PER_YIELD = 60;  // the page gets a turn this often, so it stays responsive
 constexpr long long FRAMES_MAX = 100000000;
 constexpr long long SEED_MAX = 0xffffffffLL;
+// Each kept frame is a whole screen of pixels held by the page: a bound, not a guess at a use.
+constexpr long long KEPT_FRAMES_MAX = 600;
 
 bool scripted = false;
-std::vector<KeySpan> keys;
+bool paramRefused = false;
+std::vector<KeyMaskSpan> keys;  // indexed once: a frame looks its keys up in no time
 std::vector<FrameSpan> keptFrames;
 int frameLimit = 0;  // 0: no limit
 uint32_t seed = 1;
@@ -27,6 +31,20 @@ uint32_t seed = 1;
 bool Fail(const std::string& why) {
   fprintf(stderr, "varnox: scripted mode: %s\n", why.c_str());
   return false;
+}
+
+// How many frames the spans name, each counted once.
+long long FramesNamed(std::vector<FrameSpan> spans) {
+  std::sort(spans.begin(), spans.end(),
+            [](const FrameSpan& a, const FrameSpan& b) { return a.from < b.from; });
+  long long count = 0;
+  long long reached = 0;  // the last frame counted
+  for (const FrameSpan& span : spans) {
+    if (span.to <= reached) continue;
+    count += span.to - std::max<long long>(span.from, reached + 1) + 1;
+    reached = span.to;
+  }
+  return count;
 }
 
 }  // namespace
@@ -37,6 +55,12 @@ bool PageParam(const char* name, std::string& value) {
   char text[PARAM_CAPACITY];
   const int length = varnox_script_param(name, text, sizeof text);
   if (length < 0) return false;
+  if (length >= PARAM_CAPACITY) {  // refused whole, never cut
+    fprintf(stderr, "varnox: the page's %s= is longer than %d bytes: refused\n", name,
+            PARAM_CAPACITY - 1);
+    paramRefused = true;
+    return false;
+  }
   value.assign(text, size_t(length));
   return true;
 }
@@ -45,6 +69,9 @@ bool ScriptStart() {
   std::string value;
   if (PageParam("keep", value) && !value.empty() && !ParseFrameList(value, keptFrames))
     return Fail("bad list of frames to keep \"" + value + "\"");
+  if (const long long kept = FramesNamed(keptFrames); kept > KEPT_FRAMES_MAX)
+    return Fail("keep= names " + std::to_string(kept) + " frames; the page keeps at most " +
+                std::to_string(KEPT_FRAMES_MAX));
   if (!PageParam("mode", value) || value != "scripted") return true;
   scripted = true;
   long long number = 0;
@@ -58,13 +85,17 @@ bool ScriptStart() {
     frameLimit = int(number);
   }
   std::string error;
-  if (PageParam("keys", value) && !LoadKeysFile(value, keys, error)) return Fail(error);
+  std::vector<KeySpan> spans;
+  if (PageParam("keys", value) && !LoadKeysFile(value, spans, error)) return Fail(error);
+  keys = IndexKeySpans(spans);
   return true;
 }
 
 bool Scripted() { return scripted; }
 
-bool ScriptedKeyHeld(int frame, int scanCode) { return KeyHeldInFrame(keys, frame, scanCode); }
+bool ParamRefused() { return paramRefused; }
+
+bool ScriptedKeyHeld(int frame, int scanCode) { return MaskSpansHold(keys, frame, scanCode); }
 
 bool ScriptedFrameAllowed(int frame) { return frameLimit <= 0 || frame <= frameLimit; }
 

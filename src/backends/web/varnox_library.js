@@ -514,7 +514,10 @@ mergeInto(LibraryManager.library, {
     if (!params) return -1;
     var value = params[UTF8ToString(namePtr)];
     if (value === undefined || value === null) return -1;
-    return stringToUTF8(String(value), out, capacity);
+    var text = String(value);
+    var length = lengthBytesUTF8(text);
+    if (length >= capacity) return length;  // nothing written: the game refuses it whole
+    return stringToUTF8(text, out, capacity);
   },
 
   varnox_script_frame__deps: ['$VX'],

@@ -13,7 +13,10 @@ constexpr int PRESS_FOCUS_LOST = 512;
 namespace web {
 
 // The page's parameters for the game (script.cpp): false when the page gave none of that name.
+// One longer than the game reads is refused whole, said on standard error, and counted as not
+// given; ParamRefused then tells the page's request cannot run.
 bool PageParam(const char* name, std::string& value);
+bool ParamRefused();
 
 // Scripted mode (script.cpp): keys from a keys file, a fixed seed, a frame limit and frames
 // kept for the page, all asked for by the page. Reads the page's request; false on a bad one.

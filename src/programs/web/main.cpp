@@ -6,7 +6,7 @@
 #include "watch.h"
 
 int main() {
-  if (!web::ScriptStart() || !StartWatching()) {
+  if (!web::ScriptStart() || !StartWatching() || web::ParamRefused()) {
     varnox_game_ended(2);
     return 2;
   }
