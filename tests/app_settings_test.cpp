@@ -58,6 +58,7 @@ TEST(Settings, GoodLinesApply) {
                                             "# comment\n; also a comment\n\n"
                                             "[Window]  # the window\r\nfullscreen = YES # or no\nscale=2\nrotate = 270\n"
                                             "hitbox = on\n"
+                                            "[display]\ninput_delay = Off\n"
                                             "[sound]\n  music = 0  \neffects = 100\n"
                                             "[keys]\nup = w\nfire = J, left shift\npause = Return\nfire2 = ;\n"
                                             "[pad]\nfire = x\n",
@@ -68,6 +69,7 @@ TEST(Settings, GoodLinesApply) {
   EXPECT_EQ(s.scale, 2);
   EXPECT_EQ(s.rotate, 270);
   EXPECT_TRUE(s.hitbox);
+  EXPECT_FALSE(s.display.delayInput);
   EXPECT_EQ(s.sound.music, 0);
   EXPECT_EQ(s.sound.effects, 100);
   EXPECT_EQ(s.bindings.keys[BIND_UP], Keys("W"));
@@ -92,6 +94,7 @@ TEST(Settings, EachBadLineIsReportedAndSkipped) {
       {"[window]\nfullscreen = maybe", "s.ini:2: fullscreen wants yes or no"},
       {"[window]\nscale = 65", "s.ini:2: scale wants a whole number from 0 to 64"},
       {"[window]\nrotate = 180", "s.ini:2: rotate wants 0, 90 or 270, not '180'"},
+      {"[display]\ninput_delay = no", "s.ini:2: input_delay wants auto or off, not 'no'"},
       {"[window]\nvsync = on", "s.ini:2: unknown setting 'vsync' in [window]"},
       {"[video]\nscale = 2", "s.ini:1: unknown section [video]"},
       {"[keys]\nup W", "s.ini:2: not a setting (name = value)"},
@@ -136,6 +139,7 @@ TEST(Settings, TheReadmeExampleIsTheDefaults) {
   EXPECT_EQ(s.scale, defaults.scale);
   EXPECT_EQ(s.rotate, defaults.rotate);
   EXPECT_EQ(s.hitbox, defaults.hitbox);
+  EXPECT_EQ(s.display.delayInput, defaults.display.delayInput);
   EXPECT_EQ(s.sound.music, defaults.sound.music);
   EXPECT_EQ(s.bindings.keys, defaults.bindings.keys);
   EXPECT_EQ(s.bindings.buttons, defaults.bindings.buttons);

@@ -16,8 +16,11 @@ packages=(
   emscripten libstb-dev fluidsynth sox libsox-fmt-base chromium chromium-driver python3-selenium
   # the score board client: HTTP with verified TLS, and the board's JSON answers
   libcurl4-openssl-dev nlohmann-json3-dev ca-certificates
-  # the window-lost handler (Xlib) and the fuzz targets (clang's libFuzzer and sanitizers)
-  libx11-dev clang libclang-rt-14-dev
+  # the window-lost handler (Xlib), the X server's scaling (XRender, MIT-SHM) and the fuzz targets
+  # (clang's libFuzzer and sanitizers)
+  libx11-dev libxext-dev libxrender-dev clang libclang-rt-14-dev
+  # the latency benchmark's window probe (XTest key presses, XShm reads)
+  libxtst-dev
   # the packaging checks: desktop entry, metainfo, manual pages, the .deb, the window's properties
   desktop-file-utils appstream lintian man-db dpkg-dev file x11-utils
   # the score board: HTTP, JSON, SQLite, PostgreSQL (its tests start a cluster), SHA-256 of

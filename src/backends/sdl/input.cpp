@@ -14,6 +14,7 @@
 #include <string>
 
 #include "platform/backend.h"
+#include "platform/key_record.h"
 #include "platform/platform.h"
 #include "platform/window/key_names.h"
 #include "platform/window/overlay.h"
@@ -188,6 +189,11 @@ void HandleWindowEvent(const SDL_WindowEvent& event) {
     case SDL_WINDOWEVENT_FOCUS_LOST:
     case SDL_WINDOWEVENT_MINIMIZED: paused = true; break;
     case SDL_WINDOWEVENT_CLOSE: quitAsked = true; break;
+    // The window's pixels are gone or no longer fit: the next frame is sent whole.
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+    case SDL_WINDOWEVENT_RESTORED: sdl::RedrawNeeded(); break;
     default: break;
   }
 }
@@ -279,6 +285,8 @@ namespace backend {
 bool PumpEvents() {
   if (sdl::WindowLost(nullptr)) quitAsked = true;
   if (quitAsked) return false;
+  // A replay reads no keys of the player's but Escape and Tab: it keeps the early schedule.
+  if (!KeyReplaying()) sdl::PacingBeforeInput();
   HandleEvents();
   if (paused && !quitAsked) StayPaused();
   return !quitAsked;

@@ -1,9 +1,17 @@
-// pacing.cpp -- 60 steps a second: the renderer's vsync on a 60 Hz display, else our own clock.
+// pacing.cpp -- 60 steps a second: the renderer's vsync on a 60 Hz display, else our own clock;
+// and the moment each frame reads its input.
 //
-// The clock keeps a schedule of 1/60 s slots on the performance counter. It sleeps most of the
-// wait and yields only the last 0.1 ms, so no core spins. A late frame moves the
-// schedule to now: a slow frame slows the game, nothing is skipped or caught up. Vsync is trusted
-// only while it really waits; if presents come back faster, the clock takes over for good.
+// The clock keeps a schedule of 1/60 s slots on the performance counter. It sleeps most of a wait
+// and yields only the last 0.1 ms, so no core spins. With the input read late (the default), a
+// frame sleeps until its slot less a margin, then handles the events, reads the keys, runs and is
+// presented at once, just before the slot: a press waits for the next frame's start, not for a
+// frame already decided. The margin is what frames and their presentation cost lately, with room
+// to spare: it grows at once when a frame costs more and shrinks slowly. With the input read early
+// (input_delay = off), a frame runs as soon as the last is presented and waits for its slot to be
+// presented. Either way a frame late by much moves the schedule to it: a slow frame slows the
+// game, nothing is skipped or caught up. Vsync is trusted only while it really waits; if presents
+// come back faster, the clock takes over for good. Under vsync the slot is the next retrace, one
+// step after the last present returned.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -11,6 +19,7 @@
 #include <thread>
 
 #include "platform/backend.h"
+#include "platform/window/preferences.h"
 #include "sdl_backend.h"
 
 namespace {
@@ -22,10 +31,30 @@ constexpr int VSYNC_PROBE_FRAMES = 120;    // frames measured before vsync is tr
 constexpr double VSYNC_MIN_SHARE = 0.9;    // vsync frames must last this share of a step
 constexpr Uint32 FPS_LOG_INTERVAL_MS = 5000;
 
+// The late input's margin: the recent high of a frame's cost, from its wake-up to its present done,
+// times COST_SAFETY, plus room for a sleep that wakes late, within [MARGIN_MIN_US, a share of the
+// step]. A frame like the last is not sent; its cost is counted with what sending one costs lately.
+constexpr double COST_SAFETY = 1.5;
+constexpr double WAKE_ROOM_US = 1000;
+constexpr double MARGIN_MIN_US = 2000;
+constexpr double MARGIN_MAX_SHARE = 0.75;
+constexpr double FIRST_SEND_US = 2000;     // assumed before any frame has been sent
+constexpr double COST_DECAY_FRAMES = 120;  // a high falls back over some two seconds
+
 bool vsyncPaces = false;
 Uint64 period = 0;  // one step in performance-counter ticks
+double ticksPerUs = 1;
 Uint64 nextSlot = 0;
 bool scheduled = false;
+
+bool lateInput = true;
+bool readLate = false;  // this frame's input was read at its wake-up
+bool freshSchedule = false;  // the first frame of a schedule: its cost is a start's, not counted
+Uint64 wakeUp = 0;      // when this frame meant to wake
+Uint64 sendStart = 0;   // when this frame's presentation began
+double costHigh = 0;    // ticks: decaying highs of a frame's whole cost and of sending one
+double sendHigh = 0;
+Uint64 margin = 0;
 
 int probeFrames = 0;
 Uint64 probeStart = 0;
@@ -33,15 +62,16 @@ Uint64 probeStart = 0;
 bool fpsLog = false;
 Uint32 fpsWindowStart = 0;
 int fpsFrames = 0;
+long long framesPaced = 0;
+long long framesLate = 0;
 
 Uint64 Now() { return SDL_GetPerformanceCounter(); }
 
 // SDL_Delay sleeps whole milliseconds and may oversleep a little, so it sleeps to within
 // SLEEP_MARGIN_US of the slot; a short microsecond sleep and a few yields finish the wait.
 void WaitUntil(Uint64 slot) {
-  const Uint64 ticksPerUs = std::max<Uint64>(1, SDL_GetPerformanceFrequency() / 1000000);
   for (Uint64 now = Now(); now < slot; now = Now()) {
-    Uint64 leftUs = (slot - now) / ticksPerUs;
+    Uint64 leftUs = Uint64(double(slot - now) / ticksPerUs);
     if (leftUs > SLEEP_MARGIN_US + 1000)
       SDL_Delay(Uint32((leftUs - SLEEP_MARGIN_US) / 1000));
     else if (leftUs > FINISH_SPIN_US)
@@ -63,13 +93,37 @@ void ProbeVsync(Uint64 now) {
   probeFrames = 0;
 }
 
+void SetMargin() {
+  const double us = std::clamp(costHigh / ticksPerUs * COST_SAFETY + WAKE_ROOM_US, MARGIN_MIN_US,
+                               MARGIN_MAX_SHARE * double(period) / ticksPerUs);
+  margin = Uint64(us * ticksPerUs);
+}
+
+// A new high counts at once; below it the high falls back a little each frame.
+void Track(double& high, double value) {
+  high = value > high ? value : high - (high - value) / COST_DECAY_FRAMES;
+}
+
+void BookCost(Uint64 now, bool sent) {
+  const double frame = double(std::max(sendStart, wakeUp) - wakeUp);
+  if (sent) Track(sendHigh, double(now - std::max(sendStart, wakeUp)));
+  Track(costHigh, frame + (sent ? double(now - std::max(sendStart, wakeUp)) : sendHigh));
+  SetMargin();
+}
+
 void LogSteps() {
   ++fpsFrames;
   Uint32 now = SDL_GetTicks();
   Uint32 spent = now - fpsWindowStart;
   if (spent < FPS_LOG_INTERVAL_MS) return;
-  fprintf(stderr, "varnox: %.2f steps/s (%s)\n", fpsFrames * 1000.0 / spent,
-          vsyncPaces ? "vsync" : "timer");
+  if (lateInput)
+    fprintf(stderr,
+            "varnox: %.2f steps/s (%s, input read %.1f ms before the deadline), %lld late\n",
+            fpsFrames * 1000.0 / spent, vsyncPaces ? "vsync" : "timer",
+            double(margin) / ticksPerUs / 1000.0, framesLate);
+  else
+    fprintf(stderr, "varnox: %.2f steps/s (%s, input read at the frame's start), %lld late\n",
+            fpsFrames * 1000.0 / spent, vsyncPaces ? "vsync" : "timer", framesLate);
   fpsFrames = 0;
   fpsWindowStart = now;
 }
@@ -81,34 +135,86 @@ namespace sdl {
 void PacingStart(bool vsync) {
   vsyncPaces = vsync;
   period = Uint64(double(SDL_GetPerformanceFrequency()) / STEPS_PER_SECOND);
+  ticksPerUs = std::max(1.0, double(SDL_GetPerformanceFrequency()) / 1e6);
   scheduled = false;
   probeFrames = 0;
+  lateInput = GetDisplayPreferences().delayInput;
+  readLate = false;
+  sendHigh = costHigh = FIRST_SEND_US * ticksPerUs;
+  SetMargin();
   const char* log = getenv("VARNOX_FPS_LOG");
   fpsLog = log != nullptr && log[0] != '\0' && log[0] != '0';
   fpsWindowStart = SDL_GetTicks();
   fpsFrames = 0;
+  framesPaced = framesLate = 0;
 }
 
+void PacingStop() {
+  if (fpsLog) fprintf(stderr, "varnox: %lld frames paced, %lld late\n", framesPaced, framesLate);
+}
+
+bool PacingByVsync() { return vsyncPaces; }
+
+void PacingBeforeInput() {
+  if (!lateInput) return;
+  Uint64 now = Now();
+  if (!scheduled) {
+    if (vsyncPaces) return;  // the first retrace is not known until a present returns
+    nextSlot = now + margin;
+    scheduled = true;
+    freshSchedule = true;
+  }
+  wakeUp = nextSlot > margin ? nextSlot - margin : 0;
+  if (now < wakeUp)
+    WaitUntil(wakeUp);
+  else
+    wakeUp = now;  // already past it: the cost counts from here
+  readLate = true;
+}
+
+void PacingPresentStarts() { sendStart = Now(); }
+
 void PacingWait() {
-  if (vsyncPaces) return;
+  if (vsyncPaces || readLate) return;
   Uint64 now = Now();
   if (!scheduled || now > nextSlot) {
+    if (scheduled) ++framesLate;
     nextSlot = now;  // late or first frame: start the schedule from here
     scheduled = true;
   }
   WaitUntil(nextSlot);
 }
 
-void PacingPresented() {
-  if (vsyncPaces)
-    ProbeVsync(Now());
-  else
+void PacingPresented(bool sent) {
+  const Uint64 now = Now();
+  ++framesPaced;
+  if (readLate) {
+    if (!freshSchedule) BookCost(now, sent);
+    freshSchedule = false;
+    const bool late = vsyncPaces ? now > nextSlot + period / 2 : now > nextSlot;
+    if (late) ++framesLate;
+    // A frame a little late keeps the schedule (the next one has its whole slot less the overrun);
+    // one late by half a step or more has slowed the game, and the schedule starts from it.
+    if (vsyncPaces)
+      nextSlot = std::max(nextSlot + period, now + period);
+    else
+      nextSlot = now > nextSlot + period / 2 ? now + period : nextSlot + period;
+    readLate = false;
+  } else if (vsyncPaces) {
+    if (lateInput) {  // the first present under vsync: the retraces' phase is known from here
+      nextSlot = now + period;
+      scheduled = true;
+    }
+  } else {
     nextSlot += period;
+  }
+  if (vsyncPaces) ProbeVsync(now);
   if (fpsLog) LogSteps();
 }
 
 void PacingRestart() {
   scheduled = false;
+  readLate = false;
   probeFrames = 0;
 }
 

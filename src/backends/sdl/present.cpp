@@ -3,15 +3,18 @@
 //
 // A GL renderer on Mesa's software rasterisers (llvmpipe, softpipe, swrast) spends most of a core
 // on a 240x320 frame; scaling the pixels ourselves and handing them to the window system (X's
-// shared-memory put) costs a small part of that.
+// shared-memory put), or on a remote display letting the X server scale them (server_scale.cpp),
+// costs a small part of that.
 #include <strings.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <string>
 
 #include "sdl_backend.h"
+#include "upscale.h"
 
 namespace {
 
@@ -36,28 +39,18 @@ bool AnyGpuDevice() {
   return false;
 }
 
-// Whole pixels: each canvas pixel becomes a scale x scale square, the picture centred, the rest
-// black. The borders are painted only when the surface is new or has changed size.
-void Upscale(const uint32_t* pixels, int width, int height, SDL_Surface* surface) {
-  const int scale = std::max(1, std::min(surface->w / width, surface->h / height));
-  const int shownWidth = std::min(width * scale, surface->w);
-  const int shownHeight = std::min(height * scale, surface->h);
-  const int left = (surface->w - shownWidth) / 2, top = (surface->h - shownHeight) / 2;
+// Whole pixels, the picture centred and the rest black. The borders are painted only when the
+// surface is new or has changed size.
+void UpscaleInto(const uint32_t* pixels, int width, int height, SDL_Surface* surface) {
   if (surface != lastSurface || surface->w != lastWidth || surface->h != lastHeight) {
     SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
     lastSurface = surface;
     lastWidth = surface->w;
     lastHeight = surface->h;
   }
-  auto* base = static_cast<uint8_t*>(surface->pixels);
-  for (int y = 0; y < shownHeight; y += scale) {
-    const uint32_t* src = pixels + size_t(y / scale) * width;
-    auto* first = reinterpret_cast<uint32_t*>(base + size_t(top + y) * surface->pitch) + left;
-    for (int x = 0; x < shownWidth; ++x) first[x] = src[x / scale];
-    for (int copy = 1; copy < scale && y + copy < shownHeight; ++copy)
-      memcpy(base + size_t(top + y + copy) * surface->pitch + size_t(left) * 4, first,
-             size_t(shownWidth) * 4);
-  }
+  const PixelTarget target{static_cast<uint8_t*>(surface->pixels), size_t(surface->pitch),
+                           surface->w, surface->h};
+  Upscale(pixels, width, target, PlaceUpscaled(width, height, surface->w, surface->h));
 }
 
 }  // namespace
@@ -67,9 +60,10 @@ namespace sdl {
 PresentChoice ChoosePresenter() {
   const char* asked = getenv("VARNOX_PRESENT");
   if (asked != nullptr && strcasecmp(asked, "gpu") == 0) return PresentChoice::Renderer;
+  if (asked != nullptr && strcasecmp(asked, "server") == 0) return PresentChoice::Server;
   if (asked != nullptr && strcasecmp(asked, "cpu") == 0) return PresentChoice::Surface;
   if (asked != nullptr && strcasecmp(asked, "probe") == 0) return PresentChoice::TryRenderer;
-  return AnyGpuDevice() ? PresentChoice::TryRenderer : PresentChoice::Surface;
+  return AnyGpuDevice() ? PresentChoice::TryRenderer : PresentChoice::Cpu;
 }
 
 bool DrawsOnCpu(SDL_Renderer* renderer) {
@@ -103,7 +97,7 @@ void SurfaceDraw(SDL_Window* window, const uint32_t* pixels, int width, int heig
   SDL_Surface* surface = SDL_GetWindowSurface(window);
   if (surface == nullptr) return;
   if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
-  Upscale(pixels, width, height, surface);
+  UpscaleInto(pixels, width, height, surface);
   if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
 }
 

@@ -3,6 +3,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <cstddef>
 #include <cstdint>
 
 namespace sdl {
@@ -16,21 +17,42 @@ void SetRotation(int degrees);  // turns the shown picture (rotation.h), reshapi
 bool WindowManagerRunning(SDL_Window* window);
 
 // Presenting without a GPU (present.cpp). The renderer is kept where a GPU may draw; where
-// none can (no GPU device, or the renderer draws on the CPU) the frame is scaled by us into the
-// window's surface. VARNOX_PRESENT=gpu, cpu or probe (make the renderer, ask what draws) overrides
-// the choice.
-enum class PresentChoice { Renderer, TryRenderer, Surface };
+// none can (no GPU device, or the renderer draws on the CPU) we scale the frame into the window's
+// surface, or, where the display is reached without shared memory, the X server scales it
+// (server_scale.cpp). VARNOX_PRESENT=gpu, server, cpu (our own upscale) or probe (make the
+// renderer, ask what draws) overrides the choice.
+enum class PresentChoice { Renderer, TryRenderer, Cpu, Server, Surface };
 PresentChoice ChoosePresenter();
 bool DrawsOnCpu(SDL_Renderer* renderer);  // llvmpipe, softpipe, swrast or SDL's own
 bool SurfaceStart(SDL_Window* window);    // false when the surface cannot take our pixels
 void SurfaceDraw(SDL_Window* window, const uint32_t* pixels, int width, int height);
 void SurfaceShow(SDL_Window* window);
 
-// Pacing (pacing.cpp). vsync: the renderer waits for a 60 Hz retrace on its own.
+// The X server's scaling (server_scale.cpp): false when the display cannot do it. Draw hands
+// over a frame, Show puts it on the window (and paints the borders, when asked).
+bool ServerScaleSavesCopies(SDL_Window* window);  // no shared memory with the X server
+bool ServerScaleStart(SDL_Window* window, int frameWidth, int frameHeight);
+void ServerScaleStop();
+void ServerScaleDraw(const uint32_t* pixels);
+void ServerScaleShow(int windowWidth, int windowHeight, bool paintBorders);
+
+// What goes to the window (redraw.cpp): a frame unlike the last one sent, or any frame once
+// the window lost its pixels. FrameIsNew remembers the frame when it says yes.
+void RedrawNeeded();
+bool RedrawPending();
+bool FrameIsNew(const uint32_t* frame, size_t count);
+
+// Pacing (pacing.cpp). vsync: the renderer waits for a 60 Hz retrace on its own. The input is
+// read late unless the display preferences say otherwise. VARNOX_FPS_LOG=1 logs the steps a second
+// and the frames presented after their deadline.
 void PacingStart(bool vsync);
-void PacingWait();     // before a paced present: waits for this frame's slot
-void PacingPresented();  // after a paced present: books the frame, plans the next slot
-void PacingRestart();  // after a pause: the next frame starts a fresh schedule
+void PacingStop();
+bool PacingByVsync();
+void PacingBeforeInput();  // at a frame's start, before its events: waits to read them late
+void PacingPresentStarts();  // a paced frame's presentation begins (overlay, compare, send)
+void PacingWait();         // before a paced present: waits for this frame's slot (input read early)
+void PacingPresented(bool sent);  // after a paced present: books the frame, plans the next slot
+void PacingRestart();      // after a pause: the next frame starts a fresh schedule
 
 // The window's identity for the desktop (identity.cpp).
 void SetWindowIcon(SDL_Window* window);  // the game's icon, from the picture built in

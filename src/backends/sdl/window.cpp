@@ -28,7 +28,11 @@ SDL_Renderer* renderer = nullptr;
 SDL_Texture* texture = nullptr;
 int frameWidth = 0;
 int frameHeight = 0;
-bool onSurface = false;  // frames go to the window's surface, scaled by us, not to the renderer
+// How frames reach the window: the renderer's texture, the X server's scaling, or our own
+// upscale into the window's surface.
+enum class Presenter { Renderer, Server, Surface };
+Presenter presenter = Presenter::Renderer;
+bool presenting = false;
 bool sdlStarted = false;
 const uint32_t* lastFrame = nullptr;  // the canvas, unchanged while no game frame runs
 // The picture as shown: the frame, turned when the preferences ask (rotation.h).
@@ -77,21 +81,55 @@ SDL_Renderer* MakeRenderer(bool vsync) {
   return made;
 }
 
-// Decides how frames reach the screen (see present.cpp): true for our own upscale into the
-// window's surface. A renderer made to find out what draws, and kept, is left in renderer.
-bool PresentOnSurface(bool vsync) {
+// Decides how frames reach the screen (see present.cpp). A renderer made to find out what
+// draws, and kept, is left in renderer.
+Presenter ChoosePresenter(bool vsync) {
   // A window surface, ours or SDL's software renderer's, is then backed by X's shared memory,
   // not by a GL texture (SDL would otherwise probe GL to decide).
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   sdl::PresentChoice choice = sdl::ChoosePresenter();
   if (choice == sdl::PresentChoice::TryRenderer) {
     renderer = MakeRenderer(vsync);
-    if (renderer == nullptr || !sdl::DrawsOnCpu(renderer)) return false;
+    if (renderer == nullptr || !sdl::DrawsOnCpu(renderer)) return Presenter::Renderer;
     SDL_DestroyRenderer(renderer);
     renderer = nullptr;
-    choice = sdl::PresentChoice::Surface;
+    choice = sdl::PresentChoice::Cpu;
   }
-  return choice == sdl::PresentChoice::Surface && sdl::SurfaceStart(window);
+  if (choice == sdl::PresentChoice::Cpu && sdl::ServerScaleSavesCopies(window))
+    choice = sdl::PresentChoice::Server;
+  if (choice == sdl::PresentChoice::Server &&
+      sdl::ServerScaleStart(window, shownWidth, shownHeight))
+    return Presenter::Server;
+  if (choice != sdl::PresentChoice::Renderer && sdl::SurfaceStart(window))
+    return Presenter::Surface;
+  return Presenter::Renderer;
+}
+
+// The shown picture onto the window: drawn now, shown after the pacing's wait.
+void Draw(const uint32_t* pixels) {
+  switch (presenter) {
+    case Presenter::Server: sdl::ServerScaleDraw(pixels); break;
+    case Presenter::Surface: sdl::SurfaceDraw(window, pixels, shownWidth, shownHeight); break;
+    case Presenter::Renderer:
+      SDL_UpdateTexture(texture, nullptr, pixels, shownWidth * int(sizeof(uint32_t)));
+      SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+      SDL_RenderClear(renderer);
+      SDL_RenderCopy(renderer, texture, nullptr, nullptr);
+      break;
+  }
+}
+
+void ShowDrawn(bool whole) {
+  switch (presenter) {
+    case Presenter::Server: {
+      int width = 0, height = 0;
+      SDL_GetWindowSize(window, &width, &height);
+      sdl::ServerScaleShow(width, height, whole);
+      break;
+    }
+    case Presenter::Surface: sdl::SurfaceShow(window); break;
+    case Presenter::Renderer: SDL_RenderPresent(renderer); break;
+  }
 }
 
 // With neither an X nor a Wayland display named, SDL would try each driver in turn (some print
@@ -122,6 +160,20 @@ void ChooseShape(int degrees) {
   shownHeight = RotatedHeight(frameWidth, frameHeight, shownRotation);
   delete[] turned;
   turned = shownRotation == ROTATE_NONE ? nullptr : new uint32_t[size_t(frameWidth) * frameHeight];
+}
+
+// The presenter follows the shown picture's shape (after a turn).
+void ReshapePresenter() {
+  switch (presenter) {
+    case Presenter::Server:
+      sdl::ServerScaleStop();
+      if (!sdl::ServerScaleStart(window, shownWidth, shownHeight) && sdl::SurfaceStart(window))
+        presenter = Presenter::Surface;
+      break;
+    case Presenter::Surface: sdl::SurfaceStart(window); break;
+    case Presenter::Renderer: MakeTexture(); break;
+  }
+  sdl::RedrawNeeded();
 }
 
 bool Fail(const char* what) {
@@ -176,6 +228,7 @@ void ToggleFullscreen() {
   preferences.fullscreen = fullscreen ? 1 : 0;
   SetWindowPreferences(preferences);
   ReportPreferenceChange(PreferenceChange::Fullscreen);
+  RedrawNeeded();
 }
 
 void SetRotation(int degrees) {
@@ -194,10 +247,7 @@ void SetRotation(int degrees) {
     const int fits = WindowScale(shownWidth, shownHeight, times);
     SDL_SetWindowSize(window, shownWidth * fits, shownHeight * fits);
   }
-  if (onSurface)
-    sdl::SurfaceStart(window);
-  else
-    MakeTexture();
+  ReshapePresenter();
   RedrawLastFrame();
   ReportPreferenceChange(PreferenceChange::Rotation);
 }
@@ -245,9 +295,9 @@ bool Open(int width, int height, const char* caption, bool windowed) {
   if (!windowed) EnterFullscreen();
 
   bool wantVsync = DisplayIs60Hz();
-  bool vsync = false;  // the surface is shown at once: the clock paces it
-  onSurface = PresentOnSurface(wantVsync);
-  if (!onSurface) {
+  bool vsync = false;  // the surface and the server's scaling are shown at once: the clock paces
+  presenter = ChoosePresenter(wantVsync);
+  if (presenter == Presenter::Renderer) {
     if (renderer == nullptr) renderer = MakeRenderer(wantVsync);
     if (renderer == nullptr) return Fail("SDL_CreateRenderer");
     SDL_RendererInfo info;
@@ -259,6 +309,8 @@ bool Open(int width, int height, const char* caption, bool windowed) {
     SDL_RenderClear(renderer);
     SDL_RenderPresent(renderer);
   }
+  presenting = true;
+  sdl::RedrawNeeded();
   sdl::WatchWindowEvents(window);  // after the renderer, which may have made a new X window
   sdl::InputStart();
   sdl::AudioStart();
@@ -270,6 +322,8 @@ void Close() {
   if (!sdlStarted) return;
   sdl::AudioStop();
   sdl::InputStop();
+  if (presenting) sdl::PacingStop();
+  sdl::ServerScaleStop();
   if (texture != nullptr) SDL_DestroyTexture(texture);
   if (renderer != nullptr) SDL_DestroyRenderer(renderer);
   if (window != nullptr) SDL_DestroyWindow(window);
@@ -279,41 +333,33 @@ void Close() {
   lastFrame = nullptr;
   delete[] turned;
   turned = nullptr;
-  onSurface = false;
+  presenting = false;
   sdl::StopQuitOnHangUp();
   SDL_Quit();
   sdlStarted = false;
 }
 
 void Show(const uint32_t* pixels, int width, int height, bool paced) {
-  if ((texture == nullptr && !onSurface) || pixels == nullptr || width != frameWidth ||
-      height != frameHeight)
-    return;
+  if (!presenting || pixels == nullptr || width != frameWidth || height != frameHeight) return;
   lastFrame = pixels;
   if (paced && PlaybackSkipsPresent()) {
     sdl::InputFrameDone();
     return;
   }
+  if (paced) sdl::PacingPresentStarts();
   pixels = OverlayCompose(pixels, SDL_GetTicks());
-  if (turned != nullptr) {
+  // A picture like the last one sent is not sent again, but vsync paces only by presents.
+  const bool whole = sdl::RedrawPending();
+  const bool send = sdl::FrameIsNew(pixels, size_t(width) * height) || sdl::PacingByVsync();
+  if (send && turned != nullptr) {
     RotateFrame(pixels, width, height, shownRotation, turned);
     pixels = turned;
   }
-  if (onSurface) {
-    sdl::SurfaceDraw(window, pixels, shownWidth, shownHeight);
-  } else {
-    SDL_UpdateTexture(texture, nullptr, pixels, shownWidth * int(sizeof(uint32_t)));
-    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-    SDL_RenderClear(renderer);
-    SDL_RenderCopy(renderer, texture, nullptr, nullptr);
-  }
+  if (send) Draw(pixels);
   if (paced) sdl::PacingWait();
-  if (onSurface)
-    sdl::SurfaceShow(window);
-  else
-    SDL_RenderPresent(renderer);
+  if (send) ShowDrawn(whole);
   if (!paced) return;
-  sdl::PacingPresented();
+  sdl::PacingPresented(send);
   sdl::InputFrameDone();
 }
 

@@ -350,7 +350,7 @@ mergeInto(LibraryManager.library, {
     canvas.height = height;
     VX.ctx = canvas.getContext('2d', {alpha: false});
     if (!VX.ctx) return 0;
-    VX.image = VX.ctx.createImageData(width, height);
+    VX.image = null;
     document.title = UTF8ToString(caption) || document.title;
     VX.HID = VX.hidCodes();
     VX.listen(window, 'keydown', VX.onKeyDown);
@@ -377,11 +377,17 @@ mergeInto(LibraryManager.library, {
     VX.audio = null;
   },
 
+  // The ImageData is a view of the picture's bytes in the game's memory, made again only when that
+  // memory has grown (which replaces its buffer): the put reads the picture where the game wrote it.
   varnox_canvas_show__deps: ['$VX'],
   varnox_canvas_show: function(rgba, width, height) {
     if (!VX.ctx) return;
-    VX.image.data.set(HEAPU8.subarray(rgba, rgba + width * height * 4));
-    VX.ctx.putImageData(VX.image, 0, 0);
+    var image = VX.image;
+    if (!image || image.data.buffer !== HEAPU8.buffer || image.data.byteOffset !== rgba ||
+        image.width !== width || image.height !== height)
+      VX.image = image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba,
+                                                             width * height * 4), width, height);
+    VX.ctx.putImageData(image, 0, 0);
   },
 
   varnox_game_ended__deps: ['$VX'],

@@ -1,6 +1,12 @@
 // window.cpp -- the web backend's picture: the page's canvas, presenting frames with the overlay
 // over them, closing.
+//
+// A picture like the last one shown is not put again (the canvas keeps its pixels). A new one is
+// turned from ARGB into the canvas's R G B A byte order straight into the buffer the page's
+// ImageData is a view of, so the page puts it without copying it first.
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -13,20 +19,37 @@
 
 namespace {
 
-constexpr int BYTES_PER_PIXEL = 4;
+constexpr size_t COMPARE_CHUNK = 240;  // pixels: a row of the canvas
 
-std::vector<uint8_t> rgba;  // the frame in the canvas's byte order, R G B A
+// In the canvas's byte order, R G B A, as little-endian words.
+std::vector<uint32_t> rgba;      // the picture shown, which the page's ImageData views
+std::vector<uint32_t> keptRgba;  // a frame kept for the scripted mode
+std::vector<uint32_t> shown;     // the picture shown, as composed (ARGB)
+bool anyShown = false;
 const uint32_t* lastFrame = nullptr;  // the canvas, unchanged while no game frame runs
 
-void ToRgba(const uint32_t* pixels, size_t count) {
+void ToRgba(const uint32_t* pixels, uint32_t* out, size_t count) {
   for (size_t i = 0; i < count; ++i) {
     const uint32_t argb = pixels[i];
-    uint8_t* out = &rgba[i * BYTES_PER_PIXEL];
-    out[0] = uint8_t(argb >> 16);
-    out[1] = uint8_t(argb >> 8);
-    out[2] = uint8_t(argb);
-    out[3] = 0xff;
+    out[i] = 0xff000000u | (argb & 0x00ff00u) | ((argb >> 16) & 0xffu) | ((argb & 0xffu) << 16);
   }
+}
+
+// True when the picture differs from the last one shown; then, from its first row that differs,
+// it is kept and turned into rgba.
+bool TakeNewPicture(const uint32_t* picture, size_t count) {
+  size_t same = 0;
+  if (anyShown)
+    while (same < count) {
+      const size_t chunk = std::min(COMPARE_CHUNK, count - same);
+      if (memcmp(shown.data() + same, picture + same, chunk * sizeof *picture) != 0) break;
+      same += chunk;
+    }
+  anyShown = true;
+  if (same == count) return false;
+  memcpy(shown.data() + same, picture + same, (count - same) * sizeof *picture);
+  ToRgba(picture + same, rgba.data() + same, count - same);
+  return true;
 }
 
 }  // namespace
@@ -42,7 +65,8 @@ void RedrawLastFrame() {
 namespace backend {
 
 bool Open(int width, int height, const char* caption, bool) {
-  rgba.assign(size_t(width) * height * BYTES_PER_PIXEL, 0);
+  for (auto* buffer : {&rgba, &keptRgba, &shown}) buffer->assign(size_t(width) * height, 0);
+  anyShown = false;
   if (varnox_canvas_open(width, height, Cp932ToUtf8(caption).c_str()) == 0) return false;
   web::InputStart();
   return true;
@@ -55,17 +79,17 @@ void Close() {
 
 void Show(const uint32_t* pixels, int width, int height, bool paced) {
   const size_t count = size_t(width) * height;
-  if (rgba.size() < count * BYTES_PER_PIXEL) return;
+  if (rgba.size() != count) return;
   lastFrame = pixels;
   const int frame = TraceFrame();
   // A kept frame is the game's own, as the runner's shots are: without the overlay, shown or not.
   if (paced && web::FrameKept(frame)) {
-    ToRgba(pixels, count);
-    varnox_keep_frame(frame, rgba.data(), width, height);
+    ToRgba(pixels, keptRgba.data(), count);
+    varnox_keep_frame(frame, reinterpret_cast<const uint8_t*>(keptRgba.data()), width, height);
   }
   if (paced && web::PresentSkipped(frame)) return;
-  ToRgba(OverlayCompose(pixels, TicksMs()), count);
-  varnox_canvas_show(rgba.data(), width, height);
+  if (TakeNewPicture(OverlayCompose(pixels, TicksMs()), count))
+    varnox_canvas_show(reinterpret_cast<const uint8_t*>(rgba.data()), width, height);
   if (paced) web::PaceFrame();
 }
 

@@ -5,6 +5,7 @@
 
 namespace {
 WindowPreferences windowPreferences;
+DisplayPreferences displayPreferences;
 SoundPreferences soundPreferences;
 InputBindings inputBindings = DefaultBindings();
 std::function<void(PreferenceChange)> changeHandler;
@@ -33,6 +34,11 @@ void SetWindowPreferences(const WindowPreferences& preferences) {
   windowPreferences = preferences;
 }
 const WindowPreferences& GetWindowPreferences() { return windowPreferences; }
+
+void SetDisplayPreferences(const DisplayPreferences& preferences) {
+  displayPreferences = preferences;
+}
+const DisplayPreferences& GetDisplayPreferences() { return displayPreferences; }
 
 void SetSoundPreferences(const SoundPreferences& preferences) { soundPreferences = preferences; }
 const SoundPreferences& GetSoundPreferences() { return soundPreferences; }

@@ -1,5 +1,5 @@
 // preferences.h -- what the program around the game sets in the platform before LibInit: the
-// window's mode and size, the sound levels and the key and pad bindings (from the command line
+// window's mode and size, when frames read their input, the sound levels and the key and pad bindings (from the command line
 // and the settings file); and how the platform reports a setting the player changed in play.
 //
 // The platform knows no file format: the app reads and writes the settings file, the backend only
@@ -15,6 +15,12 @@ struct WindowPreferences {
   int scale = 0;        // the window at scale x 240x320, at most what fits; 0 the largest that fits
   int rotate = 0;       // the picture turned 0, 90 (clockwise) or 270 degrees (rotation.h)
   bool hitbox = false;  // the ship's hit area outlined (hitbox.h)
+};
+
+// When a frame reads its input. delayInput: just before the frame's deadline, by a margin the
+// backend measures; otherwise at the start of the frame's slot.
+struct DisplayPreferences {
+  bool delayInput = true;
 };
 
 constexpr int VOLUME_MAX = 100;
@@ -43,6 +49,8 @@ InputBindings DefaultBindings();
 
 void SetWindowPreferences(const WindowPreferences& preferences);
 const WindowPreferences& GetWindowPreferences();
+void SetDisplayPreferences(const DisplayPreferences& preferences);
+const DisplayPreferences& GetDisplayPreferences();
 void SetSoundPreferences(const SoundPreferences& preferences);
 const SoundPreferences& GetSoundPreferences();
 void SetInputBindings(const InputBindings& bindings);

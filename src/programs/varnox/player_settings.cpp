@@ -67,6 +67,7 @@ void UsePlayerSettings(const GameOptions& options) {
   window.rotate = options.rotate >= 0 ? options.rotate : settings.rotate;
   window.hitbox = settings.hitbox;
   SetWindowPreferences(window);
+  SetDisplayPreferences(settings.display);
   SetSoundPreferences(settings.sound);
   SetInputBindings(settings.bindings);
 }

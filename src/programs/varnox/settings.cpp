@@ -73,6 +73,13 @@ bool ParseYesNo(const std::string& text, bool& value) {
   return true;
 }
 
+bool ParseInputDelay(const std::string& text, bool& delay) {
+  const std::string word = Lower(text);
+  if (word != "auto" && word != "off") return false;
+  delay = word == "auto";
+  return true;
+}
+
 bool ParseNumber(const std::string& text, int low, int high, int& value) {
   if (text.empty() || text.size() > 6) return false;
   char* end = nullptr;
@@ -189,8 +196,8 @@ void SettingsFile::Parse(const std::string& text, std::vector<std::string>& prob
     if (line.empty() || line[0] == ';') continue;
     if (line.front() == '[') {
       section = line.back() == ']' ? Lower(Trim(line.substr(1, line.size() - 2))) : "";
-      knownSection = section == "window" || section == "sound" || section == "keys" ||
-                     section == "pad" || section == "board";
+      knownSection = section == "window" || section == "display" || section == "sound" ||
+                     section == "keys" || section == "pad" || section == "board";
       if (!knownSection) report.Line(number, "unknown section " + line);
       continue;
     }
@@ -221,6 +228,9 @@ void SettingsFile::Parse(const std::string& text, std::vector<std::string>& prob
       ok = ParseNumber(value, 0, 270, settings_.rotate) && RotationIsValid(settings_.rotate);
       if (!ok) settings_.rotate = 0;
       problem = "rotate wants 0, 90 or 270, not '" + value + "'";
+    } else if (section == "display" && name == "input_delay") {
+      ok = ParseInputDelay(value, settings_.display.delayInput);
+      problem = "input_delay wants auto or off, not '" + value + "'";
     } else if (section == "sound" && (name == "music" || name == "effects")) {
       ok = ParseNumber(value, 0, VOLUME_MAX, name == "music" ? settings_.sound.music
                                                              : settings_.sound.effects);

@@ -3,6 +3,7 @@
 //
 //   [window]  fullscreen = yes|no, scale = 0..64 (0: the largest that fits), rotate = 0|90|270,
 //             hitbox = on|off
+//   [display] input_delay = auto|off (read the input just before the deadline, or at the start)
 //   [sound]   music = 0..100, effects = 0..100
 //   [keys]    up, down, left, right, fire, fire2, pause = key names, comma-separated
 //   [pad]     the same actions = pad button names (a, b, start, dpup, ...)
@@ -29,6 +30,7 @@ struct Settings {
   int scale = 0;
   int rotate = 0;
   bool hitbox = false;
+  DisplayPreferences display;
   SoundPreferences sound;
   InputBindings bindings = DefaultBindings();
   BoardSettings board;
