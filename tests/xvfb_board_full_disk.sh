@@ -32,5 +32,6 @@ wait "$reader"
 [ "$(grep -c 'outbox' "$tmp/full.log")" -eq 1 ] &&
   grep -q "cannot keep the replay in the outbox: .*; sending it anyway" "$tmp/full.log" ||
   fail "not one line about the outbox: $(cat "$tmp/full.log")"
-[ -z "$(find "$XDG_DATA_HOME" -type f)" ] || fail "a full disk left files behind: $(find "$XDG_DATA_HOME" -type f)"
+left=$(find "$XDG_DATA_HOME" -type f ! -name "*.lock")
+[ -z "$left" ] || fail "a full disk left files behind: $left"
 echo "PASS"

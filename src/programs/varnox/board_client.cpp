@@ -42,61 +42,59 @@ bool BoardClient::Pause(int milliseconds) {
 
 Posted BoardClient::EnsureToken(std::string& problem, bool& busy) {
   if (haveToken_) return Posted::Taken;
-  const std::string path = BoardTokenPath();
-  if (path.empty()) {
-    problem = "no home folder (neither XDG_CONFIG_HOME nor HOME is set) to keep a token in";
-    return Posted::Kept;
-  }
-  // Another copy of the game may be registering this very name: wait for it, then read its file.
-  BoardTokenLock lock(path);
-  BoardToken saved;
-  std::string notice;
-  if (LoadBoardToken(path, saved, notice) == TokenFile::Read && saved.url == base_ &&
-      saved.name == name_) {
-    if (saved.nameTaken) {
-      problem = "the name " + name_ + " is taken on this board; choose another [board] name";
-      return Posted::NameTaken;
-    }
-    token_ = saved;
-    haveToken_ = true;
-    return Posted::Taken;
-  }
+  // Under the token file's lock: another copy of the game registering this very name is waited
+  // for, and its token then read.
+  Posted outcome = Posted::Kept;
+  std::string notice, error;
+  const bool edited = EditBoardToken(
+      [&](bool read, BoardToken& token) {
+        if (read && token.url == base_ && token.name == name_) {
+          outcome = token.nameTaken ? Posted::NameTaken : Posted::Taken;
+          token_ = token;
+          return false;
+        }
+        outcome = Register(token, problem, busy);
+        return outcome != Posted::Kept;
+      },
+      notice, error);
   if (!notice.empty()) notes_.push_back(notice);
+  if (!edited && outcome != Posted::Kept) notes_.push_back("cannot keep the board token: " + error);
+  if (!edited && outcome == Posted::Kept && problem.empty()) problem = error;
+  if (outcome == Posted::NameTaken)
+    problem = "the name " + name_ + " is taken on this board; choose another [board] name";
+  haveToken_ = outcome == Posted::Taken;
+  return outcome;
+}
 
+Posted BoardClient::Register(BoardToken& token, std::string& problem, bool& busy) {
   HttpCall call;
   call.method = "POST";
   call.url = base_ + "/api/v1/players";
   call.contentType = "application/json";
   call.body = nlohmann::json{{"name", name_}}.dump();
   const HttpAnswer answer = BoardCall(call, stop_);
-  BoardToken fresh;
-  fresh.url = base_;
-  fresh.name = name_;
+  token = BoardToken{};
+  token.url = base_;
+  token.name = name_;
+  Registration registration;
   std::string error;
   if (!answer.reached) {
-    problem = error = answer.error;
+    problem = answer.error;
   } else if (answer.status == 409) {
-    fresh.nameTaken = true;
-    problem = "the name " + name_ + " is taken on this board; choose another [board] name";
+    token.nameTaken = true;
+    return Posted::NameTaken;
   } else if (answer.status != 201) {
     busy = Busy(answer.status);
     problem = "registering the name: " + Answered(answer);
+  } else if (!ParseRegistration(answer.body, registration, error)) {
+    problem = "registering the name: " + error;
   } else {
-    Registration registration;
-    if (!ParseRegistration(answer.body, registration, error)) {
-      problem = "registering the name: " + error;
-    } else {
-      fresh.player = registration.player;
-      fresh.token = registration.token;
-    }
+    token.player = registration.player;
+    token.token = registration.token;
+    token_ = token;
+    return Posted::Taken;
   }
-  if (!problem.empty() && !fresh.nameTaken) return Posted::Kept;
-  if (!SaveBoardToken(path, fresh, error))
-    notes_.push_back("cannot keep the board token: " + error);
-  if (fresh.nameTaken) return Posted::NameTaken;
-  token_ = fresh;
-  haveToken_ = true;
-  return Posted::Taken;
+  return Posted::Kept;
 }
 
 PostResult BoardClient::Post(const std::string& text) {

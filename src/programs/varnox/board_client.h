@@ -76,6 +76,7 @@ class BoardClient {
   std::vector<std::string> notes_;
 
   Posted EnsureToken(std::string& problem, bool& busy);
+  Posted Register(BoardToken& token, std::string& problem, bool& busy);
   void FindRank(RunVerdict& run);
   bool Pause(int milliseconds);  // false when stopped
 };

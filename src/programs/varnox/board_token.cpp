@@ -1,17 +1,8 @@
 // board_token.cpp -- reading, writing and setting aside the board token file.
 #include "board_token.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
 #include <ctime>
-#include <vector>
 
-#include "base/file_write.h"
-#include "base/regular_file.h"
 #include "board_address.h"
 #include "programs/common/xdg_files.h"
 #include "replay_folder.h"
@@ -80,41 +71,27 @@ std::string BoardTokenPath() {
   return folder.empty() ? "" : folder + "/board-token";
 }
 
-TokenFile LoadBoardToken(const std::string& path, BoardToken& token, std::string& notice) {
-  std::string text, error;
-  bool missing = false;
-  if (!ReadRegularFile(path, BOARD_TOKEN_MAX_BYTES, text, error, &missing)) {
-    if (missing) return TokenFile::Missing;
-  } else if (ParseBoardToken(text, token, error)) {
-    return TokenFile::Read;
+bool EditBoardToken(const std::function<bool(bool read, BoardToken& token)>& change,
+                    std::string& notice, std::string& error) {
+  const std::string path = BoardTokenPath();
+  if (path.empty()) {
+    error = "no home folder (neither XDG_CONFIG_HOME nor HOME is set) to keep a token in";
+    return false;
   }
   timespec now{};
   clock_gettime(CLOCK_REALTIME, &now);
-  const std::string aside = path + ".damaged-" + FileStamp(now);
-  if (rename(path.c_str(), aside.c_str()) == 0)
-    notice = path + " is damaged (" + error + "); kept it as " + aside + " and registering again";
-  else
-    notice = path + " is damaged (" + error + ") and cannot be set aside: " + strerror(errno);
-  return TokenFile::Damaged;
-}
-
-bool SaveBoardToken(const std::string& path, const BoardToken& token, std::string& error) {
-  const size_t slash = path.rfind('/');
-  if (slash != std::string::npos && slash > 0 && !MakeFolders(path.substr(0, slash), error))
-    return false;
-  return WriteFileAtomically(path, FormatBoardToken(token), error);
-}
-
-BoardTokenLock::BoardTokenLock(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  std::string ignored;
-  if (slash != std::string::npos && slash > 0) MakeFolders(path.substr(0, slash), ignored);
-  fd_ = open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-  if (fd_ >= 0)
-    while (flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
-    }
-}
-
-BoardTokenLock::~BoardTokenLock() {
-  if (fd_ >= 0) close(fd_);
+  return EditOwnFile(
+      path, BOARD_TOKEN_MAX_BYTES, FileStamp(now),
+      [&](const FoundFile& found) {
+        FileChange edit;
+        BoardToken token;
+        std::string why = found.problem;
+        const bool read = found.readable && ParseBoardToken(found.text, token, why);
+        edit.write = change(read, token);
+        edit.keepAside = found.present && !read;
+        edit.problem = path + " is damaged (" + why + ")";
+        edit.text = FormatBoardToken(token);
+        return edit;
+      },
+      notice, error);
 }

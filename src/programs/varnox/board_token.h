@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 struct BoardToken {
@@ -32,23 +33,10 @@ bool ParseBoardToken(const std::string& text, BoardToken& token, std::string& er
 // The token file (empty when there is no config folder).
 std::string BoardTokenPath();
 
-enum class TokenFile { Missing, Read, Damaged };
-
-// Reads path. A damaged file is renamed to path.damaged-STAMP; notice then says so in one line.
-TokenFile LoadBoardToken(const std::string& path, BoardToken& token, std::string& notice);
-
-// Writes path atomically, mode 0600. False with error set when it could not.
-bool SaveBoardToken(const std::string& path, const BoardToken& token, std::string& error);
-
-// Holds an advisory lock on path.lock while it lives, so that two copies of the game never
-// register the same name at once. Waits for the other copy.
-class BoardTokenLock {
- public:
-  explicit BoardTokenLock(const std::string& path);
-  ~BoardTokenLock();
-  BoardTokenLock(const BoardTokenLock&) = delete;
-  BoardTokenLock& operator=(const BoardTokenLock&) = delete;
-
- private:
-  int fd_ = -1;
-};
+// Reads the token file, changes it and writes it back as one step, under the lock every copy of
+// the game takes for its own files (programs/common/xdg_files.h). change is given the token file
+// as found, read (true) or damaged (false; also when missing); it fills token and returns true to
+// write it. A damaged file is kept aside as board-token.damaged-STAMP before the new one is
+// written; notice then says so. False with error set when the file could not be written.
+bool EditBoardToken(const std::function<bool(bool read, BoardToken& token)>& change,
+                    std::string& notice, std::string& error);

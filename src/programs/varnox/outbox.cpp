@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "base/file_write.h"
 #include "programs/common/xdg_files.h"
 #include "records/replay_file.h"
 
@@ -42,13 +41,17 @@ std::string OutboxFolder() {
 
 bool OutboxPut(const std::string& name, const std::string& replay, std::string& error) {
   const std::string folder = OutboxFolder();
-  return MakeFolders(folder, error) && WriteFileAtomically(folder + "/" + name, replay, error);
+  return MakeOwnFolder(folder, error) && WriteOwnFile(folder + "/" + name, replay, error);
 }
 
 std::vector<std::string> OutboxWaiting() {
   std::vector<std::string> paths;
   const std::string folder = OutboxFolder();
-  DIR* dir = folder.empty() ? nullptr : opendir(folder.c_str());
+  std::string error;
+  // Sent files are deleted from it: only a real folder of the player's, never a link's target.
+  if (folder.empty() || !IsOwnFolderOrMissing(folder, error)) return paths;
+  RemoveStaleTemporaryFiles(folder);
+  DIR* dir = opendir(folder.c_str());
   if (dir == nullptr) return paths;
   while (const dirent* entry = readdir(dir))
     if (IsReplayName(entry->d_name)) paths.push_back(folder + "/" + entry->d_name);
