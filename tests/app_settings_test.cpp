@@ -147,10 +147,47 @@ TEST(Settings, TheReadmeExampleIsTheDefaults) {
 
 TEST(Settings, AKeyTakenFromADefaultLeavesIt) {
   std::vector<std::string> problems;
-  const Settings s = SettingsFile::FromText("s.ini", "[keys]\nup = Z\n", problems).settings();
+  const Settings s =
+      SettingsFile::FromText("s.ini", "[keys]\nup = W, Pause\n", problems).settings();
   EXPECT_TRUE(problems.empty());
-  EXPECT_EQ(s.bindings.keys[BIND_UP], Keys("Z"));
-  EXPECT_TRUE(s.bindings.keys[BIND_FIRE].empty());
+  EXPECT_EQ(s.bindings.keys[BIND_UP], Keys("W", "Pause"));
+  EXPECT_EQ(s.bindings.keys[BIND_PAUSE], Keys("P"));
+  EXPECT_EQ(s.bindings.keys[BIND_DOWN], Keys("Down"));
+}
+
+// A file never leaves an action without a key: the action keeps its default, taken back from the
+// line that took it, and the notice names that line.
+TEST(Settings, NoActionIsLeftKeyless) {
+  const struct {
+    const char* text;
+    BindingAction action;
+    std::vector<int> keeps;
+    std::vector<int> taker;  // what the taking action is left with
+    BindingAction takerAction;
+    const char* problem;
+  } cases[] = {
+      {"[keys]\n\nright = Right, Left\n", BIND_LEFT, Keys("Left"), Keys("Right"), BIND_RIGHT,
+       "s.ini:3: left keeps its key Left (it would have none)"},
+      {"[keys]\nup = Z\n", BIND_FIRE, Keys("Z"), Keys("Up"), BIND_UP,
+       "s.ini:2: fire keeps its key Z (it would have none)"},
+      {"[pad]\nfire = b\n", BIND_FIRE2, {PadButtonOfName("b")}, {PadButtonOfName("a")}, BIND_FIRE,
+       "s.ini:2: fire2 keeps its pad button b (it would have none)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::vector<std::string> problems;
+    const Settings s = SettingsFile::FromText("s.ini", c.text, problems).settings();
+    const bool pad = std::string(c.text).rfind("[pad]", 0) == 0;
+    const auto& table = pad ? s.bindings.buttons : s.bindings.keys;
+    EXPECT_EQ(table[c.action], c.keeps);
+    EXPECT_EQ(table[c.takerAction], c.taker);
+    ASSERT_FALSE(problems.empty());
+    EXPECT_NE(problems[0].find(c.problem), std::string::npos) << problems[0];
+    for (int action = 0; action < BIND_ACTION_COUNT; ++action) {
+      EXPECT_FALSE(s.bindings.keys[action].empty()) << action;
+      EXPECT_FALSE(s.bindings.buttons[action].empty()) << action;
+    }
+  }
 }
 
 TEST(Settings, ManyBadLinesAreCountedNotAllListed) {

@@ -27,6 +27,7 @@ music = 900
 INI
 
 start_game
+press Shift_L  # puts away the notes of the bad lines, which cover the title
 enter_play press j
 grep -q "settings.ini:8: unknown key 'Nosuchkey'" "$tmp/game.log" ||
   fail "the unknown key was not reported with its line: $(cat "$tmp/game.log")"

@@ -17,6 +17,7 @@
 #include "platform/key_record.h"
 #include "platform/platform.h"
 #include "platform/window/key_names.h"
+#include "platform/window/options_screen.h"
 #include "platform/window/overlay.h"
 #include "platform/window/playback.h"
 #include "platform/window/preferences.h"
@@ -160,15 +161,101 @@ bool VolumeKey(SDL_Scancode key) {
   return true;
 }
 
+// The direction a bound arrow key or pad button points on the screen, turned back into the
+// picture's own (the options screen is drawn turned with the game).
+int PictureArrow(int screenArrow) {
+  for (int gameArrow : {KEY_UP, KEY_DOWN, KEY_LEFT, KEY_RIGHT})
+    if (ScreenArrowFor(gameArrow, GetWindowPreferences().rotate) == screenArrow) return gameArrow;
+  return screenArrow;
+}
+
+// The options screen's input for an action (BIND_*), or false for none.
+bool OptionsInputOf(int action, bool pad, OptionsInput& input) {
+  const int arrows[] = {KEY_UP, KEY_DOWN, KEY_LEFT, KEY_RIGHT};
+  if (action >= BIND_UP && action <= BIND_RIGHT) {
+    switch (PictureArrow(arrows[action - BIND_UP])) {
+      case KEY_UP: input = OptionsInput::Up; break;
+      case KEY_DOWN: input = OptionsInput::Down; break;
+      case KEY_LEFT: input = OptionsInput::Left; break;
+      default: input = OptionsInput::Right; break;
+    }
+    return true;
+  }
+  if (action == BIND_FIRE || (action == BIND_FIRE2 && !pad)) {
+    input = OptionsInput::Confirm;
+    return true;
+  }
+  if (action == BIND_FIRE2) {  // a pad has no Escape: its second button goes back
+    input = OptionsInput::Back;
+    return true;
+  }
+  return false;
+}
+
+int ActionOfKey(int code) {
+  for (int action = 0; action < BIND_ACTION_COUNT; ++action)
+    if (Bound(GetInputBindings().keys[action], code)) return action;
+  return -1;
+}
+
+int ActionOfButton(int button) {
+  for (int action = 0; action < BIND_ACTION_COUNT; ++action)
+    if (Bound(GetInputBindings().buttons[action], button)) return action;
+  return -1;
+}
+
+// While paused: fire opens the options screen, and there the game's keys move through it.
+// True when the key was the screen's.
+bool PausedMenuKey(SDL_Scancode code) {
+  if (!paused) return false;
+  const int action = ActionOfKey(code);
+  if (!OptionsScreenOpen()) {
+    if (action != BIND_FIRE && action != BIND_FIRE2) return false;
+    OptionsScreenShow();
+    return true;
+  }
+  OptionsInput input;
+  if (code == SDL_SCANCODE_ESCAPE) {
+    OptionsScreenInput(OptionsInput::Back);
+  } else if (code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER) {
+    OptionsScreenInput(OptionsInput::Confirm);
+  } else if (action == BIND_PAUSE) {
+    return false;  // resumes, closing the screen
+  } else if (OptionsInputOf(action, false, input)) {
+    OptionsScreenInput(input);
+  }
+  return true;
+}
+
+bool PausedMenuButton(int button) {
+  if (!paused) return false;
+  const int action = ActionOfButton(button);
+  if (!OptionsScreenOpen()) {
+    if (action != BIND_FIRE) return false;
+    OptionsScreenShow();
+    return true;
+  }
+  if (action == BIND_PAUSE) return false;
+  OptionsInput input;
+  if (OptionsInputOf(action, true, input)) OptionsScreenInput(input);
+  return true;
+}
+
 void HandleKeyDown(const SDL_KeyboardEvent& key) {
   if (key.repeat) return;  // auto-repeat is no new press
   const SDL_Scancode code = key.keysym.scancode;
+  if (OptionsScreenWantsKey()) {
+    OptionsScreenCaptureKey(code);
+    return;
+  }
+  OverlayHideNotes();  // read: any key puts the start-up notes away
   if (FullscreenChord(key)) {
     sdl::ToggleFullscreen();
     return;
   }
   if (VolumeKey(code)) return;
   if (code == SDL_SCANCODE_TAB) PlaybackToggleSpeed();  // only a replay has speeds
+  if (PausedMenuKey(code)) return;
   if (Bound(GetInputBindings().keys[BIND_PAUSE], code)) {
     paused = !paused;
     return;
@@ -178,6 +265,11 @@ void HandleKeyDown(const SDL_KeyboardEvent& key) {
 }
 
 void HandleButtonDown(int button) {
+  if (OptionsScreenWantsButton()) {
+    OptionsScreenCaptureButton(button);
+    return;
+  }
+  if (PausedMenuButton(button)) return;
   if (Bound(GetInputBindings().buttons[BIND_PAUSE], button))
     paused = !paused;
   else
@@ -236,6 +328,7 @@ void StayPaused() {
     HandleEvents();
   }
   OverlaySetPaused(false);
+  OptionsScreenHide();
   sdl::AudioPause(false);
   const bool escape = pressedSinceFrame[ESCAPE_INDEX];
   pressedSinceFrame.fill(false);
@@ -255,6 +348,14 @@ std::string PauseHint() {
   return hint.empty() ? "Esc to quit" : hint + " to resume, Esc to quit";
 }
 
+void ShowPauseHints() {
+  OverlaySetPauseHint(PauseHint().c_str());
+  const std::vector<int>& fire = GetInputBindings().keys[BIND_FIRE];
+  const std::string options = (fire.empty() ? std::string("Fire") : KeyNameOfCode(fire.front())) +
+                              " for options";
+  OverlaySetPauseOptionsHint(options.c_str());
+}
+
 }  // namespace
 
 namespace sdl {
@@ -264,7 +365,15 @@ void InputStart() {
   paused = false;
   playingPad = -1;
   pressedSinceFrame.fill(false);
-  OverlaySetPauseHint(PauseHint().c_str());
+  ShowPauseHints();
+  OptionsHooks hooks;
+  hooks.toggleFullscreen = sdl::ToggleFullscreen;
+  hooks.setScale = sdl::SetWindowScale;
+  hooks.setRotation = sdl::SetRotation;
+  hooks.applyVolumes = sdl::AudioApplyVolumes;
+  hooks.largestScale = sdl::LargestWindowScale;
+  hooks.bindingsChanged = ShowPauseHints;
+  OptionsScreenSetHooks(hooks);
   TestPadStart();
 }
 

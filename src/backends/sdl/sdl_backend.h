@@ -12,6 +12,8 @@ namespace sdl {
 void ToggleFullscreen();
 void RedrawLastFrame();  // shows the last frame again, with the overlay as it is now
 void SetRotation(int degrees);  // turns the shown picture (rotation.h), reshaping the window
+void SetWindowScale(int scale);  // the window at scale x the picture (0: the largest that fits)
+int LargestWindowScale();        // the largest whole scale that fits the display
 
 // The window manager (window_manager.cpp): false only when an X11 display runs none.
 bool WindowManagerRunning(SDL_Window* window);

@@ -252,6 +252,21 @@ void SetRotation(int degrees) {
   ReportPreferenceChange(PreferenceChange::Rotation);
 }
 
+void SetWindowScale(int scale) {
+  if (window == nullptr || shownWidth == 0) return;
+  const int times = WindowScale(shownWidth, shownHeight, scale);
+  if (fullscreen) {  // taken up when the window comes back
+    windowedPlace.w = shownWidth * times;
+    windowedPlace.h = shownHeight * times;
+    return;
+  }
+  SDL_SetWindowSize(window, shownWidth * times, shownHeight * times);
+  if (onSurface) sdl::SurfaceStart(window);
+  RedrawLastFrame();
+}
+
+int LargestWindowScale() { return shownWidth > 0 ? WindowScale(shownWidth, shownHeight, 0) : 1; }
+
 void RedrawLastFrame() {
   if (lastFrame != nullptr) backend::Show(lastFrame, frameWidth, frameHeight, false);
 }

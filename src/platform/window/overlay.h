@@ -7,6 +7,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 // How long a notice stays up.
 constexpr uint32_t OVERLAY_NOTICE_MS = 1500;
@@ -16,6 +18,14 @@ constexpr uint32_t OVERLAY_NOTICE_MS = 1500;
 void OverlaySetPaused(bool paused);
 void OverlaySetPauseHint(const char* hint);
 void OverlaySetPauseDetail(const char* detail);
+
+// The pause screen's line that says how to open the options screen (options_screen.h).
+void OverlaySetPauseOptionsHint(const char* hint);
+
+// Notes for the player at start-up (a settings file's problems), in a box near the top, for
+// durationMs from the first frame shown, or until hidden.
+void OverlaySetNotes(std::vector<std::string> lines, uint32_t durationMs);
+void OverlayHideNotes();
 
 // A short message near the bottom for OVERLAY_NOTICE_MS from nowMs.
 void OverlayNotice(const char* text, uint32_t nowMs);

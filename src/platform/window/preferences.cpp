@@ -1,6 +1,8 @@
 // preferences.cpp -- the preferences the backend reads, and the handler of changes made in play.
 #include "preferences.h"
 
+#include <algorithm>
+
 #include "key_names.h"
 
 namespace {
@@ -10,6 +12,23 @@ SoundPreferences soundPreferences;
 InputBindings inputBindings = DefaultBindings();
 std::function<void(PreferenceChange)> changeHandler;
 }  // namespace
+
+const char* BindingActionName(int action) {
+  static constexpr const char* NAMES[BIND_ACTION_COUNT] = {"up",   "down",  "left", "right",
+                                                           "fire", "fire2", "pause"};
+  return action >= 0 && action < BIND_ACTION_COUNT ? NAMES[action] : "";
+}
+
+void BindSwapping(std::array<std::vector<int>, BIND_ACTION_COUNT>& table, int action, int code) {
+  const std::vector<int> previous = table[action];
+  for (int other = 0; other < BIND_ACTION_COUNT; ++other) {
+    if (other == action || std::erase(table[other], code) == 0) continue;
+    if (!previous.empty() && previous.front() != code &&
+        std::find(table[other].begin(), table[other].end(), previous.front()) == table[other].end())
+      table[other].insert(table[other].begin(), previous.front());
+  }
+  table[action] = {code};
+}
 
 InputBindings DefaultBindings() {
   InputBindings bindings;

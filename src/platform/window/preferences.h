@@ -37,6 +37,9 @@ enum BindingAction {
   BIND_UP, BIND_DOWN, BIND_LEFT, BIND_RIGHT, BIND_FIRE, BIND_FIRE2, BIND_PAUSE, BIND_ACTION_COUNT
 };
 
+// The actions' names, as settings.ini and the options screen write them ("up", "fire2", ...).
+const char* BindingActionName(int action);
+
 // Keys (key_names.h codes) and pad buttons (key_names.h numbers) for each action. The pad's left
 // stick always moves as the arrows do, beside whatever buttons are bound.
 struct InputBindings {
@@ -46,6 +49,11 @@ struct InputBindings {
 
 // Today's keys: the arrows, Z, Space, P or Pause; the d-pad, A, B, Start.
 InputBindings DefaultBindings();
+
+// Binds code (a key, or a button, of table) to action alone. An action that held it gives it up
+// and is given action's first code in exchange, so a code is never bound twice and no action is
+// left without one.
+void BindSwapping(std::array<std::vector<int>, BIND_ACTION_COUNT>& table, int action, int code);
 
 void SetWindowPreferences(const WindowPreferences& preferences);
 const WindowPreferences& GetWindowPreferences();
@@ -58,6 +66,9 @@ const InputBindings& GetInputBindings();
 
 // A setting the player changed in play. The backend stores the new value (Set*Preferences) and
 // then reports which one changed, so the app can save just that one.
-enum class PreferenceChange { Fullscreen, MusicVolume, EffectsVolume, Rotation, Hitbox };
+enum class PreferenceChange {
+  Fullscreen, MusicVolume, EffectsVolume, Rotation, Hitbox, WindowScale, Keys, PadButtons,
+  Everything  // the defaults restored
+};
 void SetPreferenceChangeHandler(std::function<void(PreferenceChange)> handler);
 void ReportPreferenceChange(PreferenceChange change);

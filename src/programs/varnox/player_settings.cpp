@@ -5,52 +5,99 @@
 #include <string>
 #include <vector>
 
+#include "platform/window/key_names.h"
+#include "platform/window/overlay.h"
 #include "platform/window/preferences.h"
 #include "programs/common/xdg_files.h"
 #include "settings.h"
 
 namespace {
 
+constexpr uint32_t SETTINGS_NOTES_MS = 8000;  // long enough to read a few lines; a key hides them
+
 SettingsFile settingsFile;
 bool settingsRead = false;
+
+// "varnox: /home/me/.config/varnox/settings.ini:3: unknown key 'Q'" is shown on the screen as
+// "settings.ini line 3: unknown key 'Q'".
+std::string NoteOf(const std::string& problem, const std::string& path) {
+  const std::string prefix = "varnox: " + path;
+  if (problem.rfind(prefix, 0) != 0) return problem.substr(problem.rfind("varnox: ", 0) == 0 ? 8 : 0);
+  std::string rest = problem.substr(prefix.size());
+  const size_t colon = rest.find(':', 1);
+  if (rest.size() > 1 && rest[0] == ':' && colon != std::string::npos &&
+      rest.find_first_not_of("0123456789", 1) == colon)
+    return "settings.ini line " + rest.substr(1, colon - 1) + ":" + rest.substr(colon + 1);
+  return "settings.ini" + rest;
+}
 
 void ReadSettingsFile() {
   settingsRead = true;
   const std::string folder = ConfigFolder();
   if (folder.empty()) return;
   std::vector<std::string> problems;
-  settingsFile = SettingsFile::Load(folder + "/settings.ini", problems);
-  for (const std::string& problem : problems) fprintf(stderr, "%s\n", problem.c_str());
+  const std::string path = folder + "/settings.ini";
+  settingsFile = SettingsFile::Load(path, problems);
+  std::vector<std::string> notes;
+  for (const std::string& problem : problems) {
+    fprintf(stderr, "%s\n", problem.c_str());
+    notes.push_back(NoteOf(problem, path));
+  }
+  if (!notes.empty()) OverlaySetNotes(std::move(notes), SETTINGS_NOTES_MS);
+}
+
+std::vector<SettingsChange> WindowLines() {
+  const WindowPreferences& window = GetWindowPreferences();
+  return {{"window", "fullscreen", SettingsYesNo(window.fullscreen == 1)},
+          {"window", "scale", std::to_string(window.scale)},
+          {"window", "rotate", std::to_string(window.rotate)},
+          {"window", "hitbox", window.hitbox ? "on" : "off"}};
+}
+
+std::vector<SettingsChange> SoundLines() {
+  return {{"sound", "music", std::to_string(GetSoundPreferences().music)},
+          {"sound", "effects", std::to_string(GetSoundPreferences().effects)}};
+}
+
+// keys: the [keys] lines, else the [pad] lines, every action's.
+std::vector<SettingsChange> BindingLines(bool keys) {
+  const InputBindings& bindings = GetInputBindings();
+  std::vector<SettingsChange> lines;
+  for (int action = 0; action < BIND_ACTION_COUNT; ++action) {
+    std::string names;
+    for (int code : keys ? bindings.keys[action] : bindings.buttons[action])
+      names += (names.empty() ? "" : ", ") + (keys ? KeyNameOfCode(code) : PadButtonNameOf(code));
+    lines.push_back({keys ? "keys" : "pad", BindingActionName(action), names});
+  }
+  return lines;
+}
+
+std::vector<SettingsChange> LinesOf(PreferenceChange change) {
+  const std::vector<SettingsChange> window = WindowLines(), sound = SoundLines();
+  switch (change) {
+    case PreferenceChange::Fullscreen: return {window[0]};
+    case PreferenceChange::WindowScale: return {window[1]};
+    case PreferenceChange::Rotation: return {window[2]};
+    case PreferenceChange::Hitbox: return {window[3]};
+    case PreferenceChange::MusicVolume: return {sound[0]};
+    case PreferenceChange::EffectsVolume: return {sound[1]};
+    case PreferenceChange::Keys: return BindingLines(true);
+    case PreferenceChange::PadButtons: return BindingLines(false);
+    case PreferenceChange::Everything: break;
+  }
+  std::vector<SettingsChange> all = window;
+  all.insert(all.end(), sound.begin(), sound.end());
+  for (bool keys : {true, false}) {
+    const std::vector<SettingsChange> lines = BindingLines(keys);
+    all.insert(all.end(), lines.begin(), lines.end());
+  }
+  return all;
 }
 
 // A file that cannot be written is reported; the game goes on and the old file stays as it was.
 void SaveChange(PreferenceChange change) {
   std::string error, notice;
-  bool saved = true;
-  switch (change) {
-    case PreferenceChange::Fullscreen:
-      saved = settingsFile.Update("window", "fullscreen",
-                                  SettingsYesNo(GetWindowPreferences().fullscreen == 1), error,
-                                  &notice);
-      break;
-    case PreferenceChange::Rotation:
-      saved = settingsFile.Update("window", "rotate", std::to_string(GetWindowPreferences().rotate),
-                                  error);
-      break;
-    case PreferenceChange::Hitbox:
-      saved = settingsFile.Update("window", "hitbox", GetWindowPreferences().hitbox ? "on" : "off",
-                                  error);
-      break;
-    case PreferenceChange::MusicVolume:
-      saved = settingsFile.Update("sound", "music", std::to_string(GetSoundPreferences().music),
-                                  error, &notice);
-      break;
-    case PreferenceChange::EffectsVolume:
-      saved = settingsFile.Update("sound", "effects",
-                                  std::to_string(GetSoundPreferences().effects), error,
-                                  &notice);
-      break;
-  }
+  const bool saved = settingsFile.Update(LinesOf(change), error, &notice);
   if (!notice.empty()) fprintf(stderr, "varnox: %s\n", notice.c_str());
   if (!saved) fprintf(stderr, "varnox: settings not saved: %s\n", error.c_str());
 }

@@ -22,8 +22,6 @@ constexpr int MAX_SCALE = 64;
 constexpr size_t MAX_REPORTED_LINES = 10;  // further bad lines are counted, not listed
 constexpr size_t MAX_BOUND_PER_ACTION = 4;
 
-constexpr std::array<const char*, BIND_ACTION_COUNT> ACTION_NAMES = {
-    "up", "down", "left", "right", "fire", "fire2", "pause"};
 
 std::string Trim(const std::string& text) {
   const size_t first = text.find_first_not_of(" \t");
@@ -91,9 +89,11 @@ bool ParseNumber(const std::string& text, int low, int high, int& value) {
 
 int ActionOfName(const std::string& name) {
   for (int i = 0; i < BIND_ACTION_COUNT; ++i)
-    if (name == ACTION_NAMES[i]) return i;
+    if (name == BindingActionName(i)) return i;
   return -1;
 }
+
+}  // namespace
 
 // Reads one file's problems into lines that name it.
 class Reporter {
@@ -120,6 +120,8 @@ class Reporter {
   size_t listed_ = 0;
   size_t dropped_ = 0;
 };
+
+namespace {
 
 // One [keys] or [pad] line: the codes it names, each known, free to bind and not bound twice.
 struct BindingLine {
@@ -189,6 +191,7 @@ void SettingsFile::Parse(const std::string& text, std::vector<std::string>& prob
   bool knownSection = false;
   InputBindings& bound = settings_.bindings;
   std::array<std::array<bool, BIND_ACTION_COUNT>, 2> setByFile = {};  // [keys, pad][action]
+  std::array<std::array<size_t, BIND_ACTION_COUNT>, 2> bindingLine = {};  // the line that set it
 
   for (size_t i = 0; i < lines_.size(); ++i) {
     const size_t number = i + 1;
@@ -254,12 +257,13 @@ void SettingsFile::Parse(const std::string& text, std::vector<std::string>& prob
             ok = false;
             problem = std::string(binding.keys ? "key '" + KeyNameOfCode(code)
                                                : "pad button '" + PadButtonNameOf(code)) +
-                      "' is already bound to " + ACTION_NAMES[other];
+                      "' is already bound to " + BindingActionName(other);
             break;
           }
       if (ok) {
         table[binding.action] = binding.codes;
         setHere[binding.action] = true;
+        bindingLine[binding.keys ? 0 : 1][binding.action] = number;
       }
     } else {
       report.Line(number, "unknown setting '" + name + "' in [" + section + "]");
@@ -282,6 +286,40 @@ void SettingsFile::Parse(const std::string& text, std::vector<std::string>& prob
             return true;
         return false;
       });
+    }
+  }
+  KeepEveryActionBound(setByFile, bindingLine, report);
+}
+
+// An action the file's lines took every key (or button) from keeps its default ones, and the line
+// that took them gives them back: nothing is ever left that cannot be flown or fired. Defaults
+// never share a key, so each action is given its own back at most once.
+void SettingsFile::KeepEveryActionBound(
+    const std::array<std::array<bool, BIND_ACTION_COUNT>, 2>& setByFile,
+    const std::array<std::array<size_t, BIND_ACTION_COUNT>, 2>& bindingLine, Reporter& report) {
+  const InputBindings defaults = DefaultBindings();
+  for (int kind = 0; kind < 2; ++kind) {
+    auto& table = kind == 0 ? settings_.bindings.keys : settings_.bindings.buttons;
+    const auto& defaultTable = kind == 0 ? defaults.keys : defaults.buttons;
+    for (bool changed = true; changed;) {
+      changed = false;
+      for (int action = 0; action < BIND_ACTION_COUNT; ++action) {
+        if (!table[action].empty()) continue;
+        changed = true;
+        int taker = -1;
+        std::string names;
+        for (int code : defaultTable[action]) {
+          for (int other = 0; other < BIND_ACTION_COUNT; ++other)
+            if (std::erase(table[other], code) > 0) taker = other;
+          table[action].push_back(code);
+          names += (names.empty() ? "" : ", ") + (kind == 0 ? KeyNameOfCode(code) : PadButtonNameOf(code));
+        }
+        const size_t line = setByFile[kind][action] ? bindingLine[kind][action]
+                            : taker >= 0 && setByFile[kind][taker] ? bindingLine[kind][taker]
+                                                                   : 0;
+        report.Line(line, std::string(BindingActionName(action)) + " keeps its " +
+                              (kind == 0 ? "key " : "pad button ") + names + " (it would have none)");
+      }
     }
   }
 }
@@ -311,6 +349,11 @@ void SettingsFile::SetLine(const std::string& section, const std::string& name,
 
 bool SettingsFile::Update(const std::string& section, const std::string& name,
                           const std::string& value, std::string& error, std::string* notice) {
+  return Update({{section, name, value}}, error, notice);
+}
+
+bool SettingsFile::Update(const std::vector<SettingsChange>& changes, std::string& error,
+                          std::string* notice) {
   timespec now{};
   clock_gettime(CLOCK_REALTIME, &now);
   std::string keptAside;
@@ -326,7 +369,7 @@ bool SettingsFile::Update(const std::string& section, const std::string& name,
       change.keepAside = true;
       change.problem = found.readable ? path_ + ": not a text file" : found.problem;
     }
-    current.SetLine(section, name, value);
+    for (const SettingsChange& each : changes) current.SetLine(each.section, each.name, each.value);
     for (const std::string& each : current.lines_) change.text += each + "\n";
     lines_ = std::move(current.lines_);
     settingLines_ = std::move(current.settingLines_);

@@ -13,6 +13,7 @@
 // An update rewrites only the line of the setting that changed, so the player's comments stay.
 #pragma once
 
+#include <array>
 #include <map>
 #include <string>
 #include <vector>
@@ -38,6 +39,10 @@ struct Settings {
 
 constexpr size_t SETTINGS_MAX_BYTES = 64 * 1024;
 
+struct SettingsChange {
+  std::string section, name, value;
+};
+
 class SettingsFile {
  public:
   // Reads path. A missing file gives the defaults quietly; an unreadable or absurd one (not a
@@ -58,6 +63,9 @@ class SettingsFile {
   // is untouched and error says why.
   bool Update(const std::string& section, const std::string& name, const std::string& value,
               std::string& error, std::string* notice = nullptr);
+  // Several settings in one write.
+  bool Update(const std::vector<SettingsChange>& changes, std::string& error,
+              std::string* notice = nullptr);
 
  private:
   std::string path_;
@@ -67,6 +75,9 @@ class SettingsFile {
 
   void Parse(const std::string& text, std::vector<std::string>& problems);
   void SetLine(const std::string& section, const std::string& name, const std::string& value);
+  void KeepEveryActionBound(const std::array<std::array<bool, BIND_ACTION_COUNT>, 2>& setByFile,
+                            const std::array<std::array<size_t, BIND_ACTION_COUNT>, 2>& bindingLine,
+                            class Reporter& report);
 };
 
 // The text an update writes for a yes/no setting and a number.
