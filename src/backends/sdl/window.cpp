@@ -261,7 +261,7 @@ void SetWindowScale(int scale) {
     return;
   }
   SDL_SetWindowSize(window, shownWidth * times, shownHeight * times);
-  if (onSurface) sdl::SurfaceStart(window);
+  ReshapePresenter();
   RedrawLastFrame();
 }
 
