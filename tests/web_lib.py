@@ -15,7 +15,8 @@ from selenium.webdriver.chrome.service import Service
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 WEB_DIR = os.environ.get("VARNOX_WEB_DIR", os.path.join(ROOT, "build", "web"))
 SIM = os.environ.get("VARNOX_SIM", os.path.join(ROOT, "build", "default", "varnox-sim"))
-PAGE_FILES = ["index.html", "page.js", "page.css", "varnox.js", "varnox.wasm", "varnox.data"]
+PAGE_FILES = ["index.html", "page.js", "page.css", "records.js", "varnox.js", "varnox.wasm",
+              "varnox.data"]
 CHROMEDRIVER = "/usr/bin/chromedriver"
 
 

@@ -61,7 +61,7 @@ class SettingsTest(unittest.TestCase):
             box = driver.find_element(By.ID, "settings-text")
             self.assertIn("music = 80", box.get_attribute("value"))
 
-            driver.find_element(By.TAG_NAME, "summary").click()
+            driver.find_element(By.CSS_SELECTOR, "#settings summary").click()
             box.clear()
             box.send_keys("[sound]\nmusic = 80\neffects = 90\n[keys]\nfire = X\n")
             driver.find_element(By.ID, "settings-save").click()

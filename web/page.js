@@ -19,7 +19,7 @@
   var WATCH_REPLAY_PATH = '/watch.replay';
   var SETTINGS_PATH = '/settings.ini';
   var PARAM_MAX_LENGTH = 4096;  // what the game reads of one parameter
-  var SCRIPT_PARAMS = ['mode', 'keys', 'seed', 'frames', 'keep', 'replay', 'game'];
+  var SCRIPT_PARAMS = ['mode', 'keys', 'seed', 'frames', 'keep', 'replay', 'game', 'record'];
 
   var stage = document.getElementById('stage');
   var canvas = document.getElementById('screen');
@@ -27,12 +27,16 @@
   var message = document.getElementById('message');
   var fullscreenButton = document.getElementById('fullscreen');
   var againButton = document.getElementById('again');
+  var playButton = document.getElementById('play');
+  var scoreList = document.getElementById('best-scores');
+  var openInput = document.getElementById('open-file');
+  var Records = window.VarnoxRecords;
   var settingsText = document.getElementById('settings-text');
   var settingsNote = document.getElementById('settings-note');
 
   var page = window.varnox = {
     state: 'loading', steps: 0, frame: 0, exitStatus: null, messages: [], kept: {}, runs: 1,
-    paused: false, audio: null, volumes: null,
+    paused: false, audio: null, volumes: null, games: [],
     loadedAt: null, firstStepAt: null,
     shot: function (frame) {
       var image = page.kept[frame];
@@ -51,9 +55,8 @@
     fit();
   }
 
-  // The browser's storage for this page: settings, best scores, replays. Where it is full or
-  // turned off, one note says so and the game plays on with what it has.
-  var STORAGE_PREFIX = 'varnox.';
+  // The browser's storage for this page (records.js): settings, best scores, replays. Where it is
+  // full or turned off, one note says so and the game plays on with what it has.
   var storageWarned = false;
 
   function storageTrouble() {
@@ -63,24 +66,8 @@
         'settings, scores and replays last only until the page is closed.');
   }
 
-  function stored(name) {
-    try {
-      return window.localStorage.getItem(STORAGE_PREFIX + name);
-    } catch (e) {
-      storageTrouble();
-      return null;
-    }
-  }
-
-  function store(name, value) {
-    try {
-      window.localStorage.setItem(STORAGE_PREFIX + name, value);
-      return true;
-    } catch (e) {
-      storageTrouble();
-      return false;
-    }
-  }
+  function stored(name) { return Records.get(name); }
+  function store(name, value) { return Records.set(name, value); }
 
   // What the settings box shows before anything was saved: today's settings, spelled out.
   var DEFAULT_SETTINGS = '[sound]\nmusic = 100\neffects = 100\n[keys]\nup = Up\ndown = Down\n' +
@@ -155,6 +142,7 @@
     watch = gameParams = {mode: 'watch', url: params.get('replay')};
     if (params.has('game')) watch.game = params.get('game');
   }
+  if (!script && !watch) gameParams.best = String(Records.bestScore());
   if (params.has('keep')) gameParams.keep = params.get('keep');
 
   // The folder of the page itself, as a URL path ending in '/'.
@@ -188,29 +176,59 @@
          'from its own folder on its own site.');
     return;
   }
-  if (watch)
-    document.getElementById('keys').textContent =
-        'Watching a replay · Tab: 1x, 2x, 4x · P or Esc: pause · F11: fullscreen';
   if (watch && !onThisSite(new URL(watch.url, location.href))) {
     fail('The replay ' + watch.url + ' is not on this site: the page plays replays only from ' +
          'its own site.');
     return;
   }
+  if (script && params.has('record')) script.record = '1';
   Promise.all([
     fetchFile(GAME_FILES.wasm, 'binary'),
     fetchFile(GAME_FILES.data, 'binary'),
     keysName ? fetchFile(keysName, 'text') : Promise.resolve(null),
     watch ? fetchFile(watch.url, 'binary', onThisSite) : Promise.resolve(null),
-  ]).then(function (files) {
+  ]).then(function (got) {
     page.loadedAt = performance.now();
-    loadGame(files[0], files[1], files[2], files[3]);
+    gameFiles = {wasm: got[0], data: got[1]};
+    var first = {params: gameParams, keysText: got[2], replayBytes: got[3]};
+    loadGame(first);
   }, function (error) {
     fail(error.message);
   });
 
+  // A run of the game is {params (what the game reads), keysText, replayBytes}. One runs at a
+  // time; a run asked for while another goes on ends that one first (as closing the window would).
+  var gameFiles = null;
+  var current = null;  // the run going on, or the last one
+  var pending = null;  // the run to start once the current one has ended
+  var KEYS_LINES = {
+    live: document.getElementById('keys').textContent,
+    watch: 'Watching a replay · Tab: 1x, 2x, 4x · P or Esc: pause · F11: fullscreen',
+  };
+
+  function liveRun() {
+    return {params: {best: String(Records.bestScore())}, keysText: null, replayBytes: null};
+  }
+
+  function watchRun(text, game) {
+    var params = {mode: 'watch', url: 'the replay file'};
+    if (game) params.game = String(game);
+    return {params: params, keysText: null, replayBytes: new TextEncoder().encode(text).buffer};
+  }
+
+  function switchTo(run) {
+    againButton.hidden = playButton.hidden = true;
+    if (current && page.state === 'running' && current.stop) {
+      pending = run;
+      current.stop();
+    } else {
+      start(run);
+    }
+  }
+
   // varnox.js defines createVarnox, which makes one run of the game: a new one each time, so
-  // "Play again" starts afresh from the files already here, without a reload.
-  function loadGame(wasm, data, keysText, replayBytes) {
+  // another game starts afresh from the files already here, without a reload.
+  function loadGame(first) {
     var tag = document.createElement('script');
     tag.src = GAME_FILES.script;
     tag.onload = function () {
@@ -218,73 +236,127 @@
         fail('Could not start ' + GAME_FILES.script + ': it is not this page\'s game.');
         return;
       }
-      start(wasm, data, keysText, replayBytes);
-      againButton.addEventListener('click', function () {
-        againButton.hidden = true;
-        againButton.blur();
-        page.runs++;
-        start(wasm, data, keysText, replayBytes);
-      });
+      start(first);
     };
     tag.onerror = function () { fail('Could not load ' + GAME_FILES.script + '.'); };
     document.body.appendChild(tag);
   }
 
-  function start(wasm, data, keysText, replayBytes) {
-    if (keysText !== null) script.keys = SCRIPT_KEYS_PATH;
-    if (replayBytes !== null) watch.replay = WATCH_REPLAY_PATH;
+  againButton.addEventListener('click', function () {
+    againButton.blur();
+    page.runs++;
+    switchTo(current.params.mode === 'watch' ? current : liveRun());
+  });
+  playButton.addEventListener('click', function () {
+    playButton.blur();
+    page.runs++;
+    switchTo(liveRun());
+  });
+  Records.setTroubleHandler(storageTrouble);
+  function showScores() {
+    Records.render(scoreList, {watch: function (text, game) {
+      if (text === null) return;
+      page.runs++;
+      switchTo(watchRun(text, game));
+    }});
+  }
+  showScores();
+  openInput.addEventListener('change', function () {
+    var file = openInput.files && openInput.files[0];
+    openInput.value = '';
+    if (!file) return;
+    file.text().then(function (text) {
+      page.runs++;
+      var run = watchRun(text, null);
+      run.params.url = file.name;
+      switchTo(run);
+    }, function () { say('Could not read ' + file.name + '.'); });
+  });
+  document.getElementById('open-replay').addEventListener('click', function () {
+    openInput.click();
+  });
+
+  function start(run) {
+    var mode = run.params.mode || 'live';
+    var scripted = mode === 'scripted', watching = mode === 'watch';
+    var recorded = !watching && (!scripted || run.params.record);
+    if (run.keysText !== null) run.params.keys = SCRIPT_KEYS_PATH;
+    if (run.replayBytes !== null) run.params.replay = WATCH_REPLAY_PATH;
+    run.id = recorded ? Records.runId(new Date()) : null;
+    current = run;
+    pending = null;
     page.state = 'loading';
     page.exitStatus = null;
     page.firstStepAt = null;
-    status.textContent = watch && watch.game ? 'Skipping to game ' + watch.game + '…'
-                                             : 'Starting…';
-    var run = {
-      canvas: canvas,
-      wasmBinary: wasm,
-      getPreloadedPackage: function () { return data; },
-      varnoxScript: script !== null,
-      varnoxParams: gameParams,
-      varnoxPage: {
-        toggleFullscreen: toggleFullscreen,
-        noAudio: function () { say('This browser has no Web Audio: the game plays without sound.'); },
-        onStep: function (steps) {
-          page.steps = steps;
-          if (page.firstStepAt === null) {
-            page.firstStepAt = performance.now();
-            status.textContent = '';
-          }
-        },
-        onFrame: function (frame) { page.frame = frame; },
-        paused: function (paused) { page.paused = paused; },
-        volumes: function (music, effects) { page.volumes = {music: music, effects: effects}; },
-        settingsChanged: function (text) {
-          if (store('settings', text)) showSettings();
-        },
-        audioStarted: function (context) { page.audio = context; },
-        keepFrame: function (frame, image) { page.kept[frame] = image; },
-        ended: function (exitStatus) {
-          page.exitStatus = exitStatus;
-          if (watch && exitStatus === 2) canvas.hidden = true;  // the note says why
-          if (page.state !== 'failed') page.state = 'ended';
-          status.textContent = script ? 'Scripted run finished.'
-                             : watch ? (exitStatus === 2 ? '' : 'The replay has ended.')
-                                     : 'The game has ended.';
-          if (!script && exitStatus !== 2 && page.state === 'ended') {
-            againButton.textContent = watch ? 'Watch again' : 'Play again';
-            againButton.hidden = false;
-            againButton.focus();
-          }
-        },
+    page.paused = false;
+    canvas.hidden = false;
+    document.getElementById('keys').textContent = watching ? KEYS_LINES.watch : KEYS_LINES.live;
+    status.textContent = watching && run.params.game ? 'Skipping to game ' + run.params.game + '…'
+                                                     : 'Starting…';
+    var hooks = {
+      toggleFullscreen: toggleFullscreen,
+      noAudio: function () { say('This browser has no Web Audio: the game plays without sound.'); },
+      onStep: function (steps) {
+        page.steps = steps;
+        if (page.firstStepAt === null) {
+          page.firstStepAt = performance.now();
+          status.textContent = '';
+        }
       },
+      onFrame: function (frame) { page.frame = frame; },
+      paused: function (paused) { page.paused = paused; },
+      audioStarted: function (context) { page.audio = context; },
+      volumes: function (music, effects) { page.volumes = {music: music, effects: effects}; },
+      settingsChanged: function (text) {
+        if (store('settings', text)) showSettings();
+      },
+      keepFrame: function (frame, image) { page.kept[frame] = image; },
+      gameFinished: function (game) {
+        page.games.push({game: game.game, ship: game.ship, score: game.score, end: game.end,
+                         run: run.id});
+        Records.gameFinished(run.id, game);
+        showScores();
+        if (window.VarnoxBoard) window.VarnoxBoard.submit(game, say);
+      },
+      ended: function (exitStatus) {
+        page.exitStatus = exitStatus;
+        run.stop = null;
+        if (pending) {
+          start(pending);
+          return;
+        }
+        if (watching && exitStatus === 2) canvas.hidden = true;  // the note says why
+        if (page.state !== 'failed') page.state = 'ended';
+        status.textContent = scripted ? 'Scripted run finished.'
+                           : watching ? (exitStatus === 2 ? '' : 'The replay has ended.')
+                                      : 'The game has ended.';
+        if (scripted || page.state !== 'ended') return;
+        if (exitStatus !== 2) {
+          againButton.textContent = watching ? 'Watch again' : 'Play again';
+          againButton.hidden = false;
+        }
+        playButton.hidden = !watching;
+        (againButton.hidden ? playButton : againButton).focus();
+      },
+    };
+    var module = {
+      canvas: canvas,
+      wasmBinary: gameFiles.wasm,
+      getPreloadedPackage: function () { return gameFiles.data; },
+      varnoxScript: scripted,
+      varnoxParams: run.params,
+      varnoxPage: hooks,
       preRun: [function () {
-        var settings = script ? null : stored('settings');
-        if (settings !== null) run.FS.writeFile(SETTINGS_PATH, settings);
-        if (keysText !== null) run.FS.writeFile(SCRIPT_KEYS_PATH, keysText);
-        if (replayBytes !== null) run.FS.writeFile(WATCH_REPLAY_PATH, new Uint8Array(replayBytes));
+        var settings = scripted ? null : stored('settings');
+        if (settings !== null) module.FS.writeFile(SETTINGS_PATH, settings);
+        if (run.keysText !== null) module.FS.writeFile(SCRIPT_KEYS_PATH, run.keysText);
+        if (run.replayBytes !== null)
+          module.FS.writeFile(WATCH_REPLAY_PATH, new Uint8Array(run.replayBytes));
       }],
       onRuntimeInitialized: function () {
         page.state = 'running';
-        if (!watch) status.textContent = '';
+        run.stop = hooks.stopRun;
+        if (!watching) status.textContent = '';
         canvas.focus();
       },
       print: function (text) { console.log(text); },
@@ -294,6 +366,6 @@
       },
       onAbort: function (what) { fail('The game stopped: ' + what); },
     };
-    window.createVarnox(run);
+    window.createVarnox(module);
   }
 })();

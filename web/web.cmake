@@ -59,9 +59,11 @@ file(GLOB WEB_DATA_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/*)
 # The game, the shared platform code, the web backend and the records it reads, whole folders each.
 add_subdirectory(src)
 file(GLOB WEB_PROGRAM_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/programs/web/*.cpp)
-add_executable(varnox ${WEB_PROGRAM_SOURCES})
+# Of the folders above the backends, only what the page needs: the watch on games ending.
+add_executable(varnox ${WEB_PROGRAM_SOURCES} ${CMAKE_SOURCE_DIR}/src/verify/game_watch.cpp)
+configure_file(${CMAKE_SOURCE_DIR}/src/programs/common/version.h.in ${WEB_GEN_DIR}/version.h @ONLY)
 set_target_properties(varnox PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
-target_include_directories(varnox PRIVATE ${CMAKE_SOURCE_DIR}/src)
+target_include_directories(varnox PRIVATE ${CMAKE_SOURCE_DIR}/src ${WEB_GEN_DIR})
 target_link_libraries(varnox PRIVATE varnox_base varnox_platform varnox_platform_window
   varnox_game varnox_records varnox_backend_web)
 # One target makes the tables, so that two targets never run the same generator at once.
@@ -82,7 +84,7 @@ set_target_properties(varnox PROPERTIES SUFFIX .js
   LINK_DEPENDS "${WEB_JS_LIBRARY};${WEB_BUNDLE_FILES};${WEB_DATA_FILES}")
 
 # The page: copied beside varnox.js, varnox.wasm and varnox.data.
-foreach(file index.html page.js page.css)
+foreach(file index.html page.js page.css records.js)
   configure_file(web/${file} ${CMAKE_BINARY_DIR}/${file} COPYONLY)
 endforeach()
 

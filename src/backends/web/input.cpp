@@ -32,6 +32,7 @@ constexpr int STICK_X = 0;  // the standard mapping's left stick axes
 constexpr int STICK_Y = 1;
 
 bool paused = false;
+bool quitAsked = false;  // the page ends this run (to start another)
 
 bool Bound(const std::vector<int>& codes, int code) {
   return std::find(codes.begin(), codes.end(), code) != codes.end();
@@ -91,7 +92,7 @@ void HandlePress(int code) {
 }
 
 void HandlePresses() {
-  varnox_pump();
+  if (varnox_pump() == 0) quitAsked = true;
   for (int code = varnox_next_press(); code != 0; code = varnox_next_press()) HandlePress(code);
 }
 
@@ -100,7 +101,7 @@ void HandlePresses() {
 void StayPaused() {
   OverlaySetPaused(true);
   varnox_paused(1);
-  while (paused) {
+  while (paused && !quitAsked) {
     web::RedrawLastFrame();
     emscripten_sleep(PAUSED_REDRAW_MS);
     HandlePresses();
@@ -127,6 +128,7 @@ namespace web {
 
 void InputStart() {
   paused = false;
+  quitAsked = false;
   for (const std::vector<int>& keys : GetInputBindings().keys)
     for (int code : keys) varnox_keys_use(code);
   for (int code : {KEYCODE_ESCAPE, KEYCODE_F7, KEYCODE_F8, KEYCODE_F9, KEYCODE_F10})
@@ -146,8 +148,8 @@ namespace backend {
 bool PumpEvents() {
   if (web::Scripted()) return web::ScriptedFrameAllowed(TraceFrame());
   HandlePresses();
-  if (paused) StayPaused();
-  return true;
+  if (paused && !quitAsked) StayPaused();
+  return !quitAsked;
 }
 
 bool KeyHeld(int scanCode) {

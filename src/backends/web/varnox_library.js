@@ -63,6 +63,7 @@ mergeInto(LibraryManager.library, {
     waiter: null,
     steps: 0,
     frameRequest: 0,
+    stopAsked: false,
 
     audio: null,
     audioPaused: false,
@@ -357,6 +358,15 @@ mergeInto(LibraryManager.library, {
     VX.listen(window, 'keyup', VX.onKeyUp);
     VX.listen(window, 'blur', VX.onFocusLost);
     VX.listen(document, 'visibilitychange', VX.onVisibility);
+    // The page may end this run to start another: the game ends as a closed window ends it.
+    VX.page().stopRun = function() {
+      VX.stopAsked = true;
+      if (VX.waiter) {
+        var wake = VX.waiter;
+        VX.waiter = null;
+        wake(false);
+      }
+    };
     if (!Module['varnoxScript']) {
       VX.startAudio();
       VX.frameRequest = requestAnimationFrame(VX.onAnimationFrame);
@@ -398,7 +408,7 @@ mergeInto(LibraryManager.library, {
   varnox_pump__deps: ['$VX'],
   varnox_pump: function() {
     VX.pollPads();
-    return 1;
+    return VX.stopAsked ? 0 : 1;
   },
 
   varnox_next_press__deps: ['$VX'],
@@ -513,6 +523,13 @@ mergeInto(LibraryManager.library, {
   varnox_settings_changed__deps: ['$VX'],
   varnox_settings_changed: function(textPtr) {
     if (VX.page().settingsChanged) VX.page().settingsChanged(UTF8ToString(textPtr));
+  },
+
+  varnox_game_finished__deps: ['$VX'],
+  varnox_game_finished: function(replayPtr, game, ship, score, endPtr) {
+    if (VX.page().gameFinished)
+      VX.page().gameFinished({replay: UTF8ToString(replayPtr), game: game, ship: ship,
+                              score: score, end: UTF8ToString(endPtr)});
   },
 
   varnox_script_param: function(namePtr, out, capacity) {

@@ -1,8 +1,14 @@
 // main.cpp -- the web build's entry point: the page's scripted or replay mode if asked, the
-// player's settings, then the game.
+// player's settings, recording, then the game.
+#include <cstdint>
+#include <string>
+
 #include "backends/web/web_backend.h"
 #include "game/shell/main_loop.h"
 #include "page_settings.h"
+#include "platform/key_record.h"
+#include "recording.h"
+#include "records/frame_list.h"
 #include "watch.h"
 
 int main() {
@@ -11,7 +17,15 @@ int main() {
     return 2;
   }
   if (!web::Scripted()) UsePageSettings();  // a scripted run plays as the runner does
+  std::string value;
+  long long best = 0;
+  const bool recording = !KeyReplaying() && (!web::Scripted() || web::PageParam("record", value));
+  if (recording) {
+    if (web::PageParam("best", value)) ParseWholeNumber(value, 0, INT32_MAX, best);
+    StartRecording(int(best));
+  }
   const int status = RunGame();
+  if (recording && status != -1) FinishRecording();
   varnox_game_ended(status);
   return status;
 }

@@ -1,0 +1,11 @@
+// recording.h -- every game played on the page is recorded, as the desktop game records it, and
+// handed to the page as each game ends: the replay of the whole run so far (the desktop's file) and
+// the game's ship, score and end, for the browser's best scores, its replays and the board.
+#pragma once
+
+// Before RunGame: the key recorder on, games watched. best: the browser's best score so far, for
+// the pause screen (0: none yet).
+void StartRecording(int best);
+
+// After RunGame.
+void FinishRecording();
