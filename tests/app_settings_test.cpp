@@ -61,7 +61,8 @@ TEST(Settings, GoodLinesApply) {
                                             "[display]\ninput_delay = Off\n"
                                             "[sound]\n  music = 0  \neffects = 100\n"
                                             "[keys]\nup = w\nfire = J, left shift\npause = Return\nfire2 = ;\n"
-                                            "[pad]\nfire = x\n",
+                                            "[pad]\nfire = x\n"
+                                            "[board]\nurl = https://board.example.org/v/ # ours\nname = A.C E\n",
                                             problems)
                          .settings();
   EXPECT_TRUE(problems.empty()) << problems.front();
@@ -79,6 +80,8 @@ TEST(Settings, GoodLinesApply) {
   EXPECT_EQ(s.bindings.keys[BIND_DOWN], Keys("Down"));  // untouched: today's key
   EXPECT_EQ(s.bindings.buttons[BIND_FIRE], std::vector<int>{PadButtonOfName("x")});
   EXPECT_EQ(s.bindings.buttons[BIND_FIRE2], std::vector<int>{PadButtonOfName("b")});
+  EXPECT_EQ(s.board.url, "https://board.example.org/v/");
+  EXPECT_EQ(s.board.name, "A.C E");
 }
 
 // Each bad line gives one problem naming the file and its line, and the good line after it applies.
@@ -107,6 +110,11 @@ TEST(Settings, EachBadLineIsReportedAndSkipped) {
       {"[keys]\nfire = A, B, C, D, E", "s.ini:2: at most 4 keys"},
       {"[pad]\nfire = trigger", "s.ini:2: unknown pad button 'trigger'"},
       {"[pad]\nfire = a\npause = a", "s.ini:3: pad button 'a' is already bound to fire"},
+      {"[board]\nurl = http://board.example.org", "s.ini:2: url must use https:// (plain http only on this machine)"},
+      {"[board]\nurl = board.example.org", "s.ini:2: url wants https://HOST[/PATH]"},
+      {"[board]\nurl = https://x.org/?a=1", "s.ini:2: url wants https://HOST[/PATH]"},
+      {"[board]\nname = ACE!", "s.ini:2: name wants 1 to 12 letters"},
+      {"[board]\nname = THIRTEENCHARS", "s.ini:2: name wants 1 to 12 letters"},
   };
   for (const auto& each : cases) {
     std::vector<std::string> problems;
@@ -128,7 +136,7 @@ TEST(Settings, TheReadmeExampleIsTheDefaults) {
   while (std::getline(readme, line)) {
     inside = inside || line == "    [window]";
     if (inside) text += line + "\n";
-    if (inside && line.rfind("    pause = start", 0) == 0) break;
+    if (inside && line.empty()) break;
   }
   ASSERT_FALSE(text.empty());
   std::vector<std::string> problems;
@@ -143,6 +151,8 @@ TEST(Settings, TheReadmeExampleIsTheDefaults) {
   EXPECT_EQ(s.sound.music, defaults.sound.music);
   EXPECT_EQ(s.bindings.keys, defaults.bindings.keys);
   EXPECT_EQ(s.bindings.buttons, defaults.bindings.buttons);
+  EXPECT_EQ(s.board.url, defaults.board.url);  // no board: nothing is sent
+  EXPECT_EQ(s.board.name, defaults.board.name);
 }
 
 TEST(Settings, AKeyTakenFromADefaultLeavesIt) {
