@@ -236,6 +236,16 @@ elif cmd == "audio":
     peak = max((abs(s) for s in samples), default=0) / 32768
     clipped = sum(s >= 32767 or s <= -32767 for s in samples) / n
     print(f"{rms:.4f} {peak:.4f} {clipped:.5f}")
+elif cmd == "onset":
+    # The byte offset of the first sample at or after $2 louder than 1/1000 of full scale, or -1.
+    start = int(args[1]) // 4 * 4
+    with open(args[0], "rb") as f:
+        f.seek(start)
+        samples = array.array("h", f.read())
+    if sys.byteorder != "little":
+        samples.byteswap()
+    first = next((i for i, s in enumerate(samples) if abs(s) > 32), None)
+    print(-1 if first is None else start + first // 2 * 4)
 PY
 }
 

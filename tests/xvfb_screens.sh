@@ -48,7 +48,7 @@ loudness() { measure audio "$audio" "$1" "$2"; }
 at() { awk -v o="$1" -v s="$2" -v b="$bytes_per_second" 'BEGIN { print int(o + s * b) }'; }
 # Waits until the disk output holds $2 seconds of sound after byte offset $1.
 wait_for_audio() {
-  wait_for 50 size_at_least "$audio" "$(at "$1" "$2")" ||
+  wait_for "$(awk -v s="$2" 'BEGIN { print int(50 + 20 * s) }')" size_at_least "$audio" "$(at "$1" "$2")" ||
     fail "the disk audio output stopped growing"
 }
 
@@ -88,13 +88,18 @@ press Down
 shoot_until 20 "$tmp/sound_test_se.png" is_sound_test "$tmp/sound_test_se.png" 1 ||
   fail "Down in the sound test did not move the cursor to the effect row"
 
+# Each effect is measured from where it starts in the output: on a loaded machine a key may reach
+# the game a good part of a second after the offset taken before pressing it.
 before=$(file_size "$audio")
 read -r rms peak _ <<<"$(loudness 0 "$before")"
 [ "$peak" = 0.0000 ] || fail "sound before anything was played (peak $peak)"
 
 press z
-wait_for_audio "$before" 1.0
-read -r rms peak _ <<<"$(loudness "$before" "$(at "$before" 0.8)")"
+wait_for_audio "$before" 3.0
+boom=$(measure onset "$audio" "$before")
+[ "$boom" -ge 0 ] || fail "effect 00 (explosion) is not heard: silence for 3 s after confirm"
+wait_for_audio "$boom" 1.0
+read -r rms peak _ <<<"$(loudness "$boom" "$(at "$boom" 0.8)")"
 less_than 0.02 "$rms" && less_than 0.2 "$peak" ||
   fail "effect 00 (explosion) is not heard: rms $rms, peak $peak"
 
@@ -103,11 +108,14 @@ hit=$(file_size "$audio")
 read -r rms peak _ <<<"$(loudness "$(at "$hit" -0.1)" "$hit")"
 [ "$peak" = 0.0000 ] || fail "the explosion still sounds 1 s after it started (peak $peak)"
 press z
-wait_for_audio "$hit" 0.6
-read -r rms peak _ <<<"$(loudness "$hit" "$(at "$hit" 0.4)")"
+wait_for_audio "$hit" 3.0
+onset=$(measure onset "$audio" "$hit")
+[ "$onset" -ge 0 ] || fail "effect 01 (hit) is not heard: silence for 3 s after confirm"
+wait_for_audio "$onset" 0.6
+read -r rms peak _ <<<"$(loudness "$onset" "$(at "$onset" 0.4)")"
 less_than 0.2 "$peak" || fail "effect 01 (hit) is not heard: peak $peak"
-read -r rms peak _ <<<"$(loudness "$(at "$hit" 0.4)" "$(at "$hit" 0.6)")"
-[ "$peak" = 0.0000 ] || fail "the short hit effect still sounds after 0.4 s: was it effect 01? (peak $peak)"
+read -r rms peak _ <<<"$(loudness "$(at "$onset" 0.4)" "$(at "$onset" 0.6)")"
+[ "$peak" = 0.0000 ] || fail "the short hit effect still sounds 0.4 s after it started: was it effect 01? (peak $peak)"
 
 press Up
 tune=$(file_size "$audio")
