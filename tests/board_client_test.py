@@ -1,13 +1,15 @@
 #!/usr/bin/env python3
 """The game's score board client through `varnox --submit` and `varnox --board`, against a small
 board in this test that answers as told: well, or with garbage, a 500, a redirect elsewhere, an
-endless or a 1 GB body, or not at all. Each bad answer costs one clear line and loses nothing; the
-token is registered once, kept private, and a damaged token file is set aside.
+endless or a 1 GB body, not at all, or over TLS with a certificate no one vouches for. Each bad
+answer costs one clear line and loses nothing; the token is registered once, kept private, and a
+damaged token file is set aside.
 """
 import http.server
 import json
 import os
 import socketserver
+import ssl
 import stat
 import subprocess
 import sys
@@ -38,8 +40,12 @@ class Board(socketserver.ThreadingMixIn, http.server.HTTPServer):
     daemon_threads = True
     allow_reuse_address = True
 
-    def __init__(self):
+    def __init__(self, context=None):
         super().__init__(("127.0.0.1", 0), Handler)
+        self.scheme = "http"
+        if context is not None:
+            self.socket = context.wrap_socket(self.socket, server_side=True)
+            self.scheme = "https"
         self.answers = {}
         self.requests = []  # (method, path, headers, body)
         self.release = threading.Event()  # ends the hanging answers
@@ -47,7 +53,7 @@ class Board(socketserver.ThreadingMixIn, http.server.HTTPServer):
 
     @property
     def url(self):
-        return f"http://127.0.0.1:{self.server_address[1]}"
+        return f"{self.scheme}://127.0.0.1:{self.server_address[1]}"
 
     def close(self):
         self.release.set()
@@ -265,6 +271,23 @@ class BoardClientTest(unittest.TestCase):
         status, out, err = self.varnox("--board")
         self.assertEqual((status, out), (1, ""))
         self.assertIn("no answer within 10 s", err)
+
+    def test_a_certificate_no_one_vouches_for_is_refused(self):
+        key, cert = (os.path.join(self.home, name) for name in ("key.pem", "cert.pem"))
+        subprocess.run(["openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "1",
+                        "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1",
+                        "-keyout", key, "-out", cert], check=True, capture_output=True)
+        context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+        context.load_cert_chain(cert, key)
+        board = Board(context)
+        self.addCleanup(board.close)
+        self.settings(board.url, "ACE")
+        status, out, err = self.varnox("--submit", self.replay)
+        self.assertEqual((status, out), (1, ""))
+        self.assertEqual(len(err.splitlines()), 1, err)
+        self.assertIn(f"varnox: board {board.url}: ", err)
+        self.assertIn("certificate", err)
+        self.assertEqual(board.requests, [], "a request went over an unverified connection")
 
     def test_settings_refuse_plain_http_off_this_machine(self):
         for url in ["http://example.org/board", "ftp://127.0.0.1/", "https://"]:

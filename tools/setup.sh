@@ -15,7 +15,7 @@ packages=(
   # the web build (Emscripten, stb_image, the tune rendered with FluidSynth) and its browser tests
   emscripten libstb-dev fluidsynth sox libsox-fmt-base chromium chromium-driver python3-selenium
   # the score board client: HTTP with verified TLS, and the board's JSON answers
-  libcurl4-openssl-dev nlohmann-json3-dev ca-certificates
+  libcurl4-openssl-dev nlohmann-json3-dev ca-certificates openssl
   # the window-lost handler (Xlib), the X server's scaling (XRender, MIT-SHM) and the fuzz targets
   # (clang's libFuzzer and sanitizers)
   libx11-dev libxext-dev libxrender-dev clang libclang-rt-14-dev
