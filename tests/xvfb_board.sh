@@ -2,7 +2,8 @@
 # xvfb_board.sh -- the game in a real window and a real score board (varnox-board on 127.0.0.1,
 # SQLite): a game finished while the board is down waits in the outbox and the overlay says
 # "Board: offline, will retry"; the next start sends it, the board accepts it and the overlay shows
-# its rank; two copies starting together with one replay waiting send it once.
+# its rank; a board that never answers holds no quit up; two copies starting together with one
+# replay waiting send it once.
 # Arguments: the game, then the headless runner. Run from the repo root.
 set -uo pipefail
 
@@ -29,6 +30,25 @@ grep -qE '^# game 1 ship 1 score [0-9]+ frames [0-9]+-[0-9]+ end game-over' "${w
 grep -q "varnox: board $url: .*; the replay waits in the outbox" "$tmp/game.log" &&
   [ "$(wc -l <"$tmp/game.log")" -eq 1 ] || fail "not one line about the board being down: $(cat "$tmp/game.log")"
 cp "${waiting[0]}" "$tmp/waiting.replay"
+
+# A board that takes the connection and never answers holds nothing up: Escape ends the game at
+# once, and the replay still waits.
+set -m
+/usr/bin/python3 -c '
+import socket, sys, time
+s = socket.socket(); s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+s.bind(("127.0.0.1", int(sys.argv[1]))); s.listen(8); print("up", flush=True)
+held = [s.accept() for _ in range(8)]
+time.sleep(120)' "$port" >"$tmp/hang.log" 2>&1 &
+hang_pid=$!
+set +m
+wait_for 50 grep -q up "$tmp/hang.log" || fail "the silent board did not start"
+start_game
+sleep 2
+xdotool keydown Escape; sleep 0.2; xdotool keyup Escape
+expect_clean_end "Escape while the board says nothing"
+end_group "$hang_pid"
+cmp -s "$outbox/$(basename "${waiting[0]}")" "$tmp/waiting.replay" || fail "the replay left the outbox"
 
 # 2. The board is up: the next start sends the replay at once, the board accepts it, and the
 # overlay shows its rank, on a notice narrower than the offline one.

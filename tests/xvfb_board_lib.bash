@@ -19,7 +19,8 @@ printf '[board]\nurl = %s\nname = ACE\n' "$url" >"$XDG_CONFIG_HOME/varnox/settin
 
 board_pid=""
 second_pid=""
-# Ends process group $1 (a board, a second game), if any.
+hang_pid=""
+# Ends process group $1 (a board, a second game, a board that never answers), if any.
 end_group() {
   [ -n "$1" ] || return 0
   kill -TERM -- "-$1" 2>/dev/null
@@ -27,7 +28,7 @@ end_group() {
   kill -KILL -- "-$1" 2>/dev/null
   wait "$1" 2>/dev/null
 }
-trap 'end_group "$second_pid"; end_group "$board_pid"; cleanup' EXIT
+trap 'end_group "$second_pid"; end_group "$board_pid"; end_group "$hang_pid"; cleanup' EXIT
 
 # The board on $port with its database in the scratch folder, in a process group of its own.
 start_board() {
