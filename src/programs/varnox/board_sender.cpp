@@ -52,6 +52,7 @@ bool SendOne(Sender& s, BoardClient& client, const Job& job) {
   if (!job.path.empty() && !claim.Claim(job.path, replay)) return true;  // another copy has it
   const PostResult posted = client.Post(replay);
   for (const std::string& note : client.TakeNotes()) fprintf(stderr, "varnox: %s\n", note.c_str());
+  if (posted.outcome == Posted::Taken) claim.Remove();  // the board has it, even if we are ending
   if (s.stop) return false;
   switch (posted.outcome) {
     case Posted::Kept:
@@ -70,7 +71,6 @@ bool SendOne(Sender& s, BoardClient& client, const Job& job) {
       return true;
     case Posted::Taken: break;
   }
-  claim.Remove();
   s.lastProblem.clear();
   for (RunVerdict run : posted.runs) {
     std::string problem;
