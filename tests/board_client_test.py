@@ -115,6 +115,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 self.server.release.wait(60)
             elif how == "409":
                 self.reply(409, {"error": "that name is taken"})
+            elif how == "slow":
+                time.sleep(0.5)
+                self.good(method, path, body)
             elif how == "rejected":
                 self.reply(200, {"id": 7, "status": "rejected", "reason": "score 900 in the re-play"})
             else:
@@ -157,14 +160,16 @@ class BoardClientTest(unittest.TestCase):
         with open(os.path.join(self.config, "settings.ini"), "w") as f:
             f.write(f"[board]\nurl = {url}\nname = {name}\n")
 
+    def environment(self):
+        return {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": self.home,
+                "XDG_CONFIG_HOME": os.path.join(self.home, "config"),
+                "XDG_DATA_HOME": os.path.join(self.home, "data"),
+                "XDG_CACHE_HOME": os.path.join(self.home, "cache"),
+                "ASAN_OPTIONS": os.environ.get("ASAN_OPTIONS", "")}
+
     def varnox(self, *args):
-        env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": self.home,
-               "XDG_CONFIG_HOME": os.path.join(self.home, "config"),
-               "XDG_DATA_HOME": os.path.join(self.home, "data"),
-               "XDG_CACHE_HOME": os.path.join(self.home, "cache"),
-               "ASAN_OPTIONS": os.environ.get("ASAN_OPTIONS", "")}
-        done = subprocess.run([GAME, *args], env=env, capture_output=True, text=True, timeout=120,
-                              start_new_session=True)
+        done = subprocess.run([GAME, *args], env=self.environment(), capture_output=True,
+                              text=True, timeout=120, start_new_session=True)
         return done.returncode, done.stdout, done.stderr
 
     def token_path(self):
@@ -235,6 +240,17 @@ class BoardClientTest(unittest.TestCase):
         self.board.answers = {}
         self.settings(self.board.url, "ACE2")
         self.assertEqual(self.varnox("--submit", self.replay)[0], 0)
+
+    def test_two_copies_at_once_register_the_name_once(self):
+        self.board.answers = {"POST /api/v1/players": "slow"}
+        env = self.environment()
+        copies = [subprocess.Popen([GAME, "--submit", self.replay], env=env, start_new_session=True,
+                                   stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+                  for _ in range(2)]
+        results = [(*copy.communicate(timeout=120), copy.returncode) for copy in copies]
+        self.assertEqual([r[2] for r in results], [0, 0], results)
+        self.assertEqual(len(self.posts("/api/v1/players")), 1, "the name was registered twice")
+        self.assertEqual(len(self.posts("/api/v1/runs")), 2)
 
     def test_a_damaged_token_file_is_set_aside_and_the_name_registers_again(self):
         damaged = b"# varnox score board token: keep this file private\nurl \x01\n"
