@@ -199,6 +199,10 @@ class BoardClientTest(unittest.TestCase):
         self.settings(self.board.url, "BEE")
         self.assertEqual(self.varnox("--submit", self.replay)[0], 0)
         self.assertEqual(len(self.posts("/api/v1/players")), 2)
+        # The first name's token stays for a return to it.
+        self.settings(self.board.url, "ACE")
+        self.assertEqual(self.varnox("--submit", self.replay)[0], 0)
+        self.assertEqual(len(self.posts("/api/v1/players")), 2)
 
     def test_bad_boards_cost_one_line_each(self):
         cases = [

@@ -1,20 +1,25 @@
-// board_token.cpp -- fuzzes the board token file's reader: any text reads without a crash, and a
-// token it reads writes back to the very same text.
+// board_token.cpp -- fuzzes the board token file's reader: any text reads without a crash, and the
+// tokens it reads write back to a file that reads as the same tokens.
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "programs/varnox/board_token.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
-  BoardToken token;
+  std::vector<BoardToken> tokens;
   std::string error;
-  if (!ParseBoardToken(text, token, error)) return 0;
-  BoardToken again;
-  if (!ParseBoardToken(FormatBoardToken(token), again, error)) __builtin_trap();
-  if (again.url != token.url || again.name != token.name || again.player != token.player ||
-      again.token != token.token || again.nameTaken != token.nameTaken)
+  if (!ParseBoardTokens(text, tokens, error)) return 0;
+  if (tokens.size() > BOARD_TOKENS_KEPT) __builtin_trap();
+  std::vector<BoardToken> again;
+  if (!ParseBoardTokens(FormatBoardTokens(tokens), again, error) || again.size() != tokens.size())
     __builtin_trap();
+  for (size_t i = 0; i < tokens.size(); ++i)
+    if (again[i].url != tokens[i].url || again[i].name != tokens[i].name ||
+        again[i].player != tokens[i].player || again[i].token != tokens[i].token ||
+        again[i].nameTaken != tokens[i].nameTaken)
+      __builtin_trap();
   return 0;
 }

@@ -46,15 +46,19 @@ Posted BoardClient::EnsureToken(std::string& problem, bool& busy) {
   // for, and its token then read.
   Posted outcome = Posted::Kept;
   std::string notice, error;
-  const bool edited = EditBoardToken(
-      [&](bool read, BoardToken& token) {
-        if (read && token.url == base_ && token.name == name_) {
-          outcome = token.nameTaken ? Posted::NameTaken : Posted::Taken;
-          token_ = token;
-          return false;
-        }
-        outcome = Register(token, problem, busy);
-        return outcome != Posted::Kept;
+  const bool edited = EditBoardTokens(
+      [&](bool, std::vector<BoardToken>& tokens) {
+        for (const BoardToken& token : tokens)
+          if (token.url == base_ && token.name == name_) {
+            outcome = token.nameTaken ? Posted::NameTaken : Posted::Taken;
+            token_ = token;
+            return false;
+          }
+        BoardToken fresh;
+        outcome = Register(fresh, problem, busy);
+        if (outcome == Posted::Kept) return false;
+        tokens.push_back(fresh);
+        return true;
       },
       notice, error);
   if (!notice.empty()) notes_.push_back(notice);

@@ -1,20 +1,25 @@
-// board_token.h -- the player's token for a score board: $XDG_CONFIG_HOME/varnox/board-token.
+// board_token.h -- the player's tokens for score boards: $XDG_CONFIG_HOME/varnox/board-token.
 //
 //   # varnox score board token: keep this file private
 //   url https://board.example.org
 //   name ACE
 //   player 12
 //   token 3q2-7wEAAQ...
+//   url http://127.0.0.1:8080
+//   name ACE
+//   taken yes
 //
-// The board shows a token once, when the name registers; the file keeps it (mode 0600, written
-// atomically) with the board's url and the name, so that a new url or name registers anew. A name
-// the board already had is kept as "taken yes" in place of player and token, so that nothing is
-// tried again until the name changes. A damaged file is set aside and the name registers again.
+// A board shows a token once, when the name registers; the file keeps it (mode 0600, written
+// atomically) with the board's url and the name, so that a new url or name registers anew while
+// the tokens of the others stay for a return to them. A name a board already had is kept as
+// "taken yes" in place of player and token, so that nothing is tried again until the name
+// changes. A damaged file is set aside and the name registers again.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 struct BoardToken {
   std::string url;   // as settings.ini gives it, without a trailing '/'
@@ -24,19 +29,20 @@ struct BoardToken {
   bool nameTaken = false;  // the board refused the name; no player or token
 };
 
-constexpr size_t BOARD_TOKEN_MAX_BYTES = 4096;
+constexpr size_t BOARD_TOKEN_MAX_BYTES = 64 * 1024;
+constexpr size_t BOARD_TOKENS_KEPT = 32;  // the newest; older ones go
 
-std::string FormatBoardToken(const BoardToken& token);
+std::string FormatBoardTokens(const std::vector<BoardToken>& tokens);
 // False with error set when text is not a whole token file.
-bool ParseBoardToken(const std::string& text, BoardToken& token, std::string& error);
+bool ParseBoardTokens(const std::string& text, std::vector<BoardToken>& tokens, std::string& error);
 
 // The token file (empty when there is no config folder).
 std::string BoardTokenPath();
 
 // Reads the token file, changes it and writes it back as one step, under the lock every copy of
 // the game takes for its own files (programs/common/xdg_files.h). change is given the token file
-// as found, read (true) or damaged (false; also when missing); it fills token and returns true to
-// write it. A damaged file is kept aside as board-token.damaged-STAMP before the new one is
+// as found, read (true) or damaged (false; also when missing, and then with no tokens); it changes
+// tokens and returns true to write them. A damaged file is kept aside as board-token.damaged-STAMP before the new one is
 // written; notice then says so. False with error set when the file could not be written.
-bool EditBoardToken(const std::function<bool(bool read, BoardToken& token)>& change,
+bool EditBoardTokens(const std::function<bool(bool read, std::vector<BoardToken>& tokens)>& change,
                     std::string& notice, std::string& error);
