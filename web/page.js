@@ -101,10 +101,22 @@
     }
   }
 
+  if (!Records) {
+    fail('Could not load records.js, a part of this page.');
+    return;
+  }
   if (typeof WebAssembly !== 'object' || typeof WebAssembly.instantiate !== 'function') {
     fail('This browser cannot run WebAssembly, which Varnox needs. ' +
          'A current Firefox, Chrome, Edge or Safari can play it.');
     return;
+  }
+
+  // Kept for offline play where the browser can (a secure origin with service workers); the page
+  // works the same without.
+  if ('serviceWorker' in navigator && window.isSecureContext) {
+    navigator.serviceWorker.register('service-worker.js').catch(function (error) {
+      console.warn('varnox: no offline copy: ' + error);
+    });
   }
 
   showSettings();

@@ -83,9 +83,14 @@ add_dependencies(varnox web_bundle_inputs)
 set_target_properties(varnox PROPERTIES SUFFIX .js
   LINK_DEPENDS "${WEB_JS_LIBRARY};${WEB_BUNDLE_FILES};${WEB_DATA_FILES}")
 
-# The page: copied beside varnox.js, varnox.wasm and varnox.data.
-foreach(file index.html page.js page.css records.js)
+# The page: copied beside varnox.js, varnox.wasm and varnox.data, with its app manifest, its
+# service worker (named for this version's files) and the icons.
+foreach(file index.html page.js page.css records.js manifest.webmanifest)
   configure_file(web/${file} ${CMAKE_BINARY_DIR}/${file} COPYONLY)
+endforeach()
+configure_file(web/service-worker.js ${CMAKE_BINARY_DIR}/service-worker.js @ONLY)
+foreach(size 32 128 256)
+  configure_file(packaging/icons/varnox-${size}.png ${CMAKE_BINARY_DIR}/icon-${size}.png COPYONLY)
 endforeach()
 
 # The web build's atan2, sin and cos, run under node, against glibc's over the game's arguments.

@@ -1,4 +1,5 @@
-// web_files.cpp -- serving index.html, page.js, page.css, varnox.js, varnox.wasm, varnox.data.
+// web_files.cpp -- serving the web build's files: the page, the game, its data, the app manifest,
+// the service worker and the icons.
 #include "web_files.h"
 
 #include <memory>
@@ -15,6 +16,10 @@ constexpr WebFile WEB_FILES[] = {
     {"index.html", "text/html; charset=utf-8"}, {"page.js", "text/javascript"},
     {"page.css", "text/css"},                   {"varnox.js", "text/javascript"},
     {"varnox.wasm", "application/wasm"},        {"varnox.data", "application/octet-stream"},
+    {"records.js", "text/javascript"},
+    {"service-worker.js", "text/javascript"},   {"manifest.webmanifest", "application/manifest+json"},
+    {"icon-32.png", "image/png"},               {"icon-128.png", "image/png"},
+    {"icon-256.png", "image/png"},
 };
 constexpr size_t MAX_WEB_FILE = size_t(64) << 20;
 

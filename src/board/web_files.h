@@ -1,4 +1,4 @@
-// web_files.h -- the web build of the game at /play/: its six files, read once at start.
+// web_files.h -- the web build of the game at /play/: its files, read once at start.
 #pragma once
 
 #include <httplib.h>

@@ -28,7 +28,7 @@ constexpr int HINT_Y = CANVAS_HEIGHT - 20;
 constexpr int ROTATIONS[] = {ROTATE_NONE, ROTATE_CLOCKWISE, ROTATE_ANTICLOCKWISE};
 
 OptionsHooks hooks;
-bool open = false;
+bool screenOpen = false;  // not "open": the browser build's C library declares open() globally
 int cursor = 0;
 int firstShown = 0;
 bool capturing = false;
@@ -188,7 +188,7 @@ void Bind(bool keys, int code) {
 void OptionsScreenSetHooks(const OptionsHooks& given) { hooks = given; }
 
 void OptionsScreenShow() {
-  open = true;
+  screenOpen = true;
   cursor = 0;
   firstShown = 0;
   capturing = false;
@@ -196,14 +196,14 @@ void OptionsScreenShow() {
 }
 
 void OptionsScreenHide() {
-  open = false;
+  screenOpen = false;
   capturing = false;
 }
 
-bool OptionsScreenOpen() { return open; }
+bool OptionsScreenOpen() { return screenOpen; }
 
 void OptionsScreenInput(OptionsInput input) {
-  if (!open) return;
+  if (!screenOpen) return;
   if (capturing) {
     if (input == OptionsInput::Back) capturing = false;
     return;
@@ -219,8 +219,8 @@ void OptionsScreenInput(OptionsInput input) {
   firstShown = std::clamp(firstShown, cursor - VISIBLE_ROWS + 1, cursor);
 }
 
-bool OptionsScreenWantsKey() { return open && capturing && IsKeyLine(cursor); }
-bool OptionsScreenWantsButton() { return open && capturing && IsPadLine(cursor); }
+bool OptionsScreenWantsKey() { return screenOpen && capturing && IsKeyLine(cursor); }
+bool OptionsScreenWantsButton() { return screenOpen && capturing && IsPadLine(cursor); }
 
 void OptionsScreenCaptureKey(int code) {
   if (!OptionsScreenWantsKey()) return;
