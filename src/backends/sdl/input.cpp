@@ -15,6 +15,7 @@
 
 #include "platform/backend.h"
 #include "platform/key_record.h"
+#include "platform/key_record.h"
 #include "platform/platform.h"
 #include "platform/window/key_names.h"
 #include "platform/window/options_screen.h"
@@ -55,6 +56,8 @@ std::array<SDL_GameController*, MAX_CONTROLLERS> controllers = {};
 bool quitAsked = false;
 bool paused = false;
 SDL_JoystickID playingPad = -1;  // the pad that moved or pressed last: pulling it out pauses
+bool stepOnce = false;  // a replay let run one frame from its pause, then paused again
+constexpr int REPLAY_JUMP_FRAMES = 600;  // ten seconds
 
 bool Bound(const std::vector<int>& codes, int code) {
   return std::find(codes.begin(), codes.end(), code) != codes.end();
@@ -241,6 +244,21 @@ bool PausedMenuButton(int button) {
   return true;
 }
 
+// In a replay the arrows jump ten seconds back and on, and "." steps one frame while paused.
+bool ReplayKey(SDL_Scancode code) {
+  if (code == SDL_SCANCODE_LEFT || code == SDL_SCANCODE_RIGHT) {
+    PlaybackJump(code == SDL_SCANCODE_LEFT ? -REPLAY_JUMP_FRAMES : REPLAY_JUMP_FRAMES);
+    paused = false;  // the jump happens at the next frame's start
+    return true;
+  }
+  if (code == SDL_SCANCODE_PERIOD && paused) {
+    stepOnce = true;
+    paused = false;
+    return true;
+  }
+  return false;
+}
+
 void HandleKeyDown(const SDL_KeyboardEvent& key) {
   if (key.repeat) return;  // auto-repeat is no new press
   const SDL_Scancode code = key.keysym.scancode;
@@ -255,6 +273,7 @@ void HandleKeyDown(const SDL_KeyboardEvent& key) {
   }
   if (VolumeKey(code)) return;
   if (code == SDL_SCANCODE_TAB) PlaybackToggleSpeed();  // only a replay has speeds
+  if (KeyReplaying() && !OptionsScreenOpen() && ReplayKey(code)) return;
   if (PausedMenuKey(code)) return;
   if (Bound(GetInputBindings().keys[BIND_PAUSE], code)) {
     paused = !paused;
@@ -396,8 +415,13 @@ bool PumpEvents() {
   if (quitAsked) return false;
   // A replay reads no keys of the player's but Escape and Tab: it keeps the early schedule.
   if (!KeyReplaying()) sdl::PacingBeforeInput();
+  if (stepOnce) {  // the one frame has run: back to the pause
+    stepOnce = false;
+    paused = true;
+  }
   HandleEvents();
-  if (paused && !quitAsked) StayPaused();
+  // A pause asked for while a replay runs ahead waits for its first frame shown.
+  if (paused && !quitAsked && !PlaybackRunningAhead()) StayPaused();
   return !quitAsked;
 }
 

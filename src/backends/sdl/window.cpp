@@ -357,6 +357,12 @@ void Close() {
 void Show(const uint32_t* pixels, int width, int height, bool paced) {
   if (!presenting || pixels == nullptr || width != frameWidth || height != frameHeight) return;
   lastFrame = pixels;
+  // Running ahead in a replay, the sound stands still until the first frame shown.
+  static bool silenced = false;
+  if (silenced != PlaybackRunningAhead()) {
+    silenced = !silenced;
+    sdl::AudioPause(silenced);
+  }
   if (paced && PlaybackSkipsPresent()) {
     sdl::InputFrameDone();
     return;

@@ -1,6 +1,7 @@
 // playback.cpp -- the replay's banner, speed and ending, over the replay key source.
 #include "playback.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "overlay.h"
@@ -17,6 +18,9 @@ constexpr int END_HOLD_FRAMES = 120;  // two seconds on the last picture
 
 int speed = 1;
 int presentCount = 0;
+int currentFrame = 0;
+int runAheadTo = 0;
+int jumpTarget = 0;
 
 void ShowBanner(int frame) {
   char text[64];
@@ -45,6 +49,8 @@ void PlaybackStart(std::vector<KeyMaskSpan> spans, int frames, uint32_t seed) {
 
 bool PlaybackFrameStart(int frame) {
   if (!KeyReplaying()) return true;
+  currentFrame = frame;
+  if (jumpTarget > 0) return false;
   // The game would end on the recorded Escape all the same; ending here first holds the picture.
   if (ReplayOverAt(frame)) {
     HoldLastPicture();
@@ -54,12 +60,25 @@ bool PlaybackFrameStart(int frame) {
   return true;
 }
 
+void PlaybackRunAheadTo(int frame) { runAheadTo = frame; }
+
+bool PlaybackRunningAhead() { return KeyReplaying() && currentFrame < runAheadTo; }
+
+void PlaybackJump(int frames) {
+  if (!KeyReplaying() || currentFrame < 1) return;
+  const int target = std::clamp(currentFrame + frames, 1, std::max(1, ReplayFrames()));
+  if (target != currentFrame) jumpTarget = target;
+}
+
+int PlaybackJumpTarget() { return jumpTarget; }
+
 void PlaybackToggleSpeed() {
   if (!KeyReplaying()) return;
   speed = speed >= MAX_SPEED ? 1 : speed * 2;
 }
 
 bool PlaybackSkipsPresent() {
+  if (PlaybackRunningAhead()) return true;
   if (!KeyReplaying() || speed == 1) return false;
   return ++presentCount % speed != 0;
 }

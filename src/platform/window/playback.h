@@ -1,5 +1,9 @@
 // playback.h -- watching a replay in the window: the banner with the frame number, the speed
-// toggle (1x, 2x, 4x) and the end of the recording.
+// toggle (1x, 2x, 4x), starting at a later frame, jumps and the end of the recording.
+//
+// A jump runs the recording again from its start, as the game's state is the whole process's:
+// the frame gate ends the game's loop, and the program starts itself anew at the target frame,
+// which it runs up to without showing the frames on the way.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +18,15 @@ void PlaybackStart(std::vector<KeyMaskSpan> spans, int frames, uint32_t seed);
 // frame, or at the Escape that ended the recorded game): its last picture has then been shown for
 // a moment under "REPLAY END" (Escape or closing the window cuts that short).
 bool PlaybackFrameStart(int frame);
+
+// The frames before this one run as fast as they can, none of them shown and no sound heard.
+void PlaybackRunAheadTo(int frame);
+bool PlaybackRunningAhead();
+
+// A jump by frames (negative: back), within the recording: the game's loop ends at the next
+// frame, and PlaybackJumpTarget gives the frame to start again at (0: no jump asked for).
+void PlaybackJump(int frames);
+int PlaybackJumpTarget();
 
 // The speed key: 1x, 2x, 4x, then 1x again. Nothing when no replay is playing.
 void PlaybackToggleSpeed();

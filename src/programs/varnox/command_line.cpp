@@ -20,6 +20,8 @@ const char GAME_USAGE[] =
     "  --rotate N          the picture turned 0, 90 (clockwise) or 270 degrees\n"
     "  --data DIR          read the game's files from DIR/data\n"
     "  --replay FILE       watch a recorded game\n"
+    "  --game N            with --replay: start at the file's game N\n"
+    "  --frame N           with --replay: start at its frame N\n"
     "  --scores            list the best games and exit\n"
     "  --submit FILE       send a replay to the score board ([board] in settings.ini), print\n"
     "                      the verdict and exit\n"
@@ -33,7 +35,8 @@ const char GAME_USAGE[] =
 namespace {
 
 enum OptionId {
-  OPT_FULLSCREEN = 256, OPT_WINDOW, OPT_SCALE, OPT_ROTATE, OPT_DATA, OPT_REPLAY, OPT_SCORES,
+  OPT_FULLSCREEN = 256, OPT_WINDOW, OPT_SCALE, OPT_ROTATE, OPT_DATA, OPT_REPLAY, OPT_GAME, OPT_FRAME,
+  OPT_SCORES,
   OPT_DUMP_FINAL, OPT_SUBMIT, OPT_BOARD, OPT_HELP, OPT_VERSION
 };
 
@@ -46,6 +49,8 @@ const option LONG_OPTIONS[] = {
     {"rotate", required_argument, nullptr, OPT_ROTATE},
     {"data", required_argument, nullptr, OPT_DATA},
     {"replay", required_argument, nullptr, OPT_REPLAY},
+    {"game", required_argument, nullptr, OPT_GAME},
+    {"frame", required_argument, nullptr, OPT_FRAME},
     {"scores", no_argument, nullptr, OPT_SCORES},
     {"dump-final", required_argument, nullptr, OPT_DUMP_FINAL},
     {"submit", required_argument, nullptr, OPT_SUBMIT},
@@ -126,6 +131,18 @@ CommandLineResult ParseCommandLine(int argc, char** argv, GameOptions& options,
         ok = SetOnce(options.rotate, degrees, -1, "--rotate", error);
         break;
       }
+      case OPT_GAME:
+      case OPT_FRAME: {
+        const char* name = id == OPT_GAME ? "--game" : "--frame";
+        char* end = nullptr;
+        const long value = strtol(optarg, &end, 10);
+        if (end == optarg || *end != '\0' || value < 1 || value > INT_MAX) {
+          error = std::string(name) + " wants a whole number from 1, not '" + optarg + "'";
+          return CommandLineResult::Error;
+        }
+        ok = SetOnce(id == OPT_GAME ? options.game : options.frame, int(value), 0, name, error);
+        break;
+      }
       case OPT_DATA: ok = SetOnce(options.dataDir, AbsolutePath(optarg), "data", error); break;
       case OPT_REPLAY: ok = SetOnce(options.replayPath, AbsolutePath(optarg), "replay", error); break;
       case OPT_DUMP_FINAL:
@@ -138,6 +155,14 @@ CommandLineResult ParseCommandLine(int argc, char** argv, GameOptions& options,
       default: error = std::string("unknown option ") + argv[optind - 1]; return CommandLineResult::Error;
     }
     if (!ok) return CommandLineResult::Error;
+  }
+  if ((options.game > 0 || options.frame > 0) && options.replayPath.empty()) {
+    error = std::string(options.game > 0 ? "--game" : "--frame") + " needs --replay FILE";
+    return CommandLineResult::Error;
+  }
+  if (options.game > 0 && options.frame > 0) {
+    error = "--game and --frame cannot both be given";
+    return CommandLineResult::Error;
   }
   if (optind < argc) {
     error = std::string("unexpected argument '") + argv[optind] + "'";

@@ -9,6 +9,8 @@ struct GameOptions {
   int scale = 0;            // --scale N: the window at N x 240x320; 0 when not given
   int rotate = -1;          // --rotate 0|90|270: the picture turned; -1 when not given
   std::string replayPath;   // --replay FILE: watch a recorded game
+  int game = 0;             // --game N: the replay from its game N (from 1); 0 when not given
+  int frame = 0;            // --frame N: the replay from its frame N; 0 when not given
   std::string dumpFinalPath;  // --dump-final FILE: the game state at exit, one runner dump line
   bool listScores = false;  // --scores: print the best games and exit
   std::string submitPath;   // --submit FILE: send a replay to the score board and exit

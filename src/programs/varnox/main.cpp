@@ -15,29 +15,12 @@
 #include "programs/common/data_folder.h"
 #include "programs/common/font_cache.h"
 #include "recording.h"
+#include "replay_watch.h"
 #include "records/replay_file.h"
 #include "scores.h"
 #include "ship_hit_area.h"
 #include "version.h"
 
-namespace {
-
-// --replay: the recording's keys and seed stand in for the player's. False after one line.
-bool StartReplay(const std::string& path) {
-  Replay replay;
-  std::string error;
-  if (!LoadReplayFile(path, replay, error)) {
-    fprintf(stderr, "varnox: %s\n", error.c_str());
-    return false;
-  }
-  if (replay.gameVersion != VARNOX_VERSION)
-    fprintf(stderr, "varnox: %s was recorded by varnox %s; this is %s, it may play differently\n",
-            path.c_str(), replay.gameVersion.c_str(), VARNOX_VERSION);
-  PlaybackStart(std::move(replay.spans), replay.frames, replay.seed);
-  return true;
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   PrepareWindowEnvironment();  // first: no thread may run while the environment is written
@@ -55,7 +38,7 @@ int main(int argc, char** argv) {
   if (!options.submitPath.empty()) return SubmitReplay(options.submitPath);
   if (options.showBoard) return PrintBoard();
   const bool replaying = !options.replayPath.empty();
-  if (replaying && !StartReplay(options.replayPath)) return 2;
+  if (replaying && !StartReplay(options)) return 2;
   if (!EnterDataFolder(options.dataDir, "varnox")) return 1;
   PrefetchPictureFolder(GAME_DATA_FOLDER);  // decodes while the rest starts up
   UseFontCache();
@@ -74,6 +57,10 @@ int main(int argc, char** argv) {
   }
   if (!replaying) FinishRecording();
   StopBoardSender();
+  if (PlaybackJumpTarget() > 0) {
+    RestartReplayAt(PlaybackJumpTarget(), argc, argv);
+    return 1;
+  }
 
   if (!options.dumpFinalPath.empty() && !WriteFinalDump(options.dumpFinalPath, error)) {
     fprintf(stderr, "varnox: %s\n", error.c_str());

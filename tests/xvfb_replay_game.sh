@@ -1,0 +1,103 @@
+#!/usr/bin/env bash
+# xvfb_replay_game.sh -- a replay watched from its second game, stepped and jumped: --game 2 runs
+# the first game unseen and shows the second's start; "." steps one frame while paused; the arrows
+# jump ten seconds on and back (the recording run again from its start in a fresh process); and
+# wherever it is left, the state at that frame is the runner's exactly (--dump-final).
+# Arguments: the game, then the headless runner. Run from the repo root.
+set -uo pipefail
+
+game=$1
+sim=$2
+source "$(dirname "$0")/xvfb_lib.bash"
+require_tools Xvfb xdotool import convert compare /usr/bin/python3
+
+start_xvfb
+export SDL_AUDIODRIVER=dummy HOME="$tmp/home" XDG_CONFIG_HOME="$tmp/config" \
+  XDG_DATA_HOME="$tmp/data" XDG_CACHE_HOME="$tmp/cache"
+replay=fuzz/corpus/replay/two_games.replay  # game 2 starts at frame 5400 of 6000
+final=$tmp/final.json
+
+# The frame the window was left at, and that its state is the runner's at that frame.
+left_at() { /usr/bin/python3 -c 'import json,sys; print(json.load(open(sys.argv[1]))["frame"])' "$final"; }
+same_as_runner() {
+  local frame
+  frame=$(left_at)
+  "$sim" --keys "$replay" --dump "$tmp/runner.json" --dump-frames "$frame" || fail "the runner refused the replay"
+  cmp -s "$final" "$tmp/runner.json" || fail "$1: the state at frame $frame is not the runner's"
+}
+# The banner's white text at the bottom: a frame of the replay is shown (none is while it runs
+# ahead to its starting frame).
+banner_up() { shoot_window "$tmp/banner.png" && less_than 100 "$(measure count "$tmp/banner.png" 0 300 240 20 255 255 255)"; }
+
+# The window again after the game started itself anew: the same process, its command line now
+# ending in the jump's target frame, and a new window (X may give it the old one's number).
+restarted() {
+  local words
+  words=$(tr '\0' ' ' <"/proc/$game_pid/cmdline") || return 1
+  [[ "$words" =~ --frame\ ([0-9]+)\ $ ]] && [ "${BASH_REMATCH[1]}" != "$1" ]
+}
+# $1: the frame the game was started at (none: the option was not given).
+new_window() {
+  wait_for 100 restarted "${1:-}" || fail "the game did not start again after the jump"
+  wait_for 100 settled_window || fail "no window after the jump"
+}
+
+# A game or frame the file does not hold: one line, status 2, before any window.
+for words in "--game 3|holds 2 games, not a game 3" "--frame 6001|holds 6000 frames, not a frame 6001"; do
+  IFS='|' read -r option why <<<"$words"
+  read -ra args <<<"$option"
+  "$game" --replay "$replay" "${args[@]}" >/dev/null 2>"$tmp/refused.log"
+  status=$?
+  [ "$status" -eq 2 ] && [ "$(wc -l <"$tmp/refused.log")" -eq 1 ] && grep -q "$why" "$tmp/refused.log" ||
+    fail "$option: status $status, $(cat "$tmp/refused.log")"
+done
+
+# Game 2 to its end: the window's final state is the runner's.
+start_game --replay "$replay" --game 2 --dump-final "$final"
+for _ in $(seq 300); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
+expect_clean_end "the end of the replay"
+"$sim" --keys "$replay" --dump-final "$tmp/runner_final.json" || fail "the runner refused the replay"
+cmp -s "$final" "$tmp/runner_final.json" || fail "--game 2 ended in another state than the runner's"
+
+# Paused at game 2's start, "." moves one frame on and stays paused there.
+start_game --replay "$replay" --game 2 --dump-final "$final"
+wait_for 100 banner_up || fail "--game 2 showed no frame"
+press p
+sleep 0.3
+shoot_window "$tmp/paused.png"
+press period
+sleep 0.3
+shoot_window "$tmp/stepped.png"
+sleep 0.5
+shoot_window "$tmp/still.png"
+[ "$(compare -metric AE "$tmp/paused.png" "$tmp/stepped.png" null: 2>&1)" != 0 ] || fail "\".\" did not step"
+[ "$(compare -metric AE "$tmp/stepped.png" "$tmp/still.png" null: 2>&1)" = 0 ] || fail "after \".\" the replay did not stay paused"
+press Escape
+expect_clean_end "Escape"
+[ "$(left_at)" -ge 5400 ] || fail "--game 2 showed frame $(left_at), before the game's start"
+same_as_runner "stepped"
+
+# From frame 4000, Right jumps ten seconds on.
+start_game --replay "$replay" --frame 4000 --dump-final "$final"
+wait_for 100 banner_up || fail "--frame 4000 showed no frame"
+press Right
+new_window 4000
+wait_for 100 banner_up || fail "no frame shown after the jump"
+press p Escape
+expect_clean_end "Escape"
+frame=$(left_at)
+[ "$frame" -ge 4600 ] && [ "$frame" -lt 5400 ] || fail "Right from frame 4000 left the replay at frame $frame"
+same_as_runner "jumped on"
+
+# From frame 5800, Left jumps back into the first game.
+start_game --replay "$replay" --frame 5800 --dump-final "$final"
+wait_for 100 banner_up || fail "--frame 5800 showed no frame"
+press Left
+new_window 5800
+wait_for 100 banner_up || fail "no frame shown after the jump back"
+press p Escape
+expect_clean_end "Escape"
+frame=$(left_at)
+[ "$frame" -ge 5200 ] && [ "$frame" -lt 5400 ] || fail "Left from frame 5800 left the replay at frame $frame"
+same_as_runner "jumped back"
+echo "PASS"
