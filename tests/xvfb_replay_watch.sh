@@ -50,8 +50,8 @@ start_xvfb
 start_game --replay "$tmp/boss.replay"
 sleep 0.5
 xdotool key Tab; sleep 0.2; xdotool key Tab   # 2x, then 4x
-# Live keys do nothing to the replay.
-press Left z Up
+# Live game keys do nothing to the replay (left and right are its jumps, xvfb_replay_game.sh).
+press z Up Down
 sleep 1
 shoot_window "$tmp/playing.png" && keep "$tmp/playing.png"
 counter_strip "$tmp/playing.png" "$tmp/strip.png"
