@@ -1,8 +1,12 @@
 """The page remembers: volumes changed with F7-F10 and bindings saved in the settings box survive a
 reload; a bad settings line is one note and the rest applies; a browser whose storage is turned
-off gets one note and the game plays on."""
+off gets one note and the game plays on; [window] rotate turns the picture (the runner's frame
+turned, pixel for pixel) and the arrows with it."""
 
+import base64
 import hashlib
+import os
+import subprocess
 import tempfile
 import time
 import unittest
@@ -11,10 +15,17 @@ from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 
+from PIL import Image
+
 import web_lib
 
 CANVAS = "return document.getElementById('screen').toDataURL();"
 SETTLE_S = 0.5
+CANVAS_RGBA = "var c = document.getElementById('screen');" \
+    "var d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data, s = '';" \
+    "for (var i = 0; i < d.length; i += 0x8000) s += String.fromCharCode.apply(null," \
+    " d.subarray(i, i + 0x8000)); return [c.width, c.height, btoa(s)];"
+TITLE_FRAME = 200  # the title stands still from here on
 NO_STORAGE = """
 Object.defineProperty(window, 'localStorage', {get: function () {
   throw new DOMException('The user denied storage', 'SecurityError');
@@ -84,6 +95,30 @@ class SettingsTest(unittest.TestCase):
             self.assertEqual(len(state["messages"]), 1, state["messages"])
             self.assertIn("line 2: music wants a volume", state["messages"][0])
             self.assertEqual(self.volumes(driver), {"music": 100, "effects": 30})
+
+    def test_rotate_turns_the_picture_and_the_arrows(self):
+        shot = os.path.join(self.tmp.name, "title.png")
+        subprocess.run([web_lib.SIM, "--frames", str(TITLE_FRAME), "--shot",
+                        "%d:%s" % (TITLE_FRAME, shot)], check=True, cwd=web_lib.ROOT, timeout=60)
+        turned = Image.open(shot).convert("RGB").rotate(-90, expand=True)  # a quarter turn clockwise
+        with web_lib.serve(self.tmp.name) as url, web_lib.chromium() as driver:
+            self.load(driver, url)
+            driver.execute_script("localStorage.setItem('varnox.settings', arguments[0]);",
+                                  "[window]\nrotate = 90\n")
+            driver.get(url + "index.html")
+            web_lib.wait_until(driver, lambda s: s["state"] == "failed" or s["steps"] > TITLE_FRAME,
+                               60, "the title")
+            width, height, pixels = driver.execute_script(CANVAS_RGBA)
+            self.assertEqual((width, height), (320, 240))
+            shown = Image.frombytes("RGBA", (width, height), base64.b64decode(pixels)).convert("RGB")
+            self.assertEqual(shown.tobytes(), turned.tobytes(), "not the runner's title turned")
+            # Turned clockwise, the screen's up is the game's left (the title has no use for it)
+            # and the screen's left the game's down (the menu's cursor moves).
+            title = self.picture(driver)
+            self.tap(driver, Keys.ARROW_UP)
+            self.assertEqual(self.picture(driver), title, "up on the screen read as the game's up")
+            self.tap(driver, Keys.ARROW_LEFT)
+            self.assertNotEqual(self.picture(driver), title, "left on the screen did not move down")
 
     def test_storage_turned_off_is_one_note_and_the_game_plays_on(self):
         with web_lib.serve(self.tmp.name) as url, web_lib.chromium() as driver:

@@ -307,6 +307,7 @@
                                                      : 'Starting…';
     var hooks = {
       toggleFullscreen: toggleFullscreen,
+      fit: fit,  // the game opens the canvas in its own shape (turned, with [window] rotate)
       noAudio: function () { say('This browser has no Web Audio: the game plays without sound.'); },
       onStep: function (steps) {
         page.steps = steps;

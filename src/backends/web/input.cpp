@@ -22,6 +22,7 @@
 #include "platform/window/overlay.h"
 #include "platform/window/playback.h"
 #include "platform/window/preferences.h"
+#include "platform/window/rotation.h"
 #include "web_backend.h"
 
 namespace {
@@ -154,7 +155,8 @@ bool PumpEvents() {
 
 bool KeyHeld(int scanCode) {
   if (web::Scripted()) return web::ScriptedKeyHeld(TraceFrame(), scanCode);
-  const GameKey key = GameKeyOf(scanCode);
+  // The arrows follow a turned picture, as in the desktop window.
+  const GameKey key = GameKeyOf(ScreenArrowFor(scanCode, GetWindowPreferences().rotate));
   if (key.action < 0) return false;
   const InputBindings& bindings = GetInputBindings();
   for (int code : bindings.keys[key.action])

@@ -349,6 +349,7 @@ mergeInto(LibraryManager.library, {
     if (!canvas) return 0;
     canvas.width = width;
     canvas.height = height;
+    if (VX.page().fit) VX.page().fit();
     VX.ctx = canvas.getContext('2d', {alpha: false});
     if (!VX.ctx) return 0;
     VX.image = null;

@@ -15,6 +15,8 @@
 #include "platform/cp932.h"
 #include "platform/trace.h"
 #include "platform/window/overlay.h"
+#include "platform/window/preferences.h"
+#include "platform/window/rotation.h"
 #include "web_backend.h"
 
 namespace {
@@ -25,6 +27,8 @@ constexpr size_t COMPARE_CHUNK = 240;  // pixels: a row of the canvas
 std::vector<uint32_t> rgba;      // the picture shown, which the page's ImageData views
 std::vector<uint32_t> keptRgba;  // a frame kept for the scripted mode
 std::vector<uint32_t> shown;     // the picture shown, as composed (ARGB)
+std::vector<uint32_t> turned;    // the composed picture turned, when the preferences ask
+int shownRotation = 0;           // rotation.h; the canvas is the turned shape
 bool anyShown = false;
 const uint32_t* lastFrame = nullptr;  // the canvas, unchanged while no game frame runs
 
@@ -65,9 +69,13 @@ void RedrawLastFrame() {
 namespace backend {
 
 bool Open(int width, int height, const char* caption, bool) {
-  for (auto* buffer : {&rgba, &keptRgba, &shown}) buffer->assign(size_t(width) * height, 0);
+  for (auto* buffer : {&rgba, &keptRgba, &shown, &turned}) buffer->assign(size_t(width) * height, 0);
   anyShown = false;
-  if (varnox_canvas_open(width, height, Cp932ToUtf8(caption).c_str()) == 0) return false;
+  shownRotation = RotationIsValid(GetWindowPreferences().rotate) ? GetWindowPreferences().rotate : 0;
+  if (varnox_canvas_open(RotatedWidth(width, height, shownRotation),
+                         RotatedHeight(width, height, shownRotation),
+                         Cp932ToUtf8(caption).c_str()) == 0)
+    return false;
   web::InputStart();
   return true;
 }
@@ -88,8 +96,15 @@ void Show(const uint32_t* pixels, int width, int height, bool paced) {
     varnox_keep_frame(frame, reinterpret_cast<const uint8_t*>(keptRgba.data()), width, height);
   }
   if (paced && web::PresentSkipped(frame)) return;
-  if (TakeNewPicture(OverlayCompose(pixels, TicksMs()), count))
-    varnox_canvas_show(reinterpret_cast<const uint8_t*>(rgba.data()), width, height);
+  const uint32_t* picture = OverlayCompose(pixels, TicksMs());
+  if (shownRotation != ROTATE_NONE) {
+    RotateFrame(picture, width, height, shownRotation, turned.data());
+    picture = turned.data();
+  }
+  if (TakeNewPicture(picture, count))
+    varnox_canvas_show(reinterpret_cast<const uint8_t*>(rgba.data()),
+                       RotatedWidth(width, height, shownRotation),
+                       RotatedHeight(width, height, shownRotation));
   if (paced) web::PaceFrame();
 }
 

@@ -41,6 +41,9 @@ void UsePageSettings() {
   std::vector<std::string> problems;
   const PageSettings settings = ParsePageSettings(settingsText, problems);
   for (const std::string& problem : problems) Problem(problem);
+  WindowPreferences window = GetWindowPreferences();
+  window.rotate = settings.rotate;
+  SetWindowPreferences(window);
   SetSoundPreferences(settings.sound);
   SetInputBindings(settings.bindings);
   SetPreferenceChangeHandler(SaveVolume);

@@ -6,6 +6,7 @@
 #include <cctype>
 
 #include "platform/window/key_names.h"
+#include "platform/window/rotation.h"
 #include "records/frame_list.h"
 
 namespace {
@@ -110,6 +111,15 @@ PageSettings ParsePageSettings(const std::string& text, std::vector<std::string>
     const Line line = ReadLine(lines[i], section);
     section = line.section;
     const std::string at = "line " + std::to_string(i + 1) + ": ";
+    if (section == "window" && line.name == "rotate") {
+      long long degrees = 0;
+      if (ParseWholeNumber(line.value, 0, ROTATE_ANTICLOCKWISE, degrees) &&
+          RotationIsValid(int(degrees)))
+        settings.rotate = int(degrees);
+      else
+        problems.push_back(at + "rotate wants 0, 90 or 270, not '" + line.value + "'");
+      continue;
+    }
     const bool ours = section == "sound" || section == "keys" || section == "pad";
     if (line.header || (!ours && !section.empty()) || (line.name.empty() && !line.malformed))
       continue;
