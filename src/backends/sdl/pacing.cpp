@@ -5,10 +5,10 @@
 // and yields only the last 0.1 ms, so no core spins. With the input read late (the default), a
 // frame sleeps until its slot less a margin, then handles the events, reads the keys, runs and is
 // presented at once, just before the slot: a press waits for the next frame's start, not for a
-// frame already decided. The margin is what frames and their presentation cost lately, with room
-// to spare: it grows at once when a frame costs more and shrinks slowly. With the input read early
-// (input_delay = off), a frame runs as soon as the last is presented and waits for its slot to be
-// presented. Either way a frame late by much moves the schedule to it: a slow frame slows the
+// frame already decided. Under vsync the margin is what frames and their presentation cost
+// lately, with room to spare: it grows at once when a frame costs more and shrinks slowly. With
+// the input read early (input_delay = off), a frame runs as soon as the last is presented and
+// waits for its slot to be presented. Either way a frame late by much moves the schedule to it: a slow frame slows the
 // game, nothing is skipped or caught up. Vsync is trusted only while it really waits; if presents
 // come back faster, the clock takes over for good. Under vsync the slot is the next retrace, one
 // step after the last present returned.
@@ -93,9 +93,13 @@ void ProbeVsync(Uint64 now) {
   probeFrames = 0;
 }
 
+// On our own clock a frame is shown the moment it is done, so how early in its slot it wakes
+// changes no press's wait: there the margin is the largest, which leaves the most room for a
+// sleep that wakes late. Under vsync the retrace shows it, and the margin is a press's wait.
 void SetMargin() {
-  const double us = std::clamp(costHigh / ticksPerUs * COST_SAFETY + WAKE_ROOM_US, MARGIN_MIN_US,
-                               MARGIN_MAX_SHARE * double(period) / ticksPerUs);
+  const double most = MARGIN_MAX_SHARE * double(period) / ticksPerUs;
+  const double least = vsyncPaces ? MARGIN_MIN_US : most;
+  const double us = std::clamp(costHigh / ticksPerUs * COST_SAFETY + WAKE_ROOM_US, least, most);
   margin = Uint64(us * ticksPerUs);
 }
 
