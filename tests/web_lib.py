@@ -15,9 +15,9 @@ from selenium.webdriver.chrome.service import Service
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 WEB_DIR = os.environ.get("VARNOX_WEB_DIR", os.path.join(ROOT, "build", "web"))
 SIM = os.environ.get("VARNOX_SIM", os.path.join(ROOT, "build", "default", "varnox-sim"))
-PAGE_FILES = ["index.html", "page.js", "page.css", "records.js", "varnox.js", "varnox.wasm",
-              "varnox.data", "manifest.webmanifest", "service-worker.js", "icon-32.png",
-              "icon-128.png", "icon-256.png"]
+PAGE_FILES = ["index.html", "page.js", "page.css", "records.js", "board.js", "varnox.js",
+              "varnox.wasm", "varnox.data", "manifest.webmanifest", "service-worker.js",
+              "icon-32.png", "icon-128.png", "icon-256.png"]
 CHROMEDRIVER = "/usr/bin/chromedriver"
 
 

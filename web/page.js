@@ -36,7 +36,7 @@
 
   var page = window.varnox = {
     state: 'loading', steps: 0, frame: 0, exitStatus: null, messages: [], kept: {}, runs: 1,
-    paused: false, audio: null, volumes: null, games: [],
+    paused: false, audio: null, volumes: null, games: [], board: [], boardLines: [],
     loadedAt: null, firstStepAt: null,
     shot: function (frame) {
       var image = page.kept[frame];
@@ -153,6 +153,13 @@
   } else if (params.has('replay')) {
     watch = gameParams = {mode: 'watch', url: params.get('replay')};
     if (params.has('game')) watch.game = params.get('game');
+  }
+  // Served by a score board (it answers at /api/v1/ on this site): finished games may go to it.
+  if (window.VarnoxBoard && !script) {
+    window.VarnoxBoard.start(document.getElementById('board'), function (line) {
+      page.boardLines.push(line);
+      document.getElementById('board-line').textContent = line;
+    });
   }
   if (!script && !watch) gameParams.best = String(Records.bestScore());
   if (params.has('keep')) gameParams.keep = params.get('keep');
@@ -329,7 +336,7 @@
                          run: run.id});
         Records.gameFinished(run.id, game);
         showScores();
-        if (window.VarnoxBoard) window.VarnoxBoard.submit(game, say);
+        if (window.VarnoxBoard) window.VarnoxBoard.submit(game);
       },
       ended: function (exitStatus) {
         page.exitStatus = exitStatus;

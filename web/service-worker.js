@@ -5,7 +5,7 @@
 'use strict';
 
 var CACHE = 'varnox-@PROJECT_VERSION@';
-var FILES = ['index.html', 'page.js', 'page.css', 'records.js', 'varnox.js', 'varnox.wasm',
+var FILES = ['index.html', 'page.js', 'page.css', 'records.js', 'board.js', 'varnox.js', 'varnox.wasm',
              'varnox.data', 'manifest.webmanifest', 'icon-32.png', 'icon-128.png', 'icon-256.png'];
 
 var scope = new URL(self.registration.scope);

@@ -85,7 +85,7 @@ set_target_properties(varnox PROPERTIES SUFFIX .js
 
 # The page: copied beside varnox.js, varnox.wasm and varnox.data, with its app manifest, its
 # service worker (named for this version's files) and the icons.
-foreach(file index.html page.js page.css records.js manifest.webmanifest)
+foreach(file index.html page.js page.css records.js board.js manifest.webmanifest)
   configure_file(web/${file} ${CMAKE_BINARY_DIR}/${file} COPYONLY)
 endforeach()
 configure_file(web/service-worker.js ${CMAKE_BINARY_DIR}/service-worker.js @ONLY)

@@ -16,7 +16,7 @@ constexpr WebFile WEB_FILES[] = {
     {"index.html", "text/html; charset=utf-8"}, {"page.js", "text/javascript"},
     {"page.css", "text/css"},                   {"varnox.js", "text/javascript"},
     {"varnox.wasm", "application/wasm"},        {"varnox.data", "application/octet-stream"},
-    {"records.js", "text/javascript"},
+    {"records.js", "text/javascript"},          {"board.js", "text/javascript"},
     {"service-worker.js", "text/javascript"},   {"manifest.webmanifest", "application/manifest+json"},
     {"icon-32.png", "image/png"},               {"icon-128.png", "image/png"},
     {"icon-256.png", "image/png"},

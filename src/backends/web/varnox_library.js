@@ -527,9 +527,10 @@ mergeInto(LibraryManager.library, {
   },
 
   varnox_game_finished__deps: ['$VX'],
-  varnox_game_finished: function(replayPtr, game, ship, score, endPtr) {
+  varnox_game_finished: function(replayPtr, boardReplayPtr, game, ship, score, endPtr) {
     if (VX.page().gameFinished)
-      VX.page().gameFinished({replay: UTF8ToString(replayPtr), game: game, ship: ship,
+      VX.page().gameFinished({replay: UTF8ToString(replayPtr),
+                              boardReplay: UTF8ToString(boardReplayPtr), game: game, ship: ship,
                               score: score, end: UTF8ToString(endPtr)});
   },
 

@@ -69,8 +69,10 @@ void varnox_music_play(const char* path);
 void varnox_music_stop();
 
 void varnox_settings_changed(const char* text);  // the page stores the settings' new text
-// A game of the run ended: the run's replay so far, the game's number in it, ship, score and end.
-void varnox_game_finished(const char* replay, int game, int ship, int score, const char* end);
+// A game of the run ended: the run's replay so far, the replay for the score board ("" for none),
+// the game's number in the run, ship, score and end.
+void varnox_game_finished(const char* replay, const char* boardReplay, int game, int ship,
+                          int score, const char* end);
 
 int varnox_script_param(const char* name, char* out, int capacity);  // length, or -1 when absent
 void varnox_script_frame(int frame);  // the scripted run reached the frame

@@ -43,14 +43,14 @@ void ShowBest() {
   OverlaySetPauseDetail(recording.best > 0 ? text : "");
 }
 
-// The run so far as the desktop's replay file.
-std::string ReplayText() {
+// The run so far as the desktop's replay file, with the games listed.
+std::string ReplayText(const std::vector<ReplayGame>& games) {
   Replay replay;
   replay.gameVersion = VARNOX_VERSION;
   replay.date = recording.startDate;
   replay.seed = RecordedSeed();
   replay.frames = RecordedFrames();
-  for (ReplayGame game : recording.games) {
+  for (ReplayGame game : games) {
     if (game.firstFrame > replay.frames) break;
     game.lastFrame = std::min(game.lastFrame, replay.frames);
     replay.games.push_back(game);
@@ -63,8 +63,11 @@ void GameEnded(const ReplayGame& game) {
   recording.games.push_back(game);
   recording.best = std::max(recording.best, game.score);
   ShowBest();
-  varnox_game_finished(ReplayText().c_str(), int(recording.games.size()), game.ship, game.score,
-                       GameEndName(game.end));
+  // For the score board, as the desktop sends it: the run up to this game's end naming it alone,
+  // so each game is one run on the board however many the run holds. A quit game is no run.
+  const std::string boardReplay = game.end == GameEnd::Quit ? "" : ReplayText({game});
+  varnox_game_finished(ReplayText(recording.games).c_str(), boardReplay.c_str(),
+                       int(recording.games.size()), game.ship, game.score, GameEndName(game.end));
 }
 
 void OnFrame(int frame) {

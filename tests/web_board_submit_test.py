@@ -1,0 +1,126 @@
+"""Submitting from the page: served by a real varnox-board, the page finds the board on its own
+site; with sending turned on under a name, a game played to its game over goes to the board,
+is accepted with the page's score and its rank shows on the page; with sending off nothing goes;
+a taken name gets one line. The test stands in for the display (its animation frames run the
+game's steps), so five thousand frames of play take a moment."""
+
+import os
+import sys
+import time
+import unittest
+
+from selenium.webdriver.common.action_chains import ActionChains
+from selenium.webdriver.common.by import By
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "board"))
+import board_lib  # noqa: E402
+import web_lib  # noqa: E402
+
+FAKE_DISPLAY = """
+(function () {
+  var queue = [], now = 0;
+  window.requestAnimationFrame = function (cb) { queue.push(cb); return queue.length; };
+  window.cancelAnimationFrame = function () {};
+  window.fakeDisplay = {frames: function (count) {
+    for (var i = 0; i < count; i++) {
+      var due = queue;
+      queue = [];
+      now += 1000 / 60;
+      due.forEach(function (cb) { cb(now); });
+    }
+    return window.varnox.steps;
+  }};
+})();
+"""
+PLAY_FRAMES = 7000  # firing upward from the start, the game is over before this
+VERDICT_S = 120
+
+
+class BoardSubmitTest(unittest.TestCase):
+    def setUp(self):
+        missing = web_lib.missing_prerequisites()
+        if missing:
+            raise AssertionError(missing)
+        scratch = board_lib.Scratch()
+        self.addCleanup(scratch.remove)
+        self.server = board_lib.Board("sqlite:" + os.path.join(scratch.path, "board.db"),
+                                      scratch.path, "--web", web_lib.WEB_DIR)
+        self.addCleanup(self.server.stop)
+
+    def frames(self, driver, count):
+        return driver.execute_script("return fakeDisplay.frames(arguments[0]);", count)
+
+    def play_to_game_over(self, driver):
+        """Through the title and the ship select, then fire upward until the game is over."""
+        for _ in range(2):
+            ActionChains(driver).key_down("z").perform()
+            self.frames(driver, 5)
+            ActionChains(driver).key_up("z").perform()
+            self.frames(driver, 60)
+        ActionChains(driver).key_down("z").key_down("\ue013").perform()  # Z and Up held
+        for _ in range(PLAY_FRAMES // 500):
+            self.frames(driver, 500)
+            if driver.execute_script("return window.varnox.games.length;"):
+                break
+        ActionChains(driver).key_up("z").key_up("\ue013").perform()
+        games = driver.execute_script("return window.varnox.games;")
+        self.assertEqual([g["end"] for g in games], ["game-over"])
+        return games[0]
+
+    def open_page(self, driver, name=None):
+        driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": FAKE_DISPLAY})
+        driver.get(self.server.url + "/play/")
+        web_lib.wait_until(driver, lambda s: s["state"] != "loading", 60, "the game to start")
+        self.frames(driver, 60)
+        panel = driver.find_element(By.ID, "board")
+        deadline = time.monotonic() + 10
+        while not panel.is_displayed() and time.monotonic() < deadline:
+            time.sleep(0.1)
+        self.assertTrue(panel.is_displayed(), "the page did not find the board")
+        if name:
+            panel.find_element(By.TAG_NAME, "summary").click()
+            field = driver.find_element(By.ID, "board-name")
+            field.clear()
+            field.send_keys(name)
+            driver.find_element(By.ID, "board-on").click()
+            driver.find_element(By.ID, "board-save").click()
+            driver.find_element(By.ID, "screen").click()
+
+    def lines(self, driver):
+        return driver.execute_script("return window.varnox.boardLines;")
+
+    def test_a_finished_game_is_accepted_and_ranked(self):
+        with web_lib.chromium() as driver:
+            self.open_page(driver, "PAGE ACE")
+            game = self.play_to_game_over(driver)
+            deadline = time.monotonic() + VERDICT_S
+            while not self.lines(driver) and time.monotonic() < deadline:
+                time.sleep(0.2)
+            self.assertEqual(self.lines(driver), ["Board: #1 this week"])
+            run = driver.execute_script("return window.varnox.board;")[0]["run"]
+            status, reply = self.server.json("GET", "/api/v1/runs/%d" % run)
+            self.assertEqual((status, reply["status"], reply["name"], reply["score"]),
+                             (200, "accepted", "PAGE ACE", game["score"]))
+
+    def test_off_sends_nothing_and_a_taken_name_is_one_line(self):
+        self.server.new_player("TAKEN")
+        with web_lib.chromium() as driver:
+            self.open_page(driver)  # sending stays off
+            self.play_to_game_over(driver)
+            time.sleep(1)
+            self.assertEqual(self.lines(driver), [])
+            self.assertEqual(self.server.board(1) + self.server.board(2), [])
+        with web_lib.chromium() as driver:
+            self.open_page(driver, "taken")
+            self.play_to_game_over(driver)
+            deadline = time.monotonic() + 20
+            while not self.lines(driver) and time.monotonic() < deadline:
+                time.sleep(0.2)
+            lines = self.lines(driver)
+            self.assertEqual(len(lines), 1, lines)
+            self.assertIn("the name taken is taken", lines[0])
+
+
+if __name__ == "__main__":
+    unittest.main()

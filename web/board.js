@@ -1,0 +1,190 @@
+// board.js -- finished games to the score board the page is served from, as the desktop game sends
+// them: only when the player turned it on, under the name they chose; the board's token for that
+// name is kept in localStorage. A game the board could not be reached for waits in a small outbox
+// in the browser and goes at the next start. Every answer is one line on the page.
+window.VarnoxBoard = (function () {
+  'use strict';
+
+  var API = '/api/v1';
+  var NAME = /^[A-Za-z0-9 ._-]{1,12}$/;
+  var TIMEOUT_MS = 10000;
+  var ANSWER_MAX = 64 * 1024;   // the board's answers are small; a larger one is no answer
+  var OUTBOX_KEPT = 20;
+  var VERDICT_POLLS = 30;       // a verdict is asked for once a second, this many times at most
+  var Records = window.VarnoxRecords;
+  var present = false;
+  var tell = function () {};
+
+  // One call: JSON both ways (or a replay's text up), a timeout, no redirects, a size cap.
+  // Resolves {status, body}; rejects with a line for the player when the board gave no answer.
+  function call(method, path, body, token) {
+    var headers = {Accept: 'application/json'};
+    if (token) headers.Authorization = 'Bearer ' + token;
+    if (typeof body === 'object' && body !== null) {
+      headers['Content-Type'] = 'application/json';
+      body = JSON.stringify(body);
+    }
+    var abort = new AbortController();
+    var timer = setTimeout(function () { abort.abort(); }, TIMEOUT_MS);
+    return fetch(API + path, {method: method, headers: headers, body: body, redirect: 'error',
+                              signal: abort.signal, credentials: 'omit'}).then(function (response) {
+      var length = Number(response.headers.get('Content-Length') || 0);
+      if (length > ANSWER_MAX) throw new Error('the board answered too much');
+      return response.text().then(function (text) {
+        if (text.length > ANSWER_MAX) throw new Error('the board answered too much');
+        var json = null;
+        try {
+          json = JSON.parse(text);
+        } catch (e) {
+          throw new Error('the board answered ' + response.status + ' with no JSON');
+        }
+        return {status: response.status, body: json || {}};
+      });
+    }, function () {
+      throw new Error(abort.signal.aborted ? 'the board did not answer in time'
+                                           : 'offline, will retry');
+    }).finally(function () { clearTimeout(timer); });
+  }
+
+  function settings() {
+    return {on: Records.get('board.on') === 'yes', name: Records.get('board.name') || '',
+            token: Records.get('board.token'), tokenName: Records.get('board.token-name'),
+            taken: Records.get('board.taken')};
+  }
+
+  function outbox() {
+    try {
+      var list = JSON.parse(Records.get('board.outbox') || '[]');
+      return Array.isArray(list) ? list : [];
+    } catch (e) {
+      return [];
+    }
+  }
+
+  function keepInOutbox(list) { Records.set('board.outbox', JSON.stringify(list.slice(-OUTBOX_KEPT))); }
+
+  // The token for the chosen name: kept, or asked for once. A name taken on the board is not
+  // asked for again until the player chooses another.
+  function token(s) {
+    if (s.token && s.tokenName === s.name) return Promise.resolve(s.token);
+    if (s.taken === s.name) return Promise.reject(new Error('the name ' + s.name + ' is taken; ' +
+                                                            'choose another in Score board'));
+    return call('POST', '/players', {name: s.name}).then(function (answer) {
+      if (answer.status === 409) {
+        Records.set('board.taken', s.name);
+        throw new Error('the name ' + s.name + ' is taken; choose another in Score board');
+      }
+      if (answer.status !== 201 || typeof answer.body.token !== 'string')
+        throw new Error('rejected: ' + (answer.body.error || 'answer ' + answer.status));
+      Records.set('board.token', answer.body.token);
+      Records.set('board.token-name', s.name);
+      Records.set('board.player', String(answer.body.player));
+      return answer.body.token;
+    });
+  }
+
+  function verdict(run, ship, player, polls) {
+    return call('GET', '/runs/' + run).then(function (answer) {
+      var status = answer.body.status;
+      if (status === 'pending' && polls > 0) {
+        return new Promise(function (resolve) { setTimeout(resolve, 1000); }).then(function () {
+          return verdict(run, ship, player, polls - 1);
+        });
+      }
+      if (status === 'rejected') return 'rejected: ' + (answer.body.reason || 'no reason given');
+      if (status !== 'accepted') return 'sent, not yet verified';
+      return call('GET', '/boards/' + ship + '?period=week&around=' + player).then(function (b) {
+        var mine = (b.body.entries || []).filter(function (e) { return e.run === run; })[0];
+        return mine ? '#' + mine.rank + ' this week' : 'accepted';
+      }, function () { return 'accepted'; });
+    });
+  }
+
+  // Sends one game's replay; true when the board took it (or refused it for good).
+  function send(item) {
+    var s = settings();
+    return token(s).then(function (key) {
+      return call('POST', '/runs', item.replay, key);
+    }).then(function (answer) {
+      if (answer.status === 401) {
+        Records.set('board.token', '');
+        throw new Error('rejected: the board no longer knows this name\'s token; will retry');
+      }
+      if (answer.status !== 202 || !Array.isArray(answer.body.runs) || !answer.body.runs.length) {
+        tell('Board: rejected: ' + (answer.body.error || 'answer ' + answer.status));
+        return answer.status < 500 && answer.status !== 429;  // a busy board is tried again
+      }
+      var run = answer.body.runs[0];
+      page().board.push({run: run.id});
+      return verdict(run.id, item.ship, Records.get('board.player') || '', VERDICT_POLLS).then(
+          function (line) {
+            tell('Board: ' + line);
+            return true;
+          });
+    }).catch(function (error) {
+      tell('Board: ' + error.message);
+      return /taken/.test(error.message);  // a taken name keeps nothing waiting
+    });
+  }
+
+  function page() { return window.varnox; }
+
+  // Sends what waits in the outbox, oldest first, one at a time; a game finished meanwhile waits
+  // its turn.
+  var flushing = false;
+  function flush() {
+    var list = outbox();
+    if (flushing || !list.length || !settings().on) return;
+    flushing = true;
+    send(list[0]).then(function (done) {
+      flushing = false;
+      if (!done) return;
+      keepInOutbox(outbox().slice(1));
+      flush();
+    });
+  }
+
+  function showPanel(panel) {
+    var s = settings();
+    var name = panel.querySelector('#board-name');
+    var on = panel.querySelector('#board-on');
+    name.value = s.name;
+    on.checked = s.on;
+    panel.hidden = false;
+    panel.querySelector('#board-save').addEventListener('click', function () {
+      var note = panel.querySelector('#board-note');
+      var wanted = name.value.trim();
+      if (on.checked && !NAME.test(wanted)) {
+        note.textContent = 'A name has 1 to 12 letters, digits, spaces, "-", "_" or ".".';
+        return;
+      }
+      Records.set('board.name', wanted);
+      Records.set('board.on', on.checked ? 'yes' : 'no');
+      note.textContent = on.checked ? 'Finished games go to this board as ' + wanted + '.'
+                                    : 'Nothing is sent.';
+      if (on.checked) flush();
+    });
+  }
+
+  return {
+    // Looks for a board on the page's own site; with one, offers the panel and sends what waits.
+    start: function (panel, say) {
+      tell = say;
+      return call('GET', '/boards/1?period=week&limit=1').then(function (answer) {
+        present = answer.status === 200 && Array.isArray(answer.body.entries);
+        if (!present) return;
+        showPanel(panel);
+        flush();
+      }, function () {});
+    },
+
+    // A game finished: to the board if it is on (a quit game is no run).
+    submit: function (game) {
+      if (!present || !settings().on || !game.boardReplay) return;
+      var list = outbox();
+      list.push({replay: game.boardReplay, ship: game.ship});
+      keepInOutbox(list);
+      flush();
+    },
+  };
+})();
