@@ -1,5 +1,5 @@
-"""Pause on the page: P, Escape and the page losing focus each stop the game (the picture and the step
-counter stand still, the sound is suspended) until P resumes it; after the title's exit item the
+"""Pause on the page: P, the pad's Start, Escape, the page losing focus and a hidden tab each stop
+the game (the picture and the step counter stand still, the sound is suspended) until P resumes it; after the title's exit item the
 page offers "Play again", which starts a new game without a reload."""
 
 import hashlib
@@ -14,6 +14,18 @@ from selenium.webdriver.common.keys import Keys
 import web_lib
 
 CANVAS = "return document.getElementById('screen').toDataURL();"
+# One standard-mapping pad whose buttons the test presses: fakePad.hold(index, down).
+FAKE_PAD = """
+(function () {
+  var buttons = [];
+  for (var i = 0; i < 17; i++) buttons.push({pressed: false, touched: false, value: 0});
+  var pad = {id: 'test pad', index: 0, connected: true, mapping: 'standard', axes: [0, 0, 0, 0],
+             buttons: buttons, timestamp: 0};
+  navigator.getGamepads = function () { return [pad, null, null, null]; };
+  window.fakePad = {hold: function (index, down) { buttons[index].pressed = down; }};
+})();
+"""
+PAD_START = 9
 SETTLE_S = 0.5
 STILL_S = 1.0
 
@@ -63,9 +75,17 @@ class PauseTest(unittest.TestCase):
 
     def test_p_escape_and_losing_focus_pause_until_p(self):
         with web_lib.serve(self.tmp.name) as url, web_lib.chromium() as driver:
+            driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": FAKE_PAD})
             self.start(driver, url)
             self.assert_runs(driver, "before any pause")
+
+            def press_start():
+                driver.execute_script("fakePad.hold(%d, true);" % PAD_START)
+                time.sleep(0.3)
+                driver.execute_script("fakePad.hold(%d, false);" % PAD_START)
+
             for how, pause in [("P", lambda: self.tap(driver, "p")),
+                               ("the pad's Start", press_start),
                                ("Escape", lambda: self.tap(driver, Keys.ESCAPE)),
                                ("losing focus", lambda: driver.execute_script(
                                    "window.dispatchEvent(new Event('blur'));")),

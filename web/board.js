@@ -15,6 +15,39 @@ window.VarnoxBoard = (function () {
   var present = false;
   var tell = function () {};
 
+  // The answer's text, read no further than ANSWER_MAX bytes: a longer one is cut off unread.
+  function readCapped(response) {
+    var length = Number(response.headers.get('Content-Length') || 0);
+    if (length > ANSWER_MAX || !response.body) {
+      if (response.body) response.body.cancel();
+      return length > ANSWER_MAX ? Promise.reject(new Error('the board answered too much'))
+                                 : response.text();
+    }
+    var reader = response.body.getReader(), chunks = [], size = 0;
+    function next() {
+      return reader.read().then(function (part) {
+        if (part.done) return new TextDecoder().decode(concat(chunks, size));
+        size += part.value.length;
+        if (size > ANSWER_MAX) {
+          reader.cancel();
+          throw new Error('the board answered too much');
+        }
+        chunks.push(part.value);
+        return next();
+      });
+    }
+    return next();
+  }
+
+  function concat(chunks, size) {
+    var all = new Uint8Array(size), at = 0;
+    chunks.forEach(function (chunk) {
+      all.set(chunk, at);
+      at += chunk.length;
+    });
+    return all;
+  }
+
   // One call: JSON both ways (or a replay's text up), a timeout, no redirects, a size cap.
   // Resolves {status, body}; rejects with a line for the player when the board gave no answer.
   function call(method, path, body, token) {
@@ -28,10 +61,7 @@ window.VarnoxBoard = (function () {
     var timer = setTimeout(function () { abort.abort(); }, TIMEOUT_MS);
     return fetch(API + path, {method: method, headers: headers, body: body, redirect: 'error',
                               signal: abort.signal, credentials: 'omit'}).then(function (response) {
-      var length = Number(response.headers.get('Content-Length') || 0);
-      if (length > ANSWER_MAX) throw new Error('the board answered too much');
-      return response.text().then(function (text) {
-        if (text.length > ANSWER_MAX) throw new Error('the board answered too much');
+      return readCapped(response).then(function (text) {
         var json = null;
         try {
           json = JSON.parse(text);
