@@ -94,7 +94,11 @@ bool EditOwnFile(const std::string& path, size_t maxBytes, const std::string& st
 
 bool IsOwnFolderOrMissing(const std::string& folder, std::string& error) {
   struct stat info;
-  if (lstat(folder.c_str(), &info) != 0) return errno == ENOENT;
+  if (lstat(folder.c_str(), &info) != 0) {
+    if (errno == ENOENT) return true;
+    error = "cannot use " + folder + ": " + strerror(errno);
+    return false;
+  }
   if (!S_ISDIR(info.st_mode) || info.st_uid != geteuid()) {
     error = folder + " is not a folder of yours (a link, a file or another user's)";
     return false;
