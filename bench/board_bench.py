@@ -2,7 +2,8 @@
 """Benchmarks of the score board (not tests; figures on standard output):
 
   reads   GET /api/v1/boards/1?period=all with 10,000 players and 100,000 runs in SQLite, against
-          nginx serving the same bytes as a static file, wrk -t4 -c64 -d10s each, on loopback
+          nginx serving the same bytes as a static file, wrk -t4 -c64 -d10s each, on loopback;
+          then cache misses: 200 GETs in turn, each with an around= of its own, both periods
   verify  one boss-run verification (a worker process, start-up included) against the runner
           playing the same replay, and throughput with a full queue at 1, 2, 4 and 8 workers
   verdict upload-to-verdict times of a boss run on an idle server (median, p95)
@@ -72,8 +73,19 @@ def reads(tmp):
     server = board_lib.Board("sqlite:" + database, tmp)
     server.stop()  # the schema is made; now the rows
     fill(database, 10000, 100000)
+    board_lib.as_first_schema(database)  # the rows as an older board held them; the start migrates
     server = board_lib.Board("sqlite:" + database, tmp, "--threads", "128")
     try:
+        misses = []
+        for i in range(200):
+            start = time.monotonic()
+            status, _, _ = server.request("GET", "/api/v1/boards/1?period=%s&around=%d" % (
+                ("all", "week")[i % 2], i + 1))
+            misses.append(time.monotonic() - start)
+            assert status == 200
+        misses.sort()
+        print("reads: cache misses, 200 in turn: median %.4f s, p95 %.4f s" % (
+            statistics.median(misses), misses[189]))
         path = "/api/v1/boards/1?period=all"
         status, body, _ = server.request("GET", path)
         assert status == 200

@@ -3,8 +3,10 @@ the test starts: a recorded boss run is accepted with the runner's score, tamper
 rejected with their reasons, hostile requests get their statuses and store nothing, moderation
 takes entries off the board and back."""
 
+import datetime
 import json
 import os
+import sqlite3
 import subprocess
 import sys
 import time
@@ -43,6 +45,17 @@ class BoardSuite:
                                  *options)
         self.addCleanup(server.stop)
         return server
+
+    def moderate(self, *words):
+        subprocess.run([board_lib.BOARD, *words, "--database", self.url], check=True,
+                       cwd=self.scratch.path, env=board_lib.scratch_env(self.scratch.path))
+
+    def shown(self, ship, period, field, expected, server=None):
+        """Waits out the board's cache until field of each entry reads as expected."""
+        deadline = time.monotonic() + 60
+        while [field(e) for e in (server or self.server).board(ship, period)] != expected:
+            self.assertLess(time.monotonic(), deadline, "the board never showed %r" % expected)
+            time.sleep(0.2)
 
     def runner_score(self):
         """The score the runner's --verify reports for the replay's first game."""
@@ -87,6 +100,38 @@ class BoardSuite:
         status, reply = self.server.json("GET", "/api/v1/boards/%d?limit=1&around=%d" % (
             self.line["ship"], second["player"]))
         self.assertEqual([e["name"] for e in reply["entries"]], ["SECOND"])
+
+    def test_two_finished_games_in_one_file_are_two_runs_from_one_replay(self):
+        replay = board_lib.three_games_replay()
+        games = board_lib.game_lines(replay)
+        self.assertEqual([(g[0], g[3]) for g in games],
+                         [(1, "cleared"), (2, "game-over"), (3, "quit")])
+        self.assertNotEqual(games[0][2], games[1][2])
+        player = self.server.new_player("TWICE")
+        status, reply = self.server.upload(player["token"], replay)
+        self.assertEqual(status, 202, reply)
+        runs = reply["runs"]
+        self.assertEqual([run["game"] for run in runs], [1, 2])
+        for run, (game, ship, score, _) in zip(runs, games):
+            verdict = self.server.wait_verdict(run["id"])
+            self.assertEqual((verdict["status"], verdict["game"], verdict["ship"],
+                              verdict["score"], verdict["claimed"]),
+                             ("accepted", game, ship, score, score), verdict)
+        # The log line follows the verdicts' commit.
+        deadline = time.monotonic() + board_lib.VERDICT_WAIT
+        while not any("verified:" in line for line in self.server.lines):
+            self.assertLess(time.monotonic(), deadline)
+            time.sleep(0.1)
+        self.assertEqual([line for line in self.server.lines if "verified:" in line],
+                         ["varnox-board: upload 1 verified: 2 accepted, 0 rejected"])
+        # The player's best of the ship is game 1's; hidden, game 2's takes its place.
+        ship, first, second = games[0][1], runs[0]["id"], runs[1]["id"]
+        self.assertEqual(games[1][1], ship)
+        for period in ("all", "week"):
+            self.shown(ship, period, lambda e: (e["run"], e["game"]), [(first, 1)])
+        self.moderate("hide", str(first))
+        for period in ("all", "week"):
+            self.shown(ship, period, lambda e: (e["run"], e["score"]), [(second, games[1][2])])
 
     def test_tampered_replays_are_rejected_with_their_reasons(self):
         score = self.line["score"]
@@ -179,29 +224,22 @@ class BoardSuite:
         self.assertEqual(self.server.wait_verdict(run)["status"], "accepted")
         ship = self.line["ship"]
 
-        def moderate(*words):
-            subprocess.run([board_lib.BOARD, *words, "--database", self.url], check=True,
-                           cwd=self.scratch.path, env=board_lib.scratch_env(self.scratch.path))
-
         def shown(expected):
-            deadline = time.monotonic() + 60
-            while [e["name"] for e in self.server.board(ship)] != expected:
-                self.assertLess(time.monotonic(), deadline, "the board never showed %r" % expected)
-                time.sleep(0.2)
+            self.shown(ship, "all", lambda e: e["name"], expected)
 
         for hide, show, what in (("hide", "unhide", str(run)), ("ban", "unban", "mod me")):
             with self.subTest(hide):
-                moderate(hide, what)
+                self.moderate(hide, what)
                 shown([])
                 self.assertEqual(self.server.json("GET", "/api/v1/runs/%d" % run)[0], 200)
-                moderate(show, what)
+                self.moderate(show, what)
                 shown(["Mod Me"])
         result = subprocess.run([board_lib.BOARD, "hide", "999", "--database", self.url],
                                 cwd=self.scratch.path, stderr=subprocess.PIPE)
         self.assertEqual(result.returncode, 1)
 
     def test_limits_answer_429_and_503(self):
-        limited = self.start("--names-per-hour", "1", "--runs-per-minute", "2")
+        limited = self.start("--names-per-hour", "1", "--runs-per-minute", "2", fresh=True)
         player = limited.new_player("FIRST")
         status, reply = limited.json("POST", "/api/v1/players", json.dumps({"name": "SECOND"}))
         self.assertEqual(status, 429, reply)
@@ -214,10 +252,81 @@ class BoardSuite:
         first, second = (queue.upload(player["token"], self.replay) for _ in range(2))
         self.assertEqual((first[0], second[0]), (202, 503), second[1])
 
+    def test_bad_tokens_are_limited_per_address(self):
+        # Behind a proxy each X-Real-IP is an address; without one, the header changes nothing.
+        guessed = {"Authorization": "Bearer " + BAD_TOKEN}
+        for proxied in (True, False):
+            with self.subTest(behind_proxy=proxied):
+                server = self.start(*(["--behind-proxy"] if proxied else []), fresh=True)
+                player = server.new_player("GOOD%d" % proxied)
+
+                def upload(token_headers, address):
+                    headers = dict(token_headers, **{"X-Real-IP": address})
+                    return server.request("POST", "/api/v1/runs", self.replay, headers)[0]
+
+                statuses = [upload(guessed, "203.0.113.%d" % (i if not proxied else 1))
+                            for i in range(21)]
+                self.assertEqual(statuses, [401] * 20 + [429])
+                good = {"Authorization": "Bearer " + player["token"]}
+                self.assertEqual(upload(good, "203.0.113.1"), 429)
+                self.assertEqual(upload(good, "203.0.113.2"), 202 if proxied else 429)
+                server.stop()
+
 
 class SqliteBoard(BoardSuite, unittest.TestCase):
     def database(self):
         return "sqlite:" + os.path.join(self.scratch.path, "board%d.db" % time.monotonic_ns())
+
+    def test_a_second_server_on_the_file_refuses_to_start(self):
+        # (Several servers on one PostgreSQL: board_reliability_test.)
+        second = subprocess.run([board_lib.BOARD, "serve", "--listen", "127.0.0.1:0",
+                                 "--database", self.url], cwd=self.scratch.path,
+                                env=board_lib.scratch_env(self.scratch.path),
+                                stdin=subprocess.DEVNULL, stderr=subprocess.PIPE, timeout=60)
+        lines = second.stderr.decode().splitlines()
+        self.assertEqual(second.returncode, 1)
+        self.assertEqual(len(lines), 1, lines)
+        self.assertIn("another varnox-board serve already uses", lines[0])
+        # A killed owner leaves no lock behind.
+        self.server.kill()
+        self.start()
+
+    def test_an_older_boards_runs_are_ranked_after_the_migration(self):
+        # Rows a board before the bests table kept: a tie, a hidden best, a run just before this
+        # week's Monday 00:00 UTC and one at it.
+        self.server.kill()
+        path = self.url[len("sqlite:"):]
+        today = datetime.datetime.now(datetime.timezone.utc)
+        monday = datetime.datetime.combine(today.date() - datetime.timedelta(days=today.weekday()),
+                                           datetime.time(), datetime.timezone.utc)
+        week = int(monday.timestamp())
+        db = sqlite3.connect(path)
+        db.executemany("INSERT INTO players (id, name, name_key, token_hash, created)"
+                       " VALUES (?, ?, ?, ?, 0)", [(i, n, n.lower(), "%064x" % i)
+                                                   for i, n in ((1, "ALD"), (2, "BEA"), (3, "CYD"))])
+        db.execute("INSERT INTO uploads (id, player, replay, submitted, status)"
+                   " VALUES (1, 1, x'23', 0, 'done')")
+        db.executemany("INSERT INTO runs (id, upload, game, player, ship, claimed, score, frames,"
+                       " status, submitted, hidden) VALUES (?, 1, 1, ?, 1, 0, ?, 9, ?, ?, ?)", [
+                           (1, 1, 500, "accepted", week - 1, 0),
+                           (2, 1, 300, "accepted", week, 0),
+                           (3, 2, 500, "accepted", week + 10, 0),
+                           (4, 3, 900, "accepted", week, 1),
+                           (5, 3, 950, "rejected", week, 0)])
+        db.commit()
+        db.close()
+        board_lib.as_first_schema(path)
+        self.server = self.start()
+
+        def boards(expected_all, expected_week):
+            for period, expected in (("all", expected_all), ("week", expected_week)):
+                self.shown(1, period, lambda e: (e["rank"], e["name"], e["run"]), expected)
+
+        boards([(1, "ALD", 1), (2, "BEA", 3)], [(1, "BEA", 3), (2, "ALD", 2)])
+        self.moderate("unhide", "4")
+        self.moderate("hide", "1")
+        boards([(1, "CYD", 4), (2, "BEA", 3), (3, "ALD", 2)],
+               [(1, "CYD", 4), (2, "BEA", 3), (3, "ALD", 2)])
 
 
 class PostgresBoard(BoardSuite, unittest.TestCase):

@@ -65,20 +65,27 @@ void AddPlayer(BoardContext& board, const Request& request, Response& response) 
   }
 }
 
-// The player a request's bearer token belongs to; nullopt after a 401 or 403 reply.
+// The player a request's bearer token belongs to; nullopt after a 401, 403 or 429 reply. An
+// address that has failed too often is refused before its token is looked at, so guessing tokens
+// is bounded per address; the limit counts only failures, so good clients are never slowed.
 std::optional<TokenOwner> Authorised(BoardContext& board, const Request& request,
                                      Response& response) {
-  const std::string token = BearerToken(request.get_header_value("Authorization"));
-  if (token.empty()) {
-    ErrorReply(response, 401, "an Authorization: Bearer token is needed");
+  const std::string address = board.ClientAddress(request);
+  const int64_t now = NowSeconds();
+  if (board.authFailuresByAddress.Spent(address, now)) {
+    ErrorReply(response, 429, "too many failed tokens from this address; try again in a minute");
     return std::nullopt;
   }
+  const auto refuse = [&](const char* message) {
+    board.authFailuresByAddress.Allow(address, now);
+    ErrorReply(response, 401, message);
+    return std::nullopt;
+  };
+  const std::string token = BearerToken(request.get_header_value("Authorization"));
+  if (token.empty()) return refuse("an Authorization: Bearer token is needed");
   const std::string hash = TokenHash(token);
   std::optional<TokenOwner> owner = board.storage.PlayerByTokenHash(hash);
-  if (!owner || !SameHash(owner->tokenHash, hash)) {
-    ErrorReply(response, 401, "that token is not known here");
-    return std::nullopt;
-  }
+  if (!owner || !SameHash(owner->tokenHash, hash)) return refuse("that token is not known here");
   if (owner->banned) {
     ErrorReply(response, 403, "this player may not submit runs");
     return std::nullopt;

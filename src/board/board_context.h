@@ -16,6 +16,7 @@
 struct BoardLimits {
   int runsPerMinute = 10;   // uploads per address and per player
   int namesPerHour = 3;     // new players per address
+  int authFailuresPerMinute = 20;  // 401s per address before its requests get 429
   int64_t queueLength = 1000;  // pending uploads before new ones get 503
 };
 
@@ -26,13 +27,14 @@ struct BoardContext {
         behindProxy(behindProxy),
         uploadsByAddress(limits.runsPerMinute, 60),
         uploadsByPlayer(limits.runsPerMinute, 60),
-        namesByAddress(limits.namesPerHour, 3600) {}
+        namesByAddress(limits.namesPerHour, 3600),
+        authFailuresByAddress(limits.authFailuresPerMinute, 60) {}
 
   Storage& storage;
   const BoardLimits limits;
   const bool behindProxy;  // the peer is a reverse proxy on this machine that sets X-Real-IP
   BoardCache cache{std::chrono::seconds(2)};
-  RateLimit uploadsByAddress, uploadsByPlayer, namesByAddress;
+  RateLimit uploadsByAddress, uploadsByPlayer, namesByAddress, authFailuresByAddress;
   VerifyQueue* queue = nullptr;
 
   // The client's address: the peer's, or behind a proxy on loopback, the one it passes on.

@@ -47,6 +47,8 @@ class Database {
 
 // "sqlite:PATH" or "postgresql://..." (also "postgres://..."). Throws DatabaseError.
 std::unique_ptr<Database> OpenDatabase(const std::string& url);
+// PATH of a "sqlite:PATH" URL; empty for any other.
+std::string SqlitePath(const std::string& url);
 
 std::unique_ptr<Database> OpenSqlite(const std::string& path);
 std::unique_ptr<Database> OpenPostgres(const std::string& url);

@@ -19,7 +19,7 @@ constexpr char STYLE[] =
     "border-radius:.3em;text-decoration:none}nav a.on{background:#2a3550;color:#fff}"
     "table{border-collapse:collapse;width:100%}th,td{padding:.35em .6em;text-align:left}"
     "th{border-bottom:1px solid #445}tr:nth-child(even) td{background:#171b28}"
-    "td.n{text-align:right;font-variant-numeric:tabular-nums}"
+    "th.n,td.n{text-align:right;font-variant-numeric:tabular-nums}"
     "p.note{color:#a0a4b8;font-size:.9em}dt{font-weight:bold;float:left;width:8em}dd{margin:0 0 .4em 9em}";
 
 constexpr char NOTE[] =
@@ -71,7 +71,8 @@ std::string BoardHtml(const BoardView& view) {
   if (view.entries.empty()) {
     body += "<p>No verified runs here yet.</p>";
   } else {
-    body += "<table><tr><th>Rank</th><th>Name</th><th>Score</th><th>Date</th><th></th></tr>";
+    body += "<table><tr><th class=\"n\">Rank</th><th>Name</th><th class=\"n\">Score</th>"
+            "<th>Date</th><th></th></tr>";
     for (const BoardEntry& entry : view.entries)
       body += "<tr><td class=\"n\">" + std::to_string(entry.rank) + "</td><td><a href=\"/runs/" +
               std::to_string(entry.run) + "\">" + Escaped(entry.name) + "</a></td><td class=\"n\">" +

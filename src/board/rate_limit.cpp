@@ -18,3 +18,10 @@ bool RateLimit::Allow(const std::string& key, int64_t now) {
   ++window.count;
   return true;
 }
+
+bool RateLimit::Spent(const std::string& key, int64_t now) {
+  std::lock_guard lock(mutex_);
+  const auto found = windows_.find(key);
+  return found != windows_.end() && now - found->second.start < window_ &&
+         found->second.count >= events_;
+}

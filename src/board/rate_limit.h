@@ -15,6 +15,8 @@ class RateLimit {
 
   // Counts one event for key at now (seconds). False when key is over its limit.
   bool Allow(const std::string& key, int64_t now);
+  // True when key has used all its events in the window at now; counts nothing.
+  bool Spent(const std::string& key, int64_t now);
 
  private:
   struct Window {

@@ -24,6 +24,23 @@ const std::vector<std::vector<std::string>> MIGRATIONS = {
         "CREATE INDEX runs_by_board ON runs (ship, status, submitted)",
         "CREATE INDEX runs_by_upload ON runs (upload)",
     },
+    {
+        // Each player's best shown run per ship, all time (0) and per week (its Monday, UTC),
+        // taken from the runs there are; verdicts and moderation keep it so from here on.
+        "CREATE TABLE bests (ship INTEGER NOT NULL, period_start BIGINT NOT NULL,"
+        " player BIGINT NOT NULL REFERENCES players(id), run BIGINT NOT NULL REFERENCES runs(id),"
+        " score BIGINT NOT NULL, PRIMARY KEY (ship, period_start, player))",
+        "CREATE INDEX bests_by_rank ON bests (ship, period_start, score DESC, run)",
+        "CREATE INDEX runs_by_player ON runs (player, ship, submitted)",
+        "INSERT INTO bests (ship, period_start, player, run, score)"
+        " SELECT ship, 0, player, id, score FROM (SELECT ship, player, id, score,"
+        "   ROW_NUMBER() OVER (PARTITION BY player, ship ORDER BY score DESC, id) AS n"
+        "   FROM runs WHERE status = 'accepted' AND hidden = 0) b WHERE n = 1",
+        "INSERT INTO bests (ship, period_start, player, run, score)"
+        " SELECT ship, week, player, id, score FROM (SELECT ship, player, id, score, {week} AS week,"
+        "   ROW_NUMBER() OVER (PARTITION BY player, ship, {week} ORDER BY score DESC, id) AS n"
+        "   FROM runs WHERE status = 'accepted' AND hidden = 0) b WHERE n = 1",
+    },
 };
 
 std::string Spelled(std::string sql, Engine engine) {
@@ -32,6 +49,8 @@ std::string Spelled(std::string sql, Engine engine) {
   };
   replace("{id}", engine == Engine::Sqlite ? "INTEGER PRIMARY KEY" : "BIGSERIAL PRIMARY KEY");
   replace("{bytes}", engine == Engine::Sqlite ? "BLOB" : "BYTEA");
+  // The Monday 00:00 UTC on or before submitted: 1970-01-01 was a Thursday, 3 days past one.
+  replace("{week}", "((submitted + 259200) / 604800 * 604800 - 259200)");
   return sql;
 }
 

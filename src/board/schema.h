@@ -4,7 +4,7 @@
 #include "database.h"
 
 // The schema version this program writes.
-constexpr int SCHEMA_VERSION = 1;
+constexpr int SCHEMA_VERSION = 2;
 
 // Brings db up to SCHEMA_VERSION in one transaction (several servers may start at once). Throws
 // DatabaseError, also for a database made by a newer board.

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "api.h"
+#include "owner_lock.h"
 #include "page.h"
 #include "tokens.h"
 #include "upload.h"
@@ -77,6 +78,16 @@ int Serve(const ServeOptions& options) {
   pthread_sigmask(SIG_BLOCK, &stops, nullptr);
   signal(SIGPIPE, SIG_IGN);
 
+  // Two servers on one SQLite file would take each other's claims; PostgreSQL takes many.
+  std::unique_ptr<OwnerLock> owner;
+  if (const std::string path = SqlitePath(options.database); !path.empty()) {
+    std::string error;
+    owner = std::make_unique<OwnerLock>(path, error);
+    if (!owner->Held()) {
+      fprintf(stderr, "varnox-board: %s\n", error.c_str());
+      return 1;
+    }
+  }
   std::unique_ptr<Storage> storage;
   try {
     storage = std::make_unique<Storage>(options.database, DATABASE_CONNECTIONS);

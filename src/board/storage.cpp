@@ -1,6 +1,9 @@
 // storage.cpp -- the board's queries, written once for both engines, over a pool of connections.
 #include "storage.h"
 
+#include <algorithm>
+
+#include "best_runs.h"
 #include "schema.h"
 
 namespace {
@@ -12,20 +15,10 @@ std::optional<int64_t> MaybeNumber(const std::optional<std::string>& text) {
   return std::stoll(*text);
 }
 
-constexpr char BOARD_SQL[] =
-    "WITH best AS ("
-    "  SELECT r.id, r.player, r.score, r.game, r.submitted,"
-    "    ROW_NUMBER() OVER (PARTITION BY r.player ORDER BY r.score DESC, r.id) AS n"
-    "  FROM runs r JOIN players p ON p.id = r.player"
-    "  WHERE r.ship = ? AND r.status = 'accepted' AND r.hidden = 0 AND p.banned = 0"
-    "    AND r.submitted >= ?),"
-    " ranked AS ("
-    "  SELECT ROW_NUMBER() OVER (ORDER BY score DESC, id) AS place, id, player, score, game,"
-    "    submitted FROM best WHERE n = 1)"
-    " SELECT k.place, p.name, k.score, k.id, k.game, k.submitted"
-    " FROM ranked k JOIN players p ON p.id = k.player"
-    " WHERE k.place > COALESCE((SELECT place FROM ranked WHERE player = ?) - ?, 0)"
-    " ORDER BY k.place LIMIT ?";
+// The board walks bests in rank order (its bests_by_rank index), so a page costs its own rows
+// and, with around, a count of the rows above that player's: never a ranking of every row.
+const std::string BESTS = " FROM bests b JOIN players p ON p.id = b.player";
+const std::string SHOWN = " WHERE b.ship = ? AND b.period_start = ? AND p.banned = 0";
 
 constexpr char RUN_SQL[] =
     "SELECT r.id, r.player, p.name, r.game, r.ship, r.score, r.claimed, r.frames, r.status,"
@@ -170,6 +163,9 @@ bool Storage::RecordVerdicts(int64_t upload, const std::string& server,
                              const std::vector<RunVerdict>& verdicts, int64_t now) {
   Lease db(*this);
   Transaction transaction(*db);
+  const auto owner = db->Query("SELECT player FROM uploads WHERE id = ?", {upload});
+  if (owner.empty()) return false;
+  LockPlayer(*db, Number(owner[0][0]));
   const auto held = db->Query(
       "UPDATE uploads SET status = 'done' WHERE id = ? AND claimed_by = ? AND status = 'pending'"
       " RETURNING id",
@@ -183,6 +179,10 @@ bool Storage::RecordVerdicts(int64_t upload, const std::string& server,
         {std::string(verdict.accepted ? "accepted" : "rejected"), score, verdict.reason, now,
          verdict.run, upload});
   }
+  for (const SqlRow& row : db->Query("SELECT DISTINCT player, ship, submitted FROM runs"
+                                     " WHERE upload = ? AND status = 'accepted'",
+                                     {upload}))
+    RefreshBests(*db, Number(row[0]), int(Number(row[1])), Number(row[2]));
   transaction.Commit();
   return true;
 }
@@ -223,22 +223,42 @@ std::optional<std::string> Storage::RunReplay(int64_t id) {
 std::vector<BoardEntry> Storage::Board(int ship, int64_t from, int limit,
                                        std::optional<int64_t> around) {
   Lease db(*this);
-  SqlValue player = nullptr;
-  if (around) player = *around;
+  int64_t offset = 0;  // rows above the first shown
+  if (around) {
+    const auto own = db->Query("SELECT b.score, b.run" + BESTS + SHOWN + " AND b.player = ?",
+                               {int64_t(ship), from, *around});
+    if (!own.empty()) {
+      const int64_t score = Number(own[0][0]), run = Number(own[0][1]);
+      const auto above = db->Query(
+          "SELECT COUNT(*)" + BESTS + SHOWN + " AND (b.score > ? OR (b.score = ? AND b.run < ?))",
+          {int64_t(ship), from, score, score, run});
+      offset = std::max<int64_t>(0, Number(above.at(0).at(0)) - limit / 2);
+    }
+  }
   std::vector<BoardEntry> entries;
-  for (const SqlRow& row :
-       db->Query(BOARD_SQL, {int64_t(ship), from, player, int64_t(limit / 2 + 1), int64_t(limit)})) {
-    entries.push_back({Number(row[0]), row[1].value_or(""), Number(row[2]), Number(row[3]),
-                       int(Number(row[4])), Number(row[5])});
+  const auto rows = db->Query("SELECT p.name, b.score, b.run, r.game, r.submitted" + BESTS +
+                                  " JOIN runs r ON r.id = b.run" + SHOWN +
+                                  " ORDER BY b.score DESC, b.run LIMIT ? OFFSET ?",
+                              {int64_t(ship), from, int64_t(limit), offset});
+  for (const SqlRow& row : rows) {
+    const int64_t rank = offset + int64_t(entries.size()) + 1;
+    entries.push_back({rank, row[0].value_or(""), Number(row[1]), Number(row[2]),
+                       int(Number(row[3])), Number(row[4])});
   }
   return entries;
 }
 
 bool Storage::SetRunHidden(int64_t run, bool hidden) {
   Lease db(*this);
-  return !db->Query("UPDATE runs SET hidden = ? WHERE id = ? RETURNING id",
-                    {int64_t(hidden ? 1 : 0), run})
-              .empty();
+  Transaction transaction(*db);
+  const auto rows = db->Query("SELECT player, ship, submitted FROM runs WHERE id = ?", {run});
+  if (rows.empty()) return false;
+  const int64_t player = Number(rows[0][0]);
+  LockPlayer(*db, player);
+  db->Query("UPDATE runs SET hidden = ? WHERE id = ?", {int64_t(hidden ? 1 : 0), run});
+  RefreshBests(*db, player, int(Number(rows[0][1])), Number(rows[0][2]));
+  transaction.Commit();
+  return true;
 }
 
 bool Storage::SetPlayerBanned(const std::string& nameKey, bool banned) {

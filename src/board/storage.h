@@ -96,8 +96,9 @@ class Storage {
 
   std::optional<RunRecord> Run(int64_t id);
   std::optional<std::string> RunReplay(int64_t id);
-  // Best accepted run per player since from (seconds), ranked; around: the entries near that
-  // player's (limit of them), else the top limit.
+  // Best shown run per player for all time (from 0) or the week from starts (its Monday 00:00
+  // UTC), ranked, ties to the earlier run; around: the entries near that player's (limit of
+  // them), else the top limit. Read from the bests rows the verdicts and moderation keep.
   std::vector<BoardEntry> Board(int ship, int64_t from, int limit, std::optional<int64_t> around);
 
   bool SetRunHidden(int64_t run, bool hidden);

@@ -7,6 +7,7 @@ import pwd
 import re
 import shutil
 import signal
+import sqlite3
 import subprocess
 import tempfile
 import threading
@@ -44,12 +45,46 @@ def boss_replay():
     return _replays["boss"]
 
 
+# After the boss run's clear and the title: the ship select, a second game with fire held for a
+# while and then nothing until its game over, and a third game still playing when the file ends.
+SECOND_AND_THIRD_GAMES = "8210 z\n8214 z\n8400-9000 z\n" + "".join(
+    "%d z\n" % frame for frame in range(16000, 16080, 10))
+
+
+def three_games_replay():
+    """One file of three games: the boss run cleared, a game over, a quit game."""
+    if "three" not in _replays:
+        with tempfile.TemporaryDirectory() as folder:
+            keys = os.path.join(folder, "three.keys")
+            with open(BOSS_KEYS) as boss, open(keys, "w") as out:
+                out.write(boss.read() + SECOND_AND_THIRD_GAMES)
+            _replays["three"] = subprocess.run([RECORD, keys, "1", "18000"], check=True,
+                                               cwd=ROOT, env=scratch_env(folder),
+                                               stdout=subprocess.PIPE).stdout
+    return _replays["three"]
+
+
+def game_lines(replay):
+    """Every "# game" line as (game, ship, score, end)."""
+    return [(int(m[1]), int(m[2]), int(m[3]), m[4].decode()) for m in re.finditer(
+        rb"^# game (\d+) ship (\d+) score (\d+) frames \S+ end (\S+)", replay, re.M)]
+
+
 def game_line(replay):
     """The first "# game" line's fields as a dict."""
     line = re.search(rb"^# game 1 ship (\d+) score (\d+) frames (\d+)-(\d+) end (\S+)"
                      rb"( \(TYPE-[AB]\))?$", replay, re.M)
     return {"ship": int(line[1]), "score": int(line[2]), "first": int(line[3]),
             "last": int(line[4]), "end": line[5].decode()}
+
+
+def as_first_schema(path):
+    """Turns the SQLite board at path back into schema 1, as a board before the bests table
+    left it (its rows stay); the next server's start migrates it again."""
+    db = sqlite3.connect(path)
+    db.executescript("DROP TABLE IF EXISTS bests; DROP INDEX IF EXISTS runs_by_player;"
+                     " UPDATE schema_version SET version = 1;")
+    db.close()
 
 
 class Board:

@@ -1,0 +1,18 @@
+// best_runs.h -- the bests table: each player's best shown run per ship, for all time (period 0)
+// and for the week each run was submitted in (the week's Monday 00:00 UTC). Every change to a
+// run's verdict or visibility refreshes its rows in the same transaction, so a board reads one
+// row per player instead of ranking every run.
+#pragma once
+
+#include <cstdint>
+
+#include "database.h"
+
+// Inside a write transaction, before anything else of the player's is written: PostgreSQL locks
+// the player's row, so two refreshes of one player's bests never interleave. (SQLite's write
+// transaction holds the whole file already.)
+void LockPlayer(Database& db, int64_t player);
+
+// Recomputes the player's two rows for ship from the runs as they stand: all time, and the week
+// of submitted.
+void RefreshBests(Database& db, int64_t player, int ship, int64_t submitted);
