@@ -89,6 +89,8 @@ class ReplayModeTest(unittest.TestCase):
             # The frames before the game were run, not shown: its first frame is the first kept.
             self.assertEqual(driver.execute_script("return Object.keys(window.varnox.kept);"),
                              [str(self.first_frame)])
+            # ... and unheard: the sound was silenced until then.
+            self.assertEqual(driver.execute_script("return window.varnox.mutes;"), [True, False])
             for _ in range(2):  # 2x, then 4x
                 ActionChains(driver).send_keys(Keys.TAB).perform()
                 time.sleep(0.2)

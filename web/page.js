@@ -3,7 +3,8 @@
 //
 // window.varnox is the page's face for tests and tools: state ('loading', 'running', 'ended',
 // 'failed'), runs (games started on this page: "Play again" adds one), steps (this run's game
-// steps), paused, audio (the run's AudioContext), frame (scripted mode's last frame), messages, loadedAt and
+// steps), paused, audio (the run's AudioContext), mutes (each silencing of a replay running ahead
+// and its end), frame (scripted mode's last frame), messages, loadedAt and
 // firstStepAt (ms from navigation), and shot(frame) for a kept frame's RGBA bytes in base64.
 // Scripted mode: index.html?mode=scripted&keys=FILE&seed=S&frames=N&keep=1,120,300 runs like the
 // headless runner, as fast as the page allows. FILE is fetched only from the page's own origin and
@@ -36,7 +37,7 @@
 
   var page = window.varnox = {
     state: 'loading', steps: 0, frame: 0, exitStatus: null, messages: [], kept: {}, runs: 1,
-    paused: false, audio: null, volumes: null, games: [], board: [], boardLines: [],
+    paused: false, audio: null, volumes: null, mutes: [], games: [], board: [], boardLines: [],
     loadedAt: null, firstStepAt: null,
     shot: function (frame) {
       var image = page.kept[frame];
@@ -327,6 +328,7 @@
       paused: function (paused) { page.paused = paused; },
       audioStarted: function (context) { page.audio = context; },
       volumes: function (music, effects) { page.volumes = {music: music, effects: effects}; },
+      muted: function (muted) { page.mutes.push(muted); },
       settingsChanged: function (text) {
         if (store('settings', text)) showSettings();
       },

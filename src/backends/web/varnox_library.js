@@ -70,6 +70,7 @@ mergeInto(LibraryManager.library, {
     effectsGain: null,
     musicGain: null,
     volumes: {music: 1, effects: 1},
+    muted: false,
     clips: [null],
     channels: [],
     tunes: {},
@@ -250,8 +251,8 @@ mergeInto(LibraryManager.library, {
 
     applyVolumes: function() {
       if (!VX.effectsGain) return;
-      VX.effectsGain.gain.value = VX.volumes.effects;
-      VX.musicGain.gain.value = VX.volumes.music;
+      VX.effectsGain.gain.value = VX.muted ? 0 : VX.volumes.effects;
+      VX.musicGain.gain.value = VX.muted ? 0 : VX.volumes.music;
     },
 
     readFile: function(path) {
@@ -437,6 +438,13 @@ mergeInto(LibraryManager.library, {
     VX.latched = {};
     VX.restartPacer();
     if (VX.page().paused) VX.page().paused(paused !== 0);
+  },
+
+  varnox_audio_mute__deps: ['$VX'],
+  varnox_audio_mute: function(muted) {
+    VX.muted = muted !== 0;
+    VX.applyVolumes();
+    if (VX.page().muted) VX.page().muted(VX.muted);
   },
 
   varnox_volumes__deps: ['$VX'],

@@ -28,9 +28,8 @@ uint32_t ScriptedTicks();
 void ScriptedFrameShown(int frame);  // tells the page; lets it run now and then
 bool FrameKept(int frame);  // the page asked for this frame's pixels (keep=, in any mode)
 
-// Presenting (present.cpp): which paced presents are not drawn. Frames before the one given run
-// without drawing or waiting (a replay's earlier games); a replay at 2x or 4x shows only some.
-void FastForwardUntil(int frame);
+// Presenting (present.cpp): which paced presents are not drawn: a replay running ahead to the
+// game it is watched from (unheard too), and some at 2x or 4x.
 bool PresentSkipped(int frame);
 
 // Pacing (pacing.cpp): after a paced present, waits for the next of 60 steps a second.
@@ -67,6 +66,7 @@ void varnox_audio_play(int clipId, int channel, int loop);
 void varnox_audio_halt(int channel);
 void varnox_music_play(const char* path);
 void varnox_music_stop();
+void varnox_audio_mute(int muted);  // all sound silent (sources still run) or heard again
 
 void varnox_settings_changed(const char* text);  // the page stores the settings' new text
 // A game of the run ended: the run's replay so far, the replay for the score board ("" for none),

@@ -40,6 +40,6 @@ bool StartWatching() {
     firstFrame = replay.games[size_t(game - 1)].firstFrame;
   }
   PlaybackStart(std::move(replay.spans), replay.frames, replay.seed);
-  web::FastForwardUntil(firstFrame);
+  PlaybackRunAheadTo(firstFrame);
   return true;
 }
