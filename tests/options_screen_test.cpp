@@ -91,6 +91,17 @@ TEST_F(OptionsScreen, AKeyIsSetByPressingItAndEscapeCancels) {
   EXPECT_EQ(reported.size(), 1u);
 }
 
+TEST_F(OptionsScreen, APadButtonIsSetByPressingIt) {
+  ToKeyLine(BIND_ACTION_COUNT + BIND_PAUSE);  // the pad lines follow the key lines
+  Press({OptionsInput::Confirm});
+  EXPECT_FALSE(OptionsScreenWantsKey());
+  ASSERT_TRUE(OptionsScreenWantsButton());
+  OptionsScreenCaptureButton(PadButtonOfName("a"));
+  EXPECT_EQ(GetInputBindings().buttons[BIND_PAUSE], std::vector<int>{PadButtonOfName("a")});
+  EXPECT_EQ(GetInputBindings().buttons[BIND_FIRE], std::vector<int>{PadButtonOfName("start")});
+  EXPECT_EQ(reported, std::vector<PreferenceChange>{PreferenceChange::PadButtons});
+}
+
 TEST_F(OptionsScreen, ValuesChangeOnTheSpotAndTheDefaultsComeBack) {
   Press({OptionsInput::Left, OptionsInput::Left});  // music
   Press({OptionsInput::Down, OptionsInput::Left});  // effects
