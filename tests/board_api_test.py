@@ -79,6 +79,7 @@ class BoardSuite:
         self.assertEqual(verdict["claimed"], self.line["score"])
         self.assertEqual((verdict["ship"], verdict["name"], verdict["player"]),
                          (self.line["ship"], "ACE", player["player"]))
+        self.assertEqual(verdict["ship_name"], ("TYPE-A", "TYPE-B")[self.line["ship"] - 1])
         self.assertEqual(verdict["frames"], self.line["last"] - self.line["first"] + 1)
         for period in ("week", "all"):
             [entry] = self.server.board(self.line["ship"], period)

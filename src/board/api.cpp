@@ -7,6 +7,7 @@
 #include "calendar.h"
 #include "names.h"
 #include "tokens.h"
+#include "records/replay_file.h"  // ShipName: the ships as people know them
 #include "upload.h"
 
 namespace {
@@ -27,7 +28,7 @@ json RunJson(const RunRecord& run) {
               {"game", run.game},     {"ship", run.ship},         {"score", nullptr},
               {"claimed", run.claimed}, {"frames", run.frames},   {"status", run.status},
               {"reason", run.reason}, {"submitted", IsoTime(run.submitted)},
-              {"verified", nullptr},  {"hidden", run.hidden}};
+              {"verified", nullptr},  {"hidden", run.hidden}, {"ship_name", ShipName(run.ship)}};
   if (run.score) out["score"] = *run.score;
   if (run.verified) out["verified"] = IsoTime(*run.verified);
   return out;
@@ -38,7 +39,8 @@ std::string BoardJson(const BoardView& view) {
   for (const BoardEntry& entry : view.entries)
     entries.push_back({{"rank", entry.rank}, {"name", entry.name}, {"score", entry.score},
                        {"run", entry.run}, {"game", entry.game}, {"date", IsoTime(entry.date)}});
-  return json{{"ship", view.query.ship}, {"period", PeriodName(view.query.period)},
+  return json{{"ship", view.query.ship}, {"ship_name", ShipName(view.query.ship)},
+              {"period", PeriodName(view.query.period)},
               {"from", IsoTime(view.from)}, {"entries", entries}}
       .dump();
 }
