@@ -16,7 +16,7 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
 # What each folder may include besides itself, bottom to top. Subfolders of game/ form one library.
 BELOW_PROGRAMS = {"base", "platform", "platform/desktop", "platform/window", "game", "records",
-                  "dump", "verify", "backends/headless", "board"}
+                  "settings", "dump", "verify", "backends/headless", "board"}
 ALLOWED = {
     "base": set(),
     "platform": {"base"},
@@ -24,6 +24,7 @@ ALLOWED = {
     "platform/window": {"platform", "base"},
     "game": {"platform", "base"},
     "records": {"platform", "base"},
+    "settings": {"platform", "platform/window", "records", "base"},
     "dump": {"game", "platform", "base", "records"},
     "verify": {"game", "platform", "platform/desktop", "base", "records", "dump",
                "backends/headless"},

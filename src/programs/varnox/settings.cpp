@@ -1,164 +1,13 @@
-// settings.cpp -- parsing settings.ini and updating it in place.
+// settings.cpp -- the desktop's settings.ini: read from the config folder, updated in place.
 #include "settings.h"
 
-#include <algorithm>
-#include <array>
-#include <cctype>
-#include <climits>
-#include <cstdlib>
 #include <ctime>
 
 #include "base/file_write.h"
 #include "base/regular_file.h"
 #include "board_address.h"
-#include "platform/window/key_names.h"
-#include "platform/window/rotation.h"
 #include "programs/common/xdg_files.h"
 #include "replay_folder.h"
-
-namespace {
-
-constexpr int MAX_SCALE = 64;
-constexpr size_t MAX_REPORTED_LINES = 10;  // further bad lines are counted, not listed
-constexpr size_t MAX_BOUND_PER_ACTION = 4;
-
-
-std::string Trim(const std::string& text) {
-  const size_t first = text.find_first_not_of(" \t");
-  if (first == std::string::npos) return "";
-  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
-
-// A '#' at the start or after a space starts a comment (no key is called '#').
-std::string WithoutComment(const std::string& line) {
-  for (size_t i = 0; i < line.size(); ++i)
-    if (line[i] == '#' && (i == 0 || line[i - 1] == ' ' || line[i - 1] == '\t')) return line.substr(0, i);
-  return line;
-}
-
-std::string Lower(std::string text) {
-  for (char& c : text) c = char(tolower(static_cast<unsigned char>(c)));
-  return text;
-}
-
-// Text is what a person writes: no NUL or other control bytes but tabs and line ends.
-bool LooksLikeText(const std::string& text) {
-  return std::none_of(text.begin(), text.end(), [](char c) {
-    const unsigned char byte = static_cast<unsigned char>(c);
-    return byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r';
-  });
-}
-
-std::vector<std::string> SplitLines(const std::string& text) {
-  std::vector<std::string> lines;
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    std::string line = text.substr(start, end - start);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line);
-    start = end + 1;
-  }
-  return lines;
-}
-
-bool ParseYesNo(const std::string& text, bool& value) {
-  const std::string word = Lower(text);
-  if (word == "yes" || word == "true" || word == "on" || word == "1") value = true;
-  else if (word == "no" || word == "false" || word == "off" || word == "0") value = false;
-  else return false;
-  return true;
-}
-
-bool ParseInputDelay(const std::string& text, bool& delay) {
-  const std::string word = Lower(text);
-  if (word != "auto" && word != "off") return false;
-  delay = word == "auto";
-  return true;
-}
-
-bool ParseNumber(const std::string& text, int low, int high, int& value) {
-  if (text.empty() || text.size() > 6) return false;
-  char* end = nullptr;
-  const long number = strtol(text.c_str(), &end, 10);
-  if (*end != '\0' || number < low || number > high) return false;
-  value = int(number);
-  return true;
-}
-
-int ActionOfName(const std::string& name) {
-  for (int i = 0; i < BIND_ACTION_COUNT; ++i)
-    if (name == BindingActionName(i)) return i;
-  return -1;
-}
-
-}  // namespace
-
-// Reads one file's problems into lines that name it.
-class Reporter {
- public:
-  Reporter(const std::string& path, std::vector<std::string>& problems)
-      : path_(path), problems_(problems) {}
-  ~Reporter() {
-    if (dropped_ > 0)
-      problems_.push_back("varnox: " + path_ + ": " + std::to_string(dropped_) +
-                          " more bad lines not listed");
-  }
-  void Line(size_t number, const std::string& what) {
-    if (listed_ == MAX_REPORTED_LINES) {
-      ++dropped_;
-      return;
-    }
-    ++listed_;
-    problems_.push_back("varnox: " + path_ + ":" + std::to_string(number) + ": " + what);
-  }
-
- private:
-  const std::string& path_;
-  std::vector<std::string>& problems_;
-  size_t listed_ = 0;
-  size_t dropped_ = 0;
-};
-
-namespace {
-
-// One [keys] or [pad] line: the codes it names, each known, free to bind and not bound twice.
-struct BindingLine {
-  bool keys;  // [keys]; else [pad]
-  int action;
-  std::vector<int> codes;
-};
-
-bool ParseBinding(const std::string& value, BindingLine& binding, std::string& problem) {
-  size_t start = 0;
-  while (start <= value.size()) {
-    size_t comma = value.find(',', start);
-    if (comma == std::string::npos) comma = value.size();
-    const std::string name = Trim(value.substr(start, comma - start));
-    start = comma + 1;
-    const int code = binding.keys ? KeyCodeOfName(name) : PadButtonOfName(name);
-    if (name.empty() || code < 0) {
-      problem = std::string("unknown ") + (binding.keys ? "key" : "pad button") + " '" + name + "'";
-      return false;
-    }
-    if (binding.keys && KeyIsReserved(code)) {
-      problem = "key '" + name + "' is reserved (Escape quits, F7-F10 set volumes, F11 fullscreen)";
-      return false;
-    }
-    if (std::find(binding.codes.begin(), binding.codes.end(), code) == binding.codes.end())
-      binding.codes.push_back(code);
-  }
-  if (binding.codes.size() > MAX_BOUND_PER_ACTION) {
-    problem = "at most " + std::to_string(MAX_BOUND_PER_ACTION) + " keys or buttons per action";
-    return false;
-  }
-  return true;
-}
-
-}  // namespace
-
-std::string SettingsYesNo(bool value) { return value ? "yes" : "no"; }
 
 SettingsFile SettingsFile::Load(const std::string& path, std::vector<std::string>& problems) {
   SettingsFile file;
@@ -176,7 +25,7 @@ SettingsFile SettingsFile::FromText(const std::string& path, const std::string& 
                                     std::vector<std::string>& problems) {
   SettingsFile file;
   file.path_ = path;
-  if (!LooksLikeText(text)) {
+  if (!LooksLikeSettingsText(text)) {
     problems.push_back("varnox: " + path + ": not a text file; using the default settings");
     return file;
   }
@@ -184,167 +33,14 @@ SettingsFile SettingsFile::FromText(const std::string& path, const std::string& 
   return file;
 }
 
+// The desktop names the file in each problem and checks the [board] values as its client does.
 void SettingsFile::Parse(const std::string& text, std::vector<std::string>& problems) {
-  Reporter report(path_, problems);
-  lines_ = SplitLines(text);
-  std::string section;
-  bool knownSection = false;
-  InputBindings& bound = settings_.bindings;
-  std::array<std::array<bool, BIND_ACTION_COUNT>, 2> setByFile = {};  // [keys, pad][action]
-  std::array<std::array<size_t, BIND_ACTION_COUNT>, 2> bindingLine = {};  // the line that set it
-
-  for (size_t i = 0; i < lines_.size(); ++i) {
-    const size_t number = i + 1;
-    const std::string line = Trim(WithoutComment(lines_[i]));
-    if (line.empty() || line[0] == ';') continue;
-    if (line.front() == '[') {
-      section = line.back() == ']' ? Lower(Trim(line.substr(1, line.size() - 2))) : "";
-      knownSection = section == "window" || section == "display" || section == "sound" ||
-                     section == "keys" || section == "pad" || section == "board";
-      if (!knownSection) report.Line(number, "unknown section " + line);
-      continue;
-    }
-    const size_t equals = line.find('=');
-    if (equals == std::string::npos) {
-      report.Line(number, "not a setting (name = value)");
-      continue;
-    }
-    if (!knownSection) {
-      if (section.empty()) report.Line(number, "setting outside a section");
-      continue;
-    }
-    const std::string name = Lower(Trim(line.substr(0, equals)));
-    const std::string value = Trim(line.substr(equals + 1));
-    std::string problem;
-    bool ok = true;
-    if (section == "window" && name == "fullscreen") {
-      ok = ParseYesNo(value, settings_.fullscreen);
-      problem = "fullscreen wants yes or no, not '" + value + "'";
-    } else if (section == "window" && name == "scale") {
-      ok = ParseNumber(value, 0, MAX_SCALE, settings_.scale);
-      problem = "scale wants a whole number from 0 to " + std::to_string(MAX_SCALE) + ", not '" +
-                value + "'";
-    } else if (section == "window" && name == "hitbox") {
-      ok = ParseYesNo(value, settings_.hitbox);
-      problem = "hitbox wants on or off, not '" + value + "'";
-    } else if (section == "window" && name == "rotate") {
-      ok = ParseNumber(value, 0, 270, settings_.rotate) && RotationIsValid(settings_.rotate);
-      if (!ok) settings_.rotate = 0;
-      problem = "rotate wants 0, 90 or 270, not '" + value + "'";
-    } else if (section == "display" && name == "input_delay") {
-      ok = ParseInputDelay(value, settings_.display.delayInput);
-      problem = "input_delay wants auto or off, not '" + value + "'";
-    } else if (section == "sound" && (name == "music" || name == "effects")) {
-      ok = ParseNumber(value, 0, VOLUME_MAX, name == "music" ? settings_.sound.music
-                                                             : settings_.sound.effects);
-      problem = name + " wants a volume from 0 to " + std::to_string(VOLUME_MAX) + ", not '" +
-                value + "'";
-    } else if (section == "board" && name == "url") {
-      ok = value.empty() || CheckBoardUrl(value, problem);
-      if (ok) settings_.board.url = value;
-    } else if (section == "board" && name == "name") {
-      ok = value.empty() || CheckBoardName(value, problem);
-      if (ok) settings_.board.name = value;
-    } else if ((section == "keys" || section == "pad") && ActionOfName(name) >= 0) {
-      BindingLine binding{section == "keys", ActionOfName(name), {}};
-      ok = ParseBinding(value, binding, problem);
-      auto& table = binding.keys ? bound.keys : bound.buttons;
-      auto& setHere = setByFile[binding.keys ? 0 : 1];
-      for (int other = 0; ok && other < BIND_ACTION_COUNT; ++other)
-        for (int code : binding.codes)
-          if (other != binding.action && setHere[other] &&
-              std::find(table[other].begin(), table[other].end(), code) != table[other].end()) {
-            ok = false;
-            problem = std::string(binding.keys ? "key '" + KeyNameOfCode(code)
-                                               : "pad button '" + PadButtonNameOf(code)) +
-                      "' is already bound to " + BindingActionName(other);
-            break;
-          }
-      if (ok) {
-        table[binding.action] = binding.codes;
-        setHere[binding.action] = true;
-        bindingLine[binding.keys ? 0 : 1][binding.action] = number;
-      }
-    } else {
-      report.Line(number, "unknown setting '" + name + "' in [" + section + "]");
-      continue;
-    }
-    // Even a refused value marks the line, so that saving the setting later replaces it.
-    settingLines_[section + "." + name] = i;
-    if (!ok) report.Line(number, problem);
-  }
-
-  // A key the file binds leaves the actions whose defaults it was part of.
-  for (int kind = 0; kind < 2; ++kind) {
-    auto& table = kind == 0 ? bound.keys : bound.buttons;
-    for (int action = 0; action < BIND_ACTION_COUNT; ++action) {
-      if (setByFile[kind][action]) continue;
-      std::erase_if(table[action], [&](int code) {
-        for (int other = 0; other < BIND_ACTION_COUNT; ++other)
-          if (setByFile[kind][other] &&
-              std::find(table[other].begin(), table[other].end(), code) != table[other].end())
-            return true;
-        return false;
-      });
-    }
-  }
-  KeepEveryActionBound(setByFile, bindingLine, report);
-}
-
-// An action the file's lines took every key (or button) from keeps its default ones, and the line
-// that took them gives them back: nothing is ever left that cannot be flown or fired. Defaults
-// never share a key, so each action is given its own back at most once.
-void SettingsFile::KeepEveryActionBound(
-    const std::array<std::array<bool, BIND_ACTION_COUNT>, 2>& setByFile,
-    const std::array<std::array<size_t, BIND_ACTION_COUNT>, 2>& bindingLine, Reporter& report) {
-  const InputBindings defaults = DefaultBindings();
-  for (int kind = 0; kind < 2; ++kind) {
-    auto& table = kind == 0 ? settings_.bindings.keys : settings_.bindings.buttons;
-    const auto& defaultTable = kind == 0 ? defaults.keys : defaults.buttons;
-    for (bool changed = true; changed;) {
-      changed = false;
-      for (int action = 0; action < BIND_ACTION_COUNT; ++action) {
-        if (!table[action].empty()) continue;
-        changed = true;
-        int taker = -1;
-        std::string names;
-        for (int code : defaultTable[action]) {
-          for (int other = 0; other < BIND_ACTION_COUNT; ++other)
-            if (std::erase(table[other], code) > 0) taker = other;
-          table[action].push_back(code);
-          names += (names.empty() ? "" : ", ") + (kind == 0 ? KeyNameOfCode(code) : PadButtonNameOf(code));
-        }
-        const size_t line = setByFile[kind][action] ? bindingLine[kind][action]
-                            : taker >= 0 && setByFile[kind][taker] ? bindingLine[kind][taker]
-                                                                   : 0;
-        report.Line(line, std::string(BindingActionName(action)) + " keeps its " +
-                              (kind == 0 ? "key " : "pad button ") + names + " (it would have none)");
-      }
-    }
-  }
-}
-
-void SettingsFile::SetLine(const std::string& section, const std::string& name,
-                           const std::string& value) {
-  const std::string line = name + " = " + value;
-  auto found = settingLines_.find(section + "." + name);
-  if (found != settingLines_.end()) {
-    lines_[found->second] = line;
-    return;
-  }
-  auto header = std::find_if(lines_.begin(), lines_.end(), [&](const std::string& text) {
-    return Lower(Trim(text)) == "[" + section + "]";
-  });
-  if (header == lines_.end()) {
-    if (lines_.empty()) lines_.push_back("# Varnox settings (see the README for every setting)");
-    lines_.push_back("[" + section + "]");
-    header = lines_.end() - 1;
-  }
-  const size_t at = size_t(header - lines_.begin()) + 1;
-  lines_.insert(lines_.begin() + long(at), line);
-  for (auto& [key, index] : settingLines_)
-    if (index >= at) ++index;
-  settingLines_[section + "." + name] = at;
+  const SettingsLabel label{"varnox: " + path_ + ":", "varnox: " + path_ + ": "};
+  text_.Parse(text, label, [](const std::string& name, const std::string& value,
+                              std::string& problem) {
+    return name == "url" ? CheckBoardUrl(value, problem) : CheckBoardName(value, problem);
+  }, problems);
+  settings_ = text_.settings();
 }
 
 bool SettingsFile::Update(const std::string& section, const std::string& name,
@@ -363,16 +59,16 @@ bool SettingsFile::Update(const std::vector<SettingsChange>& changes, std::strin
     current.path_ = path_;
     FileChange change;
     std::vector<std::string> problems;  // its bad lines were reported when it was read
-    if (found.readable && LooksLikeText(found.text)) {
+    if (found.readable && LooksLikeSettingsText(found.text)) {
       current.Parse(found.text, problems);
     } else if (found.present) {
       change.keepAside = true;
       change.problem = found.readable ? path_ + ": not a text file" : found.problem;
     }
-    for (const SettingsChange& each : changes) current.SetLine(each.section, each.name, each.value);
-    for (const std::string& each : current.lines_) change.text += each + "\n";
-    lines_ = std::move(current.lines_);
-    settingLines_ = std::move(current.settingLines_);
+    for (const SettingsChange& each : changes)
+      current.text_.SetLine(each.section, each.name, each.value);
+    change.text = current.text_.Text();
+    text_ = std::move(current.text_);  // the settings in use stay those read at start-up
     return change;
   }, keptAside, error);
   if (notice != nullptr) *notice = keptAside;

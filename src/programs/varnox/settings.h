@@ -1,5 +1,6 @@
 // settings.h -- the settings file, settings.ini in the config folder: read at start-up, and
-// updated one setting at a time when the player changes one in play.
+// updated one setting at a time when the player changes one in play. Its format is
+// settings/settings_text.h; the [board] values are checked here as the board client wants them.
 //
 //   [window]  fullscreen = yes|no, scale = 0..64 (0: the largest that fits), rotate = 0|90|270,
 //             hitbox = on|off
@@ -13,31 +14,10 @@
 // An update rewrites only the line of the setting that changed, so the player's comments stay.
 #pragma once
 
-#include <array>
-#include <map>
 #include <string>
 #include <vector>
 
-#include "platform/window/preferences.h"
-
-// The score board the game sends finished games to; an empty url (the default) means none.
-struct BoardSettings {
-  std::string url;
-  std::string name;
-};
-
-struct Settings {
-  bool fullscreen = false;
-  int scale = 0;
-  int rotate = 0;
-  bool hitbox = false;
-  DisplayPreferences display;
-  SoundPreferences sound;
-  InputBindings bindings = DefaultBindings();
-  BoardSettings board;
-};
-
-constexpr size_t SETTINGS_MAX_BYTES = 64 * 1024;
+#include "settings/settings_text.h"
 
 struct SettingsChange {
   std::string section, name, value;
@@ -69,16 +49,8 @@ class SettingsFile {
 
  private:
   std::string path_;
-  std::vector<std::string> lines_;
-  std::map<std::string, size_t> settingLines_;  // "section.name": the line that set it
-  Settings settings_;
+  SettingsText text_;  // the file's lines as last read or written
+  Settings settings_;  // the settings read at start-up
 
   void Parse(const std::string& text, std::vector<std::string>& problems);
-  void SetLine(const std::string& section, const std::string& name, const std::string& value);
-  void KeepEveryActionBound(const std::array<std::array<bool, BIND_ACTION_COUNT>, 2>& setByFile,
-                            const std::array<std::array<size_t, BIND_ACTION_COUNT>, 2>& bindingLine,
-                            class Reporter& report);
 };
-
-// The text an update writes for a yes/no setting and a number.
-std::string SettingsYesNo(bool value);

@@ -9,14 +9,13 @@
 #include "backends/web/web_backend.h"
 #include "base/regular_file.h"
 #include "platform/window/preferences.h"
-#include "settings_text.h"
+#include "settings/settings_text.h"
 
 namespace {
 
 const char SETTINGS_PATH[] = "/settings.ini";  // where the page puts the stored text
-constexpr size_t SETTINGS_MAX_BYTES = 64 * 1024;
 
-std::string settingsText;
+SettingsText settingsText;
 
 void Problem(const std::string& what) { fprintf(stderr, "varnox: settings: %s\n", what.c_str()); }
 
@@ -24,23 +23,27 @@ void SaveVolume(PreferenceChange change) {
   const bool music = change == PreferenceChange::MusicVolume;
   if (!music && change != PreferenceChange::EffectsVolume) return;
   const SoundPreferences& sound = GetSoundPreferences();
-  settingsText = SetPageSetting(settingsText, "sound", music ? "music" : "effects",
-                                std::to_string(music ? sound.music : sound.effects));
-  varnox_settings_changed(settingsText.c_str());
+  settingsText.SetLine("sound", music ? "music" : "effects",
+                       std::to_string(music ? sound.music : sound.effects));
+  varnox_settings_changed(settingsText.Text().c_str());
 }
 
 }  // namespace
 
 void UsePageSettings() {
-  std::string error;
+  std::string text, error;
   bool missing = false;
-  if (!ReadRegularFile(SETTINGS_PATH, SETTINGS_MAX_BYTES, settingsText, error, &missing)) {
+  if (!ReadRegularFile(SETTINGS_PATH, SETTINGS_MAX_BYTES, text, error, &missing)) {
     if (!missing) Problem(error + "; using the default settings");
-    settingsText.clear();
+    text.clear();
+  } else if (!LooksLikeSettingsText(text)) {
+    Problem("not a text file; using the default settings");
+    text.clear();
   }
   std::vector<std::string> problems;
-  const PageSettings settings = ParsePageSettings(settingsText, problems);
+  settingsText.Parse(text, {"line ", ""}, nullptr, problems);  // the page sends to no board
   for (const std::string& problem : problems) Problem(problem);
+  const Settings& settings = settingsText.settings();
   WindowPreferences window = GetWindowPreferences();
   window.rotate = settings.rotate;
   SetWindowPreferences(window);
