@@ -13,6 +13,7 @@
 #include "platform/key_record.h"
 #include "platform/window/overlay.h"
 #include "programs/common/xdg_files.h"
+#include "records/recorded_replay.h"
 #include "records/replay_file.h"
 #include "replay_folder.h"
 #include "scores.h"
@@ -74,26 +75,14 @@ void LoadScoresOnce(bool repair) {
 }
 
 // The run so far, with the games listed.
-Replay RecordedReplay(const std::vector<ReplayGame>& games) {
-  Replay replay;
-  replay.gameVersion = VARNOX_VERSION;
-  replay.date = recording.startDate;
-  replay.seed = RecordedSeed();
-  replay.frames = RecordedFrames();
-  // Past the recorder's 24 hours only the recorded part of a game is told.
-  for (ReplayGame game : games) {
-    if (game.firstFrame > replay.frames) break;
-    game.lastFrame = std::min(game.lastFrame, replay.frames);
-    replay.games.push_back(game);
-  }
-  replay.spans = RecordedSpans();
-  return replay;
+Replay RunReplay(const std::vector<ReplayGame>& games) {
+  return RecordedReplay(VARNOX_VERSION, recording.startDate, games);
 }
 
 // A finished game goes to the score board as a replay of the run up to its end that names it
 // alone, so that each game is one run on the board however many games the run holds.
 void SendGameToBoard(const ReplayGame& game) {
-  const Replay replay = RecordedReplay({game});
+  const Replay replay = RunReplay({game});
   if (game.end == GameEnd::Quit || replay.games.empty()) return;
   std::string name = recording.fileName;
   name.insert(name.rfind('.'), "-" + std::to_string(recording.games.size()));
@@ -101,7 +90,7 @@ void SendGameToBoard(const ReplayGame& game) {
 }
 
 void SaveReplay() {
-  const Replay replay = RecordedReplay(recording.games);
+  const Replay replay = RunReplay(recording.games);
   if (replay.frames < 1 || recording.folder.empty()) return;
   std::string error;
   if (!MakeOwnFolder(recording.folder, error) ||

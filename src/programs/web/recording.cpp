@@ -12,6 +12,7 @@
 #include "platform/frame_observer.h"
 #include "platform/key_record.h"
 #include "platform/window/overlay.h"
+#include "records/recorded_replay.h"
 #include "records/replay_file.h"
 #include "verify/game_watch.h"
 #include "version.h"
@@ -45,18 +46,7 @@ void ShowBest() {
 
 // The run so far as the desktop's replay file, with the games listed.
 std::string ReplayText(const std::vector<ReplayGame>& games) {
-  Replay replay;
-  replay.gameVersion = VARNOX_VERSION;
-  replay.date = recording.startDate;
-  replay.seed = RecordedSeed();
-  replay.frames = RecordedFrames();
-  for (ReplayGame game : games) {
-    if (game.firstFrame > replay.frames) break;
-    game.lastFrame = std::min(game.lastFrame, replay.frames);
-    replay.games.push_back(game);
-  }
-  replay.spans = RecordedSpans();
-  return FormatReplay(replay);
+  return FormatReplay(RecordedReplay(VARNOX_VERSION, recording.startDate, games));
 }
 
 void GameEnded(const ReplayGame& game) {
