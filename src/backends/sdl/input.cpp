@@ -23,6 +23,7 @@
 #include "platform/window/playback.h"
 #include "platform/window/preferences.h"
 #include "platform/window/rotation.h"
+#include "platform/window/volume_keys.h"
 #include "sdl_backend.h"
 
 namespace {
@@ -145,23 +146,10 @@ bool FullscreenChord(const SDL_KeyboardEvent& key) {
   return enter && (key.keysym.mod & KMOD_ALT) != 0;
 }
 
-// F7/F8 lower and raise the effects, F9/F10 the music, a step a press; the level shows briefly.
+// F7/F8 lower and raise the effects, F9/F10 the music (volume_keys.h).
 bool VolumeKey(SDL_Scancode key) {
-  const bool music = key == KEYCODE_F9 || key == KEYCODE_F10;
-  if (!music && key != KEYCODE_F7 && key != KEYCODE_F8) return false;
-  const int step = (key == KEYCODE_F8 || key == KEYCODE_F10) ? VOLUME_STEP : -VOLUME_STEP;
-  SoundPreferences levels = GetSoundPreferences();
-  int& level = music ? levels.music : levels.effects;
-  const int before = level;
-  level = std::clamp(level + step, 0, VOLUME_MAX);
-  char notice[32];
-  snprintf(notice, sizeof notice, "%s %d%%", music ? "Music" : "Effects", level);
-  OverlayNotice(notice, SDL_GetTicks());
-  if (level == before) return true;
-  SetSoundPreferences(levels);
-  sdl::AudioApplyVolumes();
-  ReportPreferenceChange(music ? PreferenceChange::MusicVolume : PreferenceChange::EffectsVolume);
-  return true;
+  return StepVolumeForKey(int(key), SDL_GetTicks(),
+                          [](const SoundPreferences&) { sdl::AudioApplyVolumes(); });
 }
 
 // The direction a bound arrow key or pad button points on the screen, turned back into the

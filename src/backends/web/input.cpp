@@ -23,6 +23,7 @@
 #include "platform/window/playback.h"
 #include "platform/window/preferences.h"
 #include "platform/window/rotation.h"
+#include "platform/window/volume_keys.h"
 #include "web_backend.h"
 
 namespace {
@@ -59,23 +60,11 @@ GameKey GameKeyOf(int scanCode) {
   }
 }
 
-// F7/F8 lower and raise the effects, F9/F10 the music, a step a press; the level shows briefly.
+// F7/F8 lower and raise the effects, F9/F10 the music (volume_keys.h).
 bool VolumeKey(int code) {
-  const bool music = code == KEYCODE_F9 || code == KEYCODE_F10;
-  if (!music && code != KEYCODE_F7 && code != KEYCODE_F8) return false;
-  const int step = (code == KEYCODE_F8 || code == KEYCODE_F10) ? VOLUME_STEP : -VOLUME_STEP;
-  SoundPreferences levels = GetSoundPreferences();
-  int& level = music ? levels.music : levels.effects;
-  const int before = level;
-  level = std::clamp(level + step, 0, VOLUME_MAX);
-  char notice[32];
-  snprintf(notice, sizeof notice, "%s %d%%", music ? "Music" : "Effects", level);
-  OverlayNotice(notice, backend::TicksMs());
-  if (level == before) return true;
-  SetSoundPreferences(levels);
-  varnox_volumes(levels.music, levels.effects);
-  ReportPreferenceChange(music ? PreferenceChange::MusicVolume : PreferenceChange::EffectsVolume);
-  return true;
+  return StepVolumeForKey(code, backend::TicksMs(), [](const SoundPreferences& levels) {
+    varnox_volumes(levels.music, levels.effects);
+  });
 }
 
 void HandlePress(int code) {
