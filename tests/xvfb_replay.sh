@@ -69,10 +69,11 @@ cmp -s "$tmp/out/watched.json" "$tmp/out/final.json" || fail "watching the repla
 [ "$(ls "$XDG_DATA_HOME"/varnox/replays | wc -l)" -eq 1 ] || fail "watching a replay recorded one"
 
 # Only the game's folders gained files (the cache folder holds the game's remembered font and the
-# font and GL libraries' own caches); the repository none.
+# font and GL libraries' own caches); the repository none. Git's own folder is left out: objects
+# a local clone shares by hard link with its origin are touched by commits made there.
 outside=$(find "$tmp/home" "$tmp/xdg" -newer "$tmp/before" -type f \
   ! -path "$XDG_DATA_HOME/varnox/*" ! -path "$XDG_CONFIG_HOME/varnox/*" ! -path "$XDG_CACHE_HOME/*")
-repo=$(find . -path ./build -prune -o -newer "$tmp/before" -type f -print | grep -v '^./build' | head)
+repo=$(find . \( -path ./build -o -path ./.git \) -prune -o -newer "$tmp/before" -type f -print | head)
 [ -z "$outside$repo" ] || fail "files written outside the game's folders: $outside $repo"
 # SIGTERM and SIGHUP (SDL turns both into a quit) and the title's third item also end with the
 # replay saved.
