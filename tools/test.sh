@@ -20,7 +20,7 @@ programs_before=$(our_programs)
 
 check_traces() {
   local changed left
-  changed=$(diff <(echo "$files_before") <(user_files) || true)
+  changed=$(diff <(echo "$files_before") <(echo "$(user_files)") || true)
   left=$(comm -13 <(echo "$programs_before") <(our_programs))
   [ -z "$changed" ] || echo "FAIL: the tests changed the real user's varnox folders:" "$changed" >&2
   [ -z "$left" ] || echo "FAIL: the tests left these programs running:" "$left" >&2
