@@ -2,7 +2,7 @@
 
 Each game binary runs in its own Xvfb with VARNOX_FPS_LOG=1 while a player stand-in keeps it busy
 (into play, flying and firing, back in after a game over); at the end the game's own count of
-frames paced and frames late is printed, with the steps a second it logged.
+frames paced and frames late is printed, with the steps a second it logged and each late frame.
 
     /usr/bin/python3 bench/deadline_bench.py --game build/default/varnox [--game OTHER ...]
         [--minutes 10] [--settings '[display]\\ninput_delay = off']
@@ -47,7 +47,8 @@ def run(binary, minutes, settings, seed):
         text = game.log()
         total = re.findall(r"varnox: (\d+) frames paced, (\d+) late", text)
         rates = [float(r) for r in re.findall(r"varnox: ([\d.]+) steps/s", text)]
-        return total[-1] if total else None, rates
+        late = re.findall(r"varnox: (frame \d+ late by .*)", text)
+        return total[-1] if total else None, rates, late
     finally:
         display.close()
 
@@ -60,7 +61,8 @@ def main():
     args = parser.parse_args()
     for index, binary in enumerate(args.game):
         log("running %s for %g minutes" % (binary, args.minutes))
-        total, rates = run(binary, args.minutes, args.settings.replace("\\n", "\n"), index + 1)
+        total, rates, late = run(binary, args.minutes, args.settings.replace("\\n", "\n"),
+                                 index + 1)
         print(binary + (" (%s)" % args.settings if args.settings else ""))
         if total is None:
             print("   no pacing totals logged (a build without the counter?)")
@@ -68,6 +70,8 @@ def main():
         print("   %s frames paced, %s late; steps/s per 5 s: median %.2f, min %.2f, max %.2f, "
               "overall %.3f" % (total[0], total[1], statistics.median(rates), min(rates),
                                 max(rates), statistics.mean(rates)))
+        for line in late:
+            print("   " + line)
 
 
 if __name__ == "__main__":

@@ -1,22 +1,27 @@
 // pacing.cpp -- 60 steps a second: the renderer's vsync on a 60 Hz display, else our own clock;
 // and the moment each frame reads its input.
 //
-// The clock keeps a schedule of 1/60 s slots on the performance counter. It sleeps most of a wait
-// and yields only the last 0.1 ms, so no core spins. With the input read late (the default), a
-// frame sleeps until its slot less a margin, then handles the events, reads the keys, runs and is
-// presented at once, just before the slot: a press waits for the next frame's start, not for a
-// frame already decided. Under vsync the margin is what frames and their presentation cost
-// lately, with room to spare: it grows at once when a frame costs more and shrinks slowly. With
-// the input read early (input_delay = off), a frame runs as soon as the last is presented and
-// waits for its slot to be presented. Either way a frame late by much moves the schedule to it: a slow frame slows the
-// game, nothing is skipped or caught up. Vsync is trusted only while it really waits; if presents
-// come back faster, the clock takes over for good. Under vsync the slot is the next retrace, one
-// step after the last present returned.
+// The clock keeps a schedule of 1/60 s slots on the performance counter. A wait is one sleep
+// with the thread's timer slack cut to a microsecond, so it ends on time without spinning. With
+// the input read late (the default), a frame sleeps until its slot less a margin, then handles
+// the events, reads the keys, runs and is presented at once, just before the slot: a press waits
+// for the next frame's start, not for a frame already decided. Under vsync the margin is what
+// frames and their presentation cost lately, with room to spare: it grows at once when a frame
+// costs more and shrinks slowly. With the input read early (input_delay = off), a frame runs as
+// soon as the last is presented and waits for its slot to be presented. Either way a frame late
+// by much moves the schedule to it: a slow frame slows the game, nothing is skipped or caught up.
+// Vsync is trusted only while it really waits; if presents come back faster, the clock takes
+// over for good. Under vsync the slot is the next retrace, one step after the last present
+// returned.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <thread>
+
+#if defined(__linux__)
+#include <sys/prctl.h>
+#endif
 
 #include "platform/backend.h"
 #include "platform/window/preferences.h"
@@ -25,8 +30,8 @@
 namespace {
 
 constexpr double STEPS_PER_SECOND = 60.0;
-constexpr Uint64 SLEEP_MARGIN_US = 1000;  // SDL_Delay stops this far before the slot
-constexpr Uint64 FINISH_SPIN_US = 100;    // the last moment is yielded, not slept
+constexpr unsigned long TIMER_SLACK_NS = 1000;  // how late the kernel may let a sleep end
+constexpr double WAKE_EARLY_US = 20;  // a wait this short is not slept: the wake-up costs more
 constexpr int VSYNC_PROBE_FRAMES = 120;    // frames measured before vsync is trusted
 constexpr double VSYNC_MIN_SHARE = 0.9;    // vsync frames must last this share of a step
 constexpr Uint32 FPS_LOG_INTERVAL_MS = 5000;
@@ -38,6 +43,7 @@ constexpr double COST_SAFETY = 1.5;
 constexpr double WAKE_ROOM_US = 1000;
 constexpr double MARGIN_MIN_US = 2000;
 constexpr double MARGIN_MAX_SHARE = 0.75;
+constexpr double OWN_CLOCK_GAP_US = 1000;  // on our own clock, a frame's deadline before the next
 constexpr double FIRST_SEND_US = 2000;     // assumed before any frame has been sent
 constexpr double COST_DECAY_FRAMES = 120;  // a high falls back over some two seconds
 
@@ -67,18 +73,21 @@ long long framesLate = 0;
 
 Uint64 Now() { return SDL_GetPerformanceCounter(); }
 
-// SDL_Delay sleeps whole milliseconds and may oversleep a little, so it sleeps to within
-// SLEEP_MARGIN_US of the slot; a short microsecond sleep and a few yields finish the wait.
+// One sleep for the time left, again only if a signal cut it short. The default slack of 50 us
+// would have the kernel end it up to that late; the schedule is absolute, so a late wake-up
+// delays that one frame's input read and nothing after it.
 void WaitUntil(Uint64 slot) {
   for (Uint64 now = Now(); now < slot; now = Now()) {
-    Uint64 leftUs = Uint64(double(slot - now) / ticksPerUs);
-    if (leftUs > SLEEP_MARGIN_US + 1000)
-      SDL_Delay(Uint32((leftUs - SLEEP_MARGIN_US) / 1000));
-    else if (leftUs > FINISH_SPIN_US)
-      std::this_thread::sleep_for(std::chrono::microseconds(leftUs - FINISH_SPIN_US));
-    else
-      std::this_thread::yield();
+    const double leftUs = double(slot - now) / ticksPerUs;
+    if (leftUs < WAKE_EARLY_US) return;
+    std::this_thread::sleep_for(std::chrono::microseconds(Uint64(leftUs)));
   }
+}
+
+void CutTimerSlack() {
+#if defined(__linux__)
+  prctl(PR_SET_TIMERSLACK, TIMER_SLACK_NS);  // this thread's own; refused only by old kernels
+#endif
 }
 
 // Vsync that returns faster than a step (a compositor or driver that ignores it) stops pacing.
@@ -93,13 +102,18 @@ void ProbeVsync(Uint64 now) {
   probeFrames = 0;
 }
 
-// On our own clock a frame is shown the moment it is done, so how early in its slot it wakes
-// changes no press's wait: there the margin is the largest, which leaves the most room for a
-// sleep that wakes late. Under vsync the retrace shows it, and the margin is a press's wait.
+// On our own clock a frame is shown the moment it is done and the frames wake a step apart
+// whatever the margin, so it changes no press's wait: there a frame has the whole step, less a
+// little before the next one wakes, and is late only if it runs into that one. Under vsync the
+// retrace shows it, and the margin is a press's wait.
 void SetMargin() {
-  const double most = MARGIN_MAX_SHARE * double(period) / ticksPerUs;
-  const double least = vsyncPaces ? MARGIN_MIN_US : most;
-  const double us = std::clamp(costHigh / ticksPerUs * COST_SAFETY + WAKE_ROOM_US, least, most);
+  const double step = double(period) / ticksPerUs;
+  if (!vsyncPaces) {
+    margin = Uint64((step - OWN_CLOCK_GAP_US) * ticksPerUs);
+    return;
+  }
+  const double us = std::clamp(costHigh / ticksPerUs * COST_SAFETY + WAKE_ROOM_US, MARGIN_MIN_US,
+                               MARGIN_MAX_SHARE * step);
   margin = Uint64(us * ticksPerUs);
 }
 
@@ -143,6 +157,7 @@ void PacingStart(bool vsync) {
   scheduled = false;
   probeFrames = 0;
   lateInput = GetDisplayPreferences().delayInput;
+  CutTimerSlack();
   readLate = false;
   sendHigh = costHigh = FIRST_SEND_US * ticksPerUs;
   SetMargin();
@@ -196,7 +211,15 @@ void PacingPresented(bool sent) {
     if (!freshSchedule) BookCost(now, sent);
     freshSchedule = false;
     const bool late = vsyncPaces ? now > nextSlot + period / 2 : now > nextSlot;
-    if (late) ++framesLate;
+    if (late) {
+      ++framesLate;
+      if (fpsLog)
+        fprintf(stderr,
+                "varnox: frame %lld late by %.1f ms: it ran %.1f ms and was presented in %.1f ms\n",
+                framesPaced, double(now - nextSlot) / ticksPerUs / 1000.0,
+                double(std::max(sendStart, wakeUp) - wakeUp) / ticksPerUs / 1000.0,
+                double(now - std::max(sendStart, wakeUp)) / ticksPerUs / 1000.0);
+    }
     // A frame a little late keeps the schedule (the next one has its whole slot less the overrun);
     // one late by half a step or more has slowed the game, and the schedule starts from it.
     if (vsyncPaces)
