@@ -90,11 +90,7 @@ class BoardPackage(unittest.TestCase):
         program = os.path.join(self.root, "usr/bin/varnox-board")
         self.assertEqual(subprocess.run([program, "--version"], stdout=subprocess.PIPE,
                                         text=True).stdout, "varnox-board %s\n" % version())
-        scratch = board_lib.Scratch()
-        self.addCleanup(scratch.remove)
-        unpacked = board_lib.Board("sqlite:" + os.path.join(scratch.path, "board.db"),
-                                   scratch.path, program=program)
-        self.addCleanup(unpacked.stop)
+        _, unpacked = board_lib.sqlite_board(self, program=program)
         token = unpacked.new_player("DEB")["token"]
         status, reply = unpacked.upload(token, board_lib.boss_replay())
         self.assertEqual(unpacked.wait_verdict(reply["runs"][0]["id"])["status"], "accepted")

@@ -20,11 +20,7 @@ HOSTILE_VERSION = b"<script>document.title='owned'</script>"
 
 class BoardPage(unittest.TestCase):
     def setUp(self):
-        scratch = board_lib.Scratch()
-        self.addCleanup(scratch.remove)
-        self.server = board_lib.Board("sqlite:" + os.path.join(scratch.path, "board.db"),
-                                      scratch.path)
-        self.addCleanup(self.server.stop)
+        _, self.server = board_lib.sqlite_board(self)
         self.replay = board_lib.boss_replay()
         self.ship = board_lib.game_line(self.replay)["ship"]
         token = self.server.new_player("Ace_1.x")["token"]

@@ -39,14 +39,8 @@ VERDICT_S = 120
 
 class BoardSubmitTest(unittest.TestCase):
     def setUp(self):
-        missing = web_lib.missing_prerequisites()
-        if missing:
-            raise AssertionError(missing)
-        scratch = board_lib.Scratch()
-        self.addCleanup(scratch.remove)
-        self.server = board_lib.Board("sqlite:" + os.path.join(scratch.path, "board.db"),
-                                      scratch.path, "--web", web_lib.WEB_DIR)
-        self.addCleanup(self.server.stop)
+        web_lib.require_prerequisites()
+        _, self.server = board_lib.sqlite_board(self, "--web", web_lib.WEB_DIR)
 
     def frames(self, driver, count):
         return driver.execute_script("return fakeDisplay.frames(arguments[0]);", count)

@@ -25,15 +25,8 @@ RUN_TIMEOUT_S = 240
 
 class BoardWatch(unittest.TestCase):
     def setUp(self):
-        missing = web_lib.missing_prerequisites()
-        if missing:
-            raise AssertionError(missing)
-        scratch = board_lib.Scratch()
-        self.addCleanup(scratch.remove)
-        self.folder = scratch.path
-        self.server = board_lib.Board("sqlite:" + os.path.join(self.folder, "board.db"),
-                                      self.folder, "--web", web_lib.WEB_DIR)
-        self.addCleanup(self.server.stop)
+        web_lib.require_prerequisites()
+        self.folder, self.server = board_lib.sqlite_board(self, "--web", web_lib.WEB_DIR)
         self.replay = board_lib.boss_replay()
         self.frames = int(re.search(rb"^# frames (\d+)$", self.replay, re.M)[1])
 

@@ -1,7 +1,6 @@
 """The page says plainly what is wrong: no WebAssembly, no Web Audio (and then plays silent), or a
 game file that does not load (named)."""
 
-import os
 import tempfile
 import unittest
 
@@ -15,9 +14,7 @@ MESSAGE = "return document.getElementById('message').textContent;"
 class PageMessagesTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        missing = web_lib.missing_prerequisites()
-        if missing:
-            raise AssertionError(missing)
+        web_lib.require_prerequisites()
 
     def open_page(self, driver, leave_out=()):
         tmp = tempfile.TemporaryDirectory(prefix="varnox-web-errors-")

@@ -19,9 +19,7 @@ RUN_TIMEOUT_S = 240
 class ScriptedFramesTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        missing = web_lib.missing_prerequisites()
-        if missing:
-            raise AssertionError(missing)
+        web_lib.require_prerequisites()
         if not os.access(web_lib.SIM, os.X_OK):
             raise AssertionError("no runner at %s (build the default preset)" % web_lib.SIM)
         cls.tmp = tempfile.TemporaryDirectory(prefix="varnox-web-frames-")

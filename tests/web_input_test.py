@@ -11,20 +11,6 @@ from selenium.webdriver.common.keys import Keys
 
 import web_lib
 
-# One standard-mapping pad whose buttons the test presses: fakePad.hold(index, down).
-FAKE_PAD = """
-(function () {
-  var buttons = [];
-  for (var i = 0; i < 17; i++) buttons.push({pressed: false, touched: false, value: 0});
-  var pad = {id: 'test pad', index: 0, connected: true, mapping: 'standard', axes: [0, 0, 0, 0],
-             buttons: buttons, timestamp: 0};
-  navigator.getGamepads = function () { return [pad, null, null, null]; };
-  window.fakePad = {hold: function (index, down) {
-    buttons[index].pressed = down;
-    buttons[index].value = down ? 1 : 0;
-  }};
-})();
-"""
 CANVAS = "return document.getElementById('screen').toDataURL();"
 SETTLE_S = 1.0
 
@@ -32,14 +18,12 @@ SETTLE_S = 1.0
 class InputTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        missing = web_lib.missing_prerequisites()
-        if missing:
-            raise AssertionError(missing)
+        web_lib.require_prerequisites()
 
     def test_pad_confirms_short_taps_count_and_f11_is_fullscreen(self):
         with tempfile.TemporaryDirectory(prefix="varnox-web-input-") as tmp, \
                 web_lib.serve(web_lib.site(tmp)) as url, web_lib.chromium() as driver:
-            driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": FAKE_PAD})
+            driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": web_lib.FAKE_PAD})
             driver.get(url + "index.html")
             web_lib.wait_until(driver, lambda s: s["state"] == "failed" or s["steps"] > 30, 60,
                                "the title")

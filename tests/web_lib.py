@@ -117,3 +117,26 @@ def missing_prerequisites():
             return "missing %s (build the web preset: cmake --preset web && cmake --build " \
                    "--preset web)" % path
     return None
+
+
+def require_prerequisites():
+    """Fails the test (never skips it) when the web build or chromedriver is missing."""
+    missing = missing_prerequisites()
+    if missing:
+        raise AssertionError(missing)
+
+
+# One standard-mapping pad whose buttons a test presses: fakePad.hold(index, down).
+FAKE_PAD = """
+(function () {
+  var buttons = [];
+  for (var i = 0; i < 17; i++) buttons.push({pressed: false, touched: false, value: 0});
+  var pad = {id: 'test pad', index: 0, connected: true, mapping: 'standard', axes: [0, 0, 0, 0],
+             buttons: buttons, timestamp: 0};
+  navigator.getGamepads = function () { return [pad, null, null, null]; };
+  window.fakePad = {hold: function (index, down) {
+    buttons[index].pressed = down;
+    buttons[index].value = down ? 1 : 0;
+  }};
+})();
+"""

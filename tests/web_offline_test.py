@@ -27,9 +27,7 @@ NO_SERVICE_WORKERS = "delete Navigator.prototype.serviceWorker;"
 class OfflineTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        missing = web_lib.missing_prerequisites()
-        if missing:
-            raise AssertionError(missing)
+        web_lib.require_prerequisites()
 
     def started(self, driver):
         return web_lib.wait_until(driver, lambda s: s["state"] == "failed" or s["steps"] > 30,

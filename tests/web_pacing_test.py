@@ -47,9 +47,7 @@ RESUME_S = 0.5  # the paused game looks at the keys ten times a second
 class PacerTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        missing = web_lib.missing_prerequisites()
-        if missing:
-            raise AssertionError(missing)
+        web_lib.require_prerequisites()
 
     def test_sixty_steps_a_second_at_any_rate_no_bursts_and_no_steps_while_hidden(self):
         with tempfile.TemporaryDirectory(prefix="varnox-web-pacing-") as tmp, \

@@ -15,9 +15,7 @@ MESSAGE = "return document.getElementById('message').textContent;"
 class ScriptParamsTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        missing = web_lib.missing_prerequisites()
-        if missing:
-            raise AssertionError(missing)
+        web_lib.require_prerequisites()
 
     def setUp(self):
         # The page in /game/ of one server, a keys file beside it and one in the folder above; a

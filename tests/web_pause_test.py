@@ -14,17 +14,6 @@ from selenium.webdriver.common.keys import Keys
 import web_lib
 
 CANVAS = "return document.getElementById('screen').toDataURL();"
-# One standard-mapping pad whose buttons the test presses: fakePad.hold(index, down).
-FAKE_PAD = """
-(function () {
-  var buttons = [];
-  for (var i = 0; i < 17; i++) buttons.push({pressed: false, touched: false, value: 0});
-  var pad = {id: 'test pad', index: 0, connected: true, mapping: 'standard', axes: [0, 0, 0, 0],
-             buttons: buttons, timestamp: 0};
-  navigator.getGamepads = function () { return [pad, null, null, null]; };
-  window.fakePad = {hold: function (index, down) { buttons[index].pressed = down; }};
-})();
-"""
 PAD_START = 9
 SETTLE_S = 0.5
 STILL_S = 1.0
@@ -33,9 +22,7 @@ STILL_S = 1.0
 class PauseTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        missing = web_lib.missing_prerequisites()
-        if missing:
-            raise AssertionError(missing)
+        web_lib.require_prerequisites()
         cls.tmp = tempfile.TemporaryDirectory(prefix="varnox-web-pause-")
         web_lib.site(cls.tmp.name)
 
@@ -75,7 +62,7 @@ class PauseTest(unittest.TestCase):
 
     def test_p_escape_and_losing_focus_pause_until_p(self):
         with web_lib.serve(self.tmp.name) as url, web_lib.chromium() as driver:
-            driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": FAKE_PAD})
+            driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": web_lib.FAKE_PAD})
             self.start(driver, url)
             self.assert_runs(driver, "before any pause")
 

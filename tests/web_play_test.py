@@ -32,9 +32,7 @@ WATCH_DEFAULTS = "window.keyDefaults = []; window.addEventListener('keydown', fu
 class RealPlayTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        missing = web_lib.missing_prerequisites()
-        if missing:
-            raise AssertionError(missing)
+        web_lib.require_prerequisites()
         cls.tmp = tempfile.TemporaryDirectory(prefix="varnox-web-play-")
         cls.shots = os.environ.get("VARNOX_WEB_SHOTS") or tempfile.mkdtemp(prefix="varnox-web-shots-")
         os.makedirs(cls.shots, exist_ok=True)

@@ -5,7 +5,6 @@ the way), and a replay that is missing, damaged, elsewhere or without that game 
 import base64
 import json
 import os
-import shutil
 import subprocess
 import tempfile
 import time
@@ -45,9 +44,7 @@ def boss_run_replay():
 class ReplayModeTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        missing = web_lib.missing_prerequisites()
-        if missing:
-            raise AssertionError(missing)
+        web_lib.require_prerequisites()
         if not os.access(web_lib.SIM, os.X_OK):
             raise AssertionError("no runner at %s (build the default preset)" % web_lib.SIM)
         cls.tmp = tempfile.TemporaryDirectory(prefix="varnox-web-replay-")

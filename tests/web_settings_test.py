@@ -36,9 +36,7 @@ Object.defineProperty(window, 'localStorage', {get: function () {
 class SettingsTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        missing = web_lib.missing_prerequisites()
-        if missing:
-            raise AssertionError(missing)
+        web_lib.require_prerequisites()
         cls.tmp = tempfile.TemporaryDirectory(prefix="varnox-web-settings-")
         web_lib.site(cls.tmp.name)
 

@@ -170,6 +170,16 @@ class Board:
         return reply["entries"]
 
 
+def sqlite_board(test, *options, program=None):
+    """A board on its own SQLite file in a scratch folder; both go when the test ends."""
+    scratch = Scratch()
+    test.addCleanup(scratch.remove)
+    server = Board("sqlite:" + os.path.join(scratch.path, "board.db"), scratch.path, *options,
+                   program=program)
+    test.addCleanup(server.stop)
+    return scratch.path, server
+
+
 class Postgres:
     """A PostgreSQL cluster of its own in folder, reached through a Unix socket there only."""
 
