@@ -37,14 +37,19 @@ uint32_t notesUntil = 0;
 bool notesStarted = false;
 uint32_t composed[CANVAS_WIDTH * CANVAS_HEIGHT];
 
-// A notice posted from another thread, taken up at the next composition.
+// A notice and a pause detail set from another thread (the board's sender, the saves), taken up
+// at the next composition.
 std::mutex postedMutex;
 std::string postedNotice;
 uint32_t postedDuration = 0;
 bool posted = false;
+std::string postedDetail;
+bool detailPosted = false;
 
-void TakePostedNotice(uint32_t nowMs) {
+void TakePosted(uint32_t nowMs) {
   std::lock_guard lock(postedMutex);
+  if (detailPosted) pauseDetail = std::move(postedDetail);
+  detailPosted = false;
   if (!posted) return;
   posted = false;
   notice = std::move(postedNotice);
@@ -87,7 +92,11 @@ void DrawNotes() {
 void OverlaySetPaused(bool on) { paused = on; }
 
 void OverlaySetPauseHint(const char* hint) { pauseHint = hint != nullptr ? hint : ""; }
-void OverlaySetPauseDetail(const char* detail) { pauseDetail = detail != nullptr ? detail : ""; }
+void OverlaySetPauseDetail(const char* detail) {
+  std::lock_guard lock(postedMutex);
+  postedDetail = detail != nullptr ? detail : "";
+  detailPosted = true;
+}
 
 void OverlayNotice(const char* text, uint32_t nowMs) {
   notice = text != nullptr ? text : "";
@@ -116,7 +125,7 @@ void OverlayPostNotice(const char* text, uint32_t durationMs) {
 }
 
 const uint32_t* OverlayCompose(const uint32_t* frame, uint32_t nowMs) {
-  TakePostedNotice(nowMs);
+  TakePosted(nowMs);
   const bool showNotice = !notice.empty() && int32_t(noticeUntil - nowMs) > 0;
   HitArea hitArea{};
   const bool showHitArea = HitAreaToDraw(hitArea);

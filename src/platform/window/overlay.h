@@ -14,7 +14,8 @@
 constexpr uint32_t OVERLAY_NOTICE_MS = 1500;
 
 // Paused: the frame is dimmed, "PAUSED" drawn over it with the key hint under it and, if set, a
-// detail line (the best score). Texts are ASCII; "" or null hides a line.
+// detail line (the best score). Texts are ASCII; "" or null hides a line. The detail may be set
+// from any thread; it shows from the next composition.
 void OverlaySetPaused(bool paused);
 void OverlaySetPauseHint(const char* hint);
 void OverlaySetPauseDetail(const char* detail);

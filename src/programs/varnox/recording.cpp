@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <mutex>
 #include <set>
 
 #include "base/file_write.h"
@@ -16,6 +17,7 @@
 #include "records/recorded_replay.h"
 #include "records/replay_file.h"
 #include "replay_folder.h"
+#include "save_queue.h"
 #include "scores.h"
 #include "verify/game_watch.h"
 #include "version.h"
@@ -36,6 +38,9 @@ struct Recording {
 };
 
 Recording recording;
+// The scores and the warnings are the saves' once the run has started: the saves run on a thread
+// of their own (save_queue.h), the frame's thread only lists the games and hands them over.
+std::mutex scoresMutex;
 
 timespec Now() {
   timespec now{};
@@ -81,16 +86,16 @@ Replay RunReplay(const std::vector<ReplayGame>& games) {
 
 // A finished game goes to the score board as a replay of the run up to its end that names it
 // alone, so that each game is one run on the board however many games the run holds.
-void SendGameToBoard(const ReplayGame& game) {
+void SendGameToBoard(const ReplayGame& game, size_t gameNumber) {
   const Replay replay = RunReplay({game});
   if (game.end == GameEnd::Quit || replay.games.empty()) return;
   std::string name = recording.fileName;
-  name.insert(name.rfind('.'), "-" + std::to_string(recording.games.size()));
+  name.insert(name.rfind('.'), "-" + std::to_string(gameNumber));
   SendToBoard(name, FormatReplay(replay));
 }
 
-void SaveReplay() {
-  const Replay replay = RunReplay(recording.games);
+void SaveReplay(const std::vector<ReplayGame>& games) {
+  const Replay replay = RunReplay(games);
   if (replay.frames < 1 || recording.folder.empty()) return;
   std::string error;
   if (!MakeOwnFolder(recording.folder, error) ||
@@ -110,12 +115,12 @@ void PruneRecordedReplays() {
 
 // Adds the game to the best scores as the file is now: another copy of the game may have saved a
 // score since.
-void SaveScore(const ReplayGame& game) {
+void SaveScore(const ReplayGame& game, size_t gameNumber) {
   const std::string path = ScoresPath();
   if (path.empty()) return;
   const timespec now = Now();
   const ScoreEntry entry = {game.score, game.ship, UtcDate(now), recording.fileName,
-                           int(recording.games.size())};
+                           int(gameNumber)};
   ScoreUpdate update;
   update.entry = &entry;
   update.stamp = FileStamp(now);
@@ -125,17 +130,36 @@ void SaveScore(const ReplayGame& game) {
   else
     recording.scoresWarned = false;
   if (!notice.empty()) fprintf(stderr, "varnox: %s\n", notice.c_str());
-  ShowBestScoreOnPause();
+}
+
+void ShowBestScore() {
+  if (recording.scores.entries.empty()) {
+    OverlaySetPauseDetail("");
+    return;
+  }
+  const ScoreEntry& best = recording.scores.entries.front();
+  char text[64];
+  if (best.game > 0)
+    snprintf(text, sizeof text, "BEST SCORE %d  %s  GAME %d", best.score, ShipName(best.ship),
+             best.game);
+  else
+    snprintf(text, sizeof text, "BEST SCORE %d  %s", best.score, ShipName(best.ship));
+  OverlaySetPauseDetail(text);
 }
 
 // The replay first, so that a score line never names a replay that a kill stopped from being
-// written; then the score; then the pruning, knowing this game's score.
+// written; then the score; then the pruning, knowing this game's score. The frame's thread only
+// adds the game to the run's list; the saves get a copy of it.
 void SaveGame(const ReplayGame* ended) {
   if (ended != nullptr) recording.games.push_back(*ended);
-  SaveReplay();
-  if (ended != nullptr) SaveScore(*ended);
-  PruneRecordedReplays();
-  if (ended != nullptr) SendGameToBoard(*ended);
+  QueueSave([games = recording.games, last = ended != nullptr] {
+    std::lock_guard lock(scoresMutex);
+    SaveReplay(games);
+    if (last) SaveScore(games.back(), games.size());
+    PruneRecordedReplays();
+    if (last) SendGameToBoard(games.back(), games.size());
+    if (last) ShowBestScore();
+  });
 }
 
 void OnFrame(int frame) {
@@ -173,21 +197,12 @@ void FinishRecording() {
   SetFrameObserver(nullptr);
   ReplayGame ended;
   SaveGame(WatchQuit(recording.watch, ended) ? &ended : nullptr);
+  FinishSaves();
   recording.on = false;
 }
 
 void ShowBestScoreOnPause() {
+  std::lock_guard lock(scoresMutex);
   LoadScoresOnce(false);
-  if (recording.scores.entries.empty()) {
-    OverlaySetPauseDetail("");
-    return;
-  }
-  const ScoreEntry& best = recording.scores.entries.front();
-  char text[64];
-  if (best.game > 0)
-    snprintf(text, sizeof text, "BEST SCORE %d  %s  GAME %d", best.score, ShipName(best.ship),
-             best.game);
-  else
-    snprintf(text, sizeof text, "BEST SCORE %d  %s", best.score, ShipName(best.ship));
-  OverlaySetPauseDetail(text);
+  ShowBestScore();
 }
