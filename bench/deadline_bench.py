@@ -3,6 +3,10 @@
 Each game binary runs in its own Xvfb with VARNOX_FPS_LOG=1 while a player stand-in keeps it busy
 (into play, flying and firing, back in after a game over); at the end the game's own count of
 frames paced and frames late is printed, with the steps a second it logged and each late frame.
+Beside the game a watcher process sleeps a millisecond at a time and notes each sleep that ended
+over STALL_MS late: a late frame at the moment the watcher also stalled was the machine's (a vCPU
+without its core, say), not the game's. The steal time the kernel counted over the run is printed
+too.
 
     /usr/bin/python3 bench/deadline_bench.py --game build/default/varnox [--game OTHER ...]
         [--minutes 10] [--settings '[display]\\ninput_delay = off']
@@ -12,6 +16,8 @@ import argparse
 import random
 import re
 import statistics
+import subprocess
+import sys
 import threading
 import time
 
@@ -19,6 +25,28 @@ import bench_lib
 from bench_lib import log
 
 KEYS = ["Left", "Right", "Up", "Down"]
+STALL_MS = 4  # a watcher's 1 ms sleep that ends this much later counts as a stall
+NEAR_S = 0.05  # a late frame and a stall this close together are the same moment
+
+# Sleeps 1 ms at a time until told to stop (its standard input closes); prints each sleep that
+# ended over STALL_MS late as "START_S OVER_MS" on the monotonic clock.
+WATCHER = """
+import os, select, sys, time
+stall = %f
+while not select.select([sys.stdin], [], [], 0)[0]:
+    start = time.monotonic()
+    time.sleep(0.001)
+    over = (time.monotonic() - start - 0.001) * 1000
+    if over > stall:
+        print("%%.3f %%.1f" %% (start, over), flush=True)
+""" % STALL_MS
+
+
+def steal_ticks():
+    """The kernel's steal time over all CPUs, in clock ticks (/proc/stat)."""
+    with open("/proc/stat") as stat:
+        fields = stat.readline().split()
+    return int(fields[8]) if len(fields) > 8 else 0
 
 
 def play(display, until, rng):
@@ -36,6 +64,9 @@ def run(binary, minutes, settings, seed):
     display = bench_lib.Display()
     try:
         game = bench_lib.Game(display, binary, settings=settings, env={"VARNOX_FPS_LOG": "1"})
+        watcher = subprocess.Popen([sys.executable, "-c", WATCHER], stdin=subprocess.PIPE,
+                                   stdout=subprocess.PIPE, text=True)
+        steal_before = steal_ticks()
         try:
             game.enter_play()
             player = threading.Thread(target=play, args=(display, time.monotonic() + minutes * 60,
@@ -44,13 +75,29 @@ def run(binary, minutes, settings, seed):
             player.join()
         finally:
             game.close()
+            watcher.stdin.close()
+            stalls = [tuple(map(float, line.split())) for line in watcher.stdout]
+            watcher.wait()
+        steal = steal_ticks() - steal_before
         text = game.log()
         total = re.findall(r"varnox: (\d+) frames paced, (\d+) late", text)
         rates = [float(r) for r in re.findall(r"varnox: ([\d.]+) steps/s", text)]
-        late = re.findall(r"varnox: (frame \d+ late by .*)", text)
-        return total[-1] if total else None, rates, late
+        late = [with_stalls(line, stalls)
+                for line in re.findall(r"varnox: (frame \d+ late by .*)", text)]
+        return total[-1] if total else None, rates, late, stalls, steal
     finally:
         display.close()
+
+
+def with_stalls(line, stalls):
+    """A late frame's line, with what the watcher saw at that moment."""
+    found = re.search(r"at ([\d.]+) s", line)
+    if not found:
+        return line
+    at = float(found.group(1))
+    near = ["%.1f ms" % over for start, over in stalls if abs(start - at) < NEAR_S + over / 1000]
+    return line + ("; the watcher stalled too (%s)" % ", ".join(near) if near
+                   else "; the watcher did not stall")
 
 
 def main():
@@ -61,8 +108,8 @@ def main():
     args = parser.parse_args()
     for index, binary in enumerate(args.game):
         log("running %s for %g minutes" % (binary, args.minutes))
-        total, rates, late = run(binary, args.minutes, args.settings.replace("\\n", "\n"),
-                                 index + 1)
+        total, rates, late, stalls, steal = run(binary, args.minutes,
+                                                args.settings.replace("\\n", "\n"), index + 1)
         print(binary + (" (%s)" % args.settings if args.settings else ""))
         if total is None:
             print("   no pacing totals logged (a build without the counter?)")
@@ -72,6 +119,9 @@ def main():
                                 max(rates), statistics.mean(rates)))
         for line in late:
             print("   " + line)
+        print("   the watcher beside it stalled %d times (over %d ms), longest %.1f ms; "
+              "steal time over the run: %d ticks of 1/100 s" %
+              (len(stalls), STALL_MS, max([over for _, over in stalls], default=0), steal))
 
 
 if __name__ == "__main__":

@@ -19,6 +19,8 @@
 #include <cstdlib>
 #include <thread>
 
+#include <time.h>
+
 #if defined(__linux__)
 #include <sys/prctl.h>
 #endif
@@ -72,6 +74,14 @@ long long framesPaced = 0;
 long long framesLate = 0;
 
 Uint64 Now() { return SDL_GetPerformanceCounter(); }
+
+// Seconds on the system's monotonic clock, which other programs can read too: a late frame's
+// line says when it was, so a stall of the whole machine can be told from one of the game's.
+double MonotonicSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
 
 // One sleep for the time left, again only if a signal cut it short. The default slack of 50 us
 // would have the kernel end it up to that late; the schedule is absolute, so a late wake-up
@@ -215,10 +225,12 @@ void PacingPresented(bool sent) {
       ++framesLate;
       if (fpsLog)
         fprintf(stderr,
-                "varnox: frame %lld late by %.1f ms: it ran %.1f ms and was presented in %.1f ms\n",
+                "varnox: frame %lld late by %.1f ms: it ran %.1f ms and was presented in %.1f ms "
+                "(at %.3f s, monotonic clock)\n",
                 framesPaced, double(now - nextSlot) / ticksPerUs / 1000.0,
                 double(std::max(sendStart, wakeUp) - wakeUp) / ticksPerUs / 1000.0,
-                double(now - std::max(sendStart, wakeUp)) / ticksPerUs / 1000.0);
+                double(now - std::max(sendStart, wakeUp)) / ticksPerUs / 1000.0,
+                MonotonicSeconds());
     }
     // A frame a little late keeps the schedule (the next one has its whole slot less the overrun);
     // one late by half a step or more has slowed the game, and the schedule starts from it.
