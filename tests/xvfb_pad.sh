@@ -3,7 +3,8 @@
 # that VARNOX_TEST_PAD drives): plugged in at the title it confirms with A into play, the d-pad and
 # the left stick fly (a resting stick within the dead zone does not), pulling it out mid-press
 # pauses the game and releases its keys, plugging it in again works, and Start pauses and resumes. The checks are
-# made with the ship parked in the bottom-left corner, where no flier reaches it for long.
+# made with the ship parked in the bottom-left corner, where no flier reaches it for long, and in
+# two games of their own, so that neither plays long enough for an aimed shot to find the ship.
 # Arguments: the game (the copy with the test pad built in), then the headless runner. Run from
 # the repo root.
 set -uo pipefail
@@ -33,20 +34,29 @@ where() {
   fail "no ship in the shot $1 (best match $share at $x,$y)"
 }
 
-start_game
-sleep 0.5
-pad attach
-enter_play pad_press a
-sleep 0.3
+# A new game with the pad plugged in, confirmed with A.
+start_with_pad() {
+  : >"$VARNOX_TEST_PAD"
+  start_game
+  sleep 0.5
+  pad attach
+  enter_play pad_press a
+  sleep 0.3
+}
+# Into the bottom-left corner, where nothing reaches the ship for a long while.
+into_corner() {
+  pad press dpleft; pad press dpdown; sleep 2; pad release dpleft; pad release dpdown; sleep 0.4
+  where corner
+}
+
+start_with_pad
 where start
 x0=$x
 
 hold dpleft 0.3
 where dpad
 [ "$x" -lt $((x0 - 8)) ] || fail "the d-pad did not move the ship left ($x0 -> $x)"
-# Into the bottom-left corner, where nothing reaches the ship for a long while.
-pad press dpleft; pad press dpdown; sleep 2; pad release dpleft; pad release dpdown; sleep 0.4
-where corner
+into_corner
 y1=$y
 push lefty -8000 0.3
 where rest
@@ -54,6 +64,12 @@ where rest
 push lefty -30000 0.3
 where stick
 [ "$y" -lt $((y1 - 8)) ] || fail "the left stick did not move the ship up ($y1 -> $y)"
+press Escape
+expect_clean_end "Escape"
+
+start_with_pad
+into_corner
+push lefty -30000 0.3  # up from the bottom edge, so that a held d-pad would move it down
 
 # Pulled out with the d-pad held down: the ship stops with it, short of the bottom.
 pad press dpdown
