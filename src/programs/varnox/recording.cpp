@@ -86,16 +86,14 @@ Replay RunReplay(const std::vector<ReplayGame>& games) {
 
 // A finished game goes to the score board as a replay of the run up to its end that names it
 // alone, so that each game is one run on the board however many games the run holds.
-void SendGameToBoard(const ReplayGame& game, size_t gameNumber) {
-  const Replay replay = RunReplay({game});
-  if (game.end == GameEnd::Quit || replay.games.empty()) return;
+void SendGameToBoard(const Replay& replay, size_t gameNumber) {
+  if (replay.games.empty() || replay.games.back().end == GameEnd::Quit) return;
   std::string name = recording.fileName;
   name.insert(name.rfind('.'), "-" + std::to_string(gameNumber));
   SendToBoard(name, FormatReplay(replay));
 }
 
-void SaveReplay(const std::vector<ReplayGame>& games) {
-  const Replay replay = RunReplay(games);
+void SaveReplay(const Replay& replay) {
   if (replay.frames < 1 || recording.folder.empty()) return;
   std::string error;
   if (!MakeOwnFolder(recording.folder, error) ||
@@ -148,17 +146,29 @@ void ShowBestScore() {
 }
 
 // The replay first, so that a score line never names a replay that a kill stopped from being
-// written; then the score; then the pruning, knowing this game's score. The frame's thread only
-// adds the game to the run's list; the saves get a copy of it.
+// written; then the score; then the pruning, knowing this game's score. The frame's thread takes
+// the replays from the key recorder as they are at this frame (it goes on recording); the saves
+// get them, and write, on their own thread.
 void SaveGame(const ReplayGame* ended) {
   if (ended != nullptr) recording.games.push_back(*ended);
-  QueueSave([games = recording.games, last = ended != nullptr] {
+  Replay run = RunReplay(recording.games);
+  if (ended == nullptr) {
+    QueueSave([run = std::move(run)] {
+      std::lock_guard lock(scoresMutex);
+      SaveReplay(run);
+      PruneRecordedReplays();
+    });
+    return;
+  }
+  Replay alone = RunReplay({*ended});
+  QueueSave([run = std::move(run), alone = std::move(alone), game = *ended,
+             number = recording.games.size()] {
     std::lock_guard lock(scoresMutex);
-    SaveReplay(games);
-    if (last) SaveScore(games.back(), games.size());
+    SaveReplay(run);
+    SaveScore(game, number);
     PruneRecordedReplays();
-    if (last) SendGameToBoard(games.back(), games.size());
-    if (last) ShowBestScore();
+    SendGameToBoard(alone, number);
+    ShowBestScore();
   });
 }
 
