@@ -7,7 +7,9 @@ input events, the canvas read in the page until the ship has moved. Runs alterna
 binaries (and pages) so that a busy machine weighs on all alike.
 
     /usr/bin/python3 bench/latency_bench.py --game build/default/varnox [--game OTHER ...]
-        [--web build/web [--web OTHER ...]] [--presses 150] [--rounds 1]
+        [--web build/web [--web OTHER ...]] [--presses 150] [--rounds 1] [--values FILE]
+
+--values writes every press's figure to FILE, a line each: the run's label, a tab, the ms.
 """
 
 import argparse
@@ -66,6 +68,7 @@ def main():
     parser.add_argument("--presses", type=int, default=150)
     parser.add_argument("--rounds", type=int, default=1)
     parser.add_argument("--no-wm", action="store_true", help="only without a window manager")
+    parser.add_argument("--values", help="a file for every press's figure")
     args = parser.parse_args()
 
     results = {}
@@ -91,6 +94,10 @@ def main():
                 log("web round %d: %s" % (round_ + 1, label))
                 results.setdefault(label, []).extend(web_latency.run(folder, args.presses,
                                                                       round_ + 1))
+    if args.values:
+        with open(args.values, "w") as out:
+            for label, values in results.items():
+                out.writelines("%s\t%.3f\n" % (label, value) for value in values)
     for label, values in results.items():
         print(label)
         print("   " + (bench_lib.summary(values) if values else "no presses measured"))
