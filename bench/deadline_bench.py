@@ -9,10 +9,14 @@ without its core, say), not the game's. The steal time the kernel counted over t
 too.
 
     /usr/bin/python3 bench/deadline_bench.py --game build/default/varnox [--game OTHER ...]
-        [--minutes 10] [--settings '[display]\\ninput_delay = off']
+        [--minutes 10] [--settings '[display]\\ninput_delay = off'] [--pin CPU]
+
+--pin CPU runs the game's threads and the watcher on that one CPU: a stall of that CPU (a vCPU
+the host took away) then shows in both at the same moment.
 """
 
 import argparse
+import os
 import random
 import re
 import statistics
@@ -33,6 +37,8 @@ NEAR_S = 0.05  # a late frame and a stall this close together are the same momen
 WATCHER = """
 import os, select, sys, time
 stall = %f
+if len(sys.argv) > 1:
+    os.sched_setaffinity(0, {int(sys.argv[1])})
 while not select.select([sys.stdin], [], [], 0)[0]:
     start = time.monotonic()
     time.sleep(0.001)
@@ -60,11 +66,20 @@ def play(display, until, rng):
         time.sleep(rng.uniform(0.05, 0.3))
 
 
-def run(binary, minutes, settings, seed):
+def pin_threads(pid, cpu):
+    """Every thread of process pid onto cpu; threads it starts later inherit it."""
+    for task in os.listdir("/proc/%d/task" % pid):
+        os.sched_setaffinity(int(task), {cpu})
+
+
+def run(binary, minutes, settings, seed, cpu):
     display = bench_lib.Display()
     try:
         game = bench_lib.Game(display, binary, settings=settings, env={"VARNOX_FPS_LOG": "1"})
-        watcher = subprocess.Popen([sys.executable, "-c", WATCHER], stdin=subprocess.PIPE,
+        if cpu is not None:
+            pin_threads(game.process.pid, cpu)
+        watcher = subprocess.Popen([sys.executable, "-c", WATCHER] +
+                                   ([] if cpu is None else [str(cpu)]), stdin=subprocess.PIPE,
                                    stdout=subprocess.PIPE, text=True)
         steal_before = steal_ticks()
         try:
@@ -105,11 +120,13 @@ def main():
     parser.add_argument("--game", action="append", required=True)
     parser.add_argument("--settings", default="")
     parser.add_argument("--minutes", type=float, default=10)
+    parser.add_argument("--pin", type=int, help="one CPU for the game and the watcher")
     args = parser.parse_args()
     for index, binary in enumerate(args.game):
         log("running %s for %g minutes" % (binary, args.minutes))
         total, rates, late, stalls, steal = run(binary, args.minutes,
-                                                args.settings.replace("\\n", "\n"), index + 1)
+                                                args.settings.replace("\\n", "\n"), index + 1,
+                                                args.pin)
         print(binary + (" (%s)" % args.settings if args.settings else ""))
         if total is None:
             print("   no pacing totals logged (a build without the counter?)")
