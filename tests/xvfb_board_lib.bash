@@ -46,13 +46,6 @@ play_to_game_over() {
   sleep 1; press z; sleep 0.6; press z
 }
 
-# The notice's white text in the band above the bottom edge: its width, 0 when none shows.
-notice_width() {
-  local size
-  size=$(convert "$1" -crop 240x24+0+274 +repage -fill black +opaque white -trim -format '%w %h' info: 2>/dev/null)
-  case "$size" in "1 1"|"") echo 0 ;; *) echo "${size%% *}" ;; esac
-}
-notice_shown() { [ "$(notice_width "$1")" -gt 40 ]; }
 # VARNOX_TEST_SHOTS=DIR keeps the screenshots of the notices there.
 keep_shot() { [ -z "${VARNOX_TEST_SHOTS:-}" ] || { mkdir -p "$VARNOX_TEST_SHOTS" && cp "$1" "$VARNOX_TEST_SHOTS/$2"; }; }
 

@@ -263,6 +263,13 @@ shoot_until() {
   done
 }
 
+# An overlay notice's white text in the band above the bottom edge: its width, 0 when none shows.
+notice_width() {
+  local size
+  size=$(convert "$1" -crop 240x24+0+274 +repage -fill black +opaque white -trim -format '%w %h' info: 2>/dev/null)
+  case "$size" in "1 1"|"") echo 0 ;; *) echo "${size%% *}" ;; esac
+}
+notice_shown() { [ "$(notice_width "$1")" -gt 40 ]; }
 # The title picture is up (the first frames show the loading text).
 title_up() { less_than "$(rmse "$1" "$tmp/title_screen.png")" 0.05; }
 # The score line's white text at (70, 0): the play screen.

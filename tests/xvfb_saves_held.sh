@@ -15,12 +15,6 @@ mkdir -p "$HOME" "$XDG_DATA_HOME/varnox"
 scores=$XDG_DATA_HOME/varnox/scores.tsv
 start_xvfb
 
-# The volume notice's white text in the band above the bottom edge.
-notice_shown() {
-  local size
-  size=$(convert "$1" -crop 240x24+0+274 +repage -fill black +opaque white -trim -format '%w %h' info: 2>/dev/null)
-  case "$size" in "1 1"|"") return 1 ;; *) [ "${size%% *}" -gt 40 ] ;; esac
-}
 no_notice() { ! notice_shown "$1"; }
 replay_saved() { compgen -G "$XDG_DATA_HOME/varnox/replays/*.replay" >/dev/null; }
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <ctime>
 #include <mutex>
+#include <optional>
 #include <set>
 
 #include "base/file_write.h"
@@ -84,6 +85,16 @@ Replay RunReplay(const std::vector<ReplayGame>& games) {
   return RecordedReplay(VARNOX_VERSION, recording.startDate, games);
 }
 
+// The run's replay naming only its last game, the one numbered number (none when the replay ends
+// before that game starts).
+Replay GameAlone(Replay run, size_t number) {
+  if (run.games.size() == number)
+    run.games.erase(run.games.begin(), run.games.end() - 1);
+  else
+    run.games.clear();
+  return run;
+}
+
 // A finished game goes to the score board as a replay of the run up to its end that names it
 // alone, so that each game is one run on the board however many games the run holds.
 void SendGameToBoard(const Replay& replay, size_t gameNumber) {
@@ -151,23 +162,15 @@ void ShowBestScore() {
 // get them, and write, on their own thread.
 void SaveGame(const ReplayGame* ended) {
   if (ended != nullptr) recording.games.push_back(*ended);
-  Replay run = RunReplay(recording.games);
-  if (ended == nullptr) {
-    QueueSave([run = std::move(run)] {
-      std::lock_guard lock(scoresMutex);
-      SaveReplay(run);
-      PruneRecordedReplays();
-    });
-    return;
-  }
-  Replay alone = RunReplay({*ended});
-  QueueSave([run = std::move(run), alone = std::move(alone), game = *ended,
-             number = recording.games.size()] {
+  std::optional<ReplayGame> game;
+  if (ended != nullptr) game = *ended;
+  QueueSave([run = RunReplay(recording.games), game, number = recording.games.size()] {
     std::lock_guard lock(scoresMutex);
     SaveReplay(run);
-    SaveScore(game, number);
+    if (game) SaveScore(*game, number);
     PruneRecordedReplays();
-    SendGameToBoard(alone, number);
+    if (!game) return;
+    SendGameToBoard(GameAlone(run, number), number);
     ShowBestScore();
   });
 }
