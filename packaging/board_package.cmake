@@ -13,6 +13,7 @@ add_custom_command(OUTPUT ${PACKAGING_OUT}/varnox-board.8.gz
   DEPENDS packaging/board/varnox-board.8 VERBATIM)
 add_custom_target(board_manual ALL DEPENDS ${PACKAGING_OUT}/varnox-board.8.gz)
 install(FILES ${PACKAGING_OUT}/varnox-board.8.gz DESTINATION share/man/man8 COMPONENT board)
+install(FILES ${BOARD_DOCS} DESTINATION share/doc/varnox/docs COMPONENT board)
 
 # The package's tree, from / (it has files in /etc and /lib as well as /usr).
 install(TARGETS varnox-board RUNTIME DESTINATION usr/bin COMPONENT board_package EXCLUDE_FROM_ALL)
@@ -20,7 +21,7 @@ install(DIRECTORY data/ DESTINATION usr/share/varnox-board/data COMPONENT board_
   EXCLUDE_FROM_ALL)
 install(FILES ${PACKAGING_OUT}/varnox-board.8.gz DESTINATION usr/share/man/man8
   COMPONENT board_package EXCLUDE_FROM_ALL)
-install(FILES packaging/copyright ${PACKAGING_OUT}/changelog.gz
+install(FILES packaging/copyright ${PACKAGING_OUT}/changelog.gz ${BOARD_DOCS}
   DESTINATION usr/share/doc/varnox-board COMPONENT board_package EXCLUDE_FROM_ALL)
 install(FILES packaging/board/varnox-board.service DESTINATION lib/systemd/system
   COMPONENT board_package EXCLUDE_FROM_ALL)

@@ -45,6 +45,13 @@ install(FILES ${PACKAGING_OUT}/varnox.6.gz ${PACKAGING_OUT}/varnox-sim.6.gz
   DESTINATION share/man/man6 COMPONENT files)
 
 install(FILES README.md DESTINATION share/doc/varnox COMPONENT files)
+# The README's links reach docs/ beside it, as in the source tree. The board's pages go with the
+# board (board_package.cmake), so that the game's package holds nothing of it.
+file(GLOB VARNOX_DOCS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/docs/*.md)
+set(BOARD_DOCS ${VARNOX_DOCS})
+list(FILTER VARNOX_DOCS EXCLUDE REGEX "/board[^/]*\\.md$")
+list(FILTER BOARD_DOCS INCLUDE REGEX "/board[^/]*\\.md$")
+install(FILES ${VARNOX_DOCS} DESTINATION share/doc/varnox/docs COMPONENT files)
 install(FILES LICENSE DESTINATION share/doc/varnox COMPONENT licence)
 # The package has the licence in Debian's copyright file instead, and Debian's changelog.
 install(FILES packaging/copyright ${PACKAGING_OUT}/changelog.gz DESTINATION share/doc/varnox

@@ -128,19 +128,19 @@ TEST(Settings, EachBadLineIsReportedAndSkipped) {
   }
 }
 
-// The README's example file is today's settings, every line of it good.
-TEST(Settings, TheReadmeExampleIsTheDefaults) {
-  std::istringstream readme(Slurp(std::string(VARNOX_SOURCE_DIR) + "/README.md"));
+// The documented example file is today's settings, every line of it good.
+TEST(Settings, TheDocumentedExampleIsTheDefaults) {
+  std::istringstream doc(Slurp(std::string(VARNOX_SOURCE_DIR) + "/docs/formats.md"));
   std::string text, line;
   bool inside = false;
-  while (std::getline(readme, line)) {
+  while (std::getline(doc, line)) {
     inside = inside || line == "    [window]";
     if (inside) text += line + "\n";
     if (inside && line.empty()) break;
   }
   ASSERT_FALSE(text.empty());
   std::vector<std::string> problems;
-  const Settings s = SettingsFile::FromText("README.md", text, problems).settings();
+  const Settings s = SettingsFile::FromText("formats.md", text, problems).settings();
   EXPECT_TRUE(problems.empty()) << problems.front();
   const Settings defaults;
   EXPECT_EQ(s.fullscreen, defaults.fullscreen);

@@ -63,6 +63,7 @@ class BoardPackage(unittest.TestCase):
     def test_tree(self):
         for path in ["usr/bin/varnox-board", "usr/share/man/man8/varnox-board.8.gz",
                      "usr/share/doc/varnox-board/copyright", "usr/share/doc/varnox-board/changelog.gz",
+                     "usr/share/doc/varnox-board/board.md", "usr/share/doc/varnox-board/board-api.md",
                      "lib/systemd/system/varnox-board.service", "etc/varnox-board/varnox-board.conf"]:
             self.assertTrue(os.path.isfile(os.path.join(self.root, path)), path)
         data = os.path.join(self.root, "usr/share/varnox-board/data")

@@ -28,6 +28,7 @@ expected=(
   share/man/man6/varnox.6.gz share/man/man6/varnox-sim.6.gz
   share/doc/varnox/README.md share/doc/varnox/LICENSE
 )
+for file in docs/*.md; do expected+=("share/doc/varnox/$file"); done
 for size in 16 32 48 64 128 256; do
   expected+=("share/icons/hicolor/${size}x$size/apps/$app_id.png")
 done
