@@ -7,6 +7,8 @@
 
 #include "programs/varnox/board_answers.h"
 
+using namespace board_client;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string body(reinterpret_cast<const char*>(data), size);
   std::string error;

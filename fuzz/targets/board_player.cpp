@@ -7,6 +7,8 @@
 #include "src/board/html.h"
 #include "src/board/requests.h"
 
+using namespace board;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view body(reinterpret_cast<const char*>(data), size);
   std::string name, error;

@@ -10,6 +10,8 @@
 #include "src/board/requests.h"
 #include "src/board/tokens.h"
 
+using namespace board;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view text(reinterpret_cast<const char*>(data), size);
   std::vector<std::optional<std::string>> fields;

@@ -7,6 +7,8 @@
 
 #include "programs/varnox/board_token.h"
 
+using namespace board_client;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
   std::vector<BoardToken> tokens;

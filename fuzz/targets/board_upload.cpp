@@ -6,6 +6,8 @@
 
 #include "src/board/upload.h"
 
+using namespace board;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view body(reinterpret_cast<const char*>(data), size);
   Replay replay;

@@ -10,6 +10,8 @@
 #include "records/replay_file.h"  // ShipName: the ships as people know them
 #include "upload.h"
 
+namespace board {
+
 namespace {
 
 using nlohmann::json;
@@ -160,3 +162,5 @@ void RegisterApi(httplib::Server& server, BoardContext& board) {
   server.Get(R"(/api/v1/runs/([^/]+)/replay)", Guarded(board, RunReplay, DatabaseDown));
   server.Get(R"(/api/v1/boards/([^/]+))", Guarded(board, ShowBoard, DatabaseDown));
 }
+
+}  // namespace board

@@ -5,4 +5,8 @@
 
 #include "board_context.h"
 
+namespace board {
+
 void RegisterApi(httplib::Server& server, BoardContext& board);
+
+}  // namespace board

@@ -6,6 +6,8 @@
 
 #include "calendar.h"
 
+namespace board {
+
 namespace {
 
 constexpr int64_t WEEK = 7 * 24 * 60 * 60;
@@ -34,3 +36,5 @@ void RefreshBests(Database& db, int64_t player, int ship, int64_t submitted) {
   const int64_t week = WeekStart(submitted);
   RefreshPeriod(db, player, ship, week, week + WEEK);
 }
+
+}  // namespace board

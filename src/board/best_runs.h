@@ -8,6 +8,8 @@
 
 #include "database.h"
 
+namespace board {
+
 // Inside a write transaction, before anything else of the player's is written: PostgreSQL locks
 // the player's row, so two refreshes of one player's bests never interleave. (SQLite's write
 // transaction holds the whole file already.)
@@ -16,3 +18,5 @@ void LockPlayer(Database& db, int64_t player);
 // Recomputes the player's two rows for ship from the runs as they stand: all time, and the week
 // of submitted.
 void RefreshBests(Database& db, int64_t player, int ship, int64_t submitted);
+
+}  // namespace board

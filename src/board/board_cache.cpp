@@ -1,6 +1,8 @@
 // board_cache.cpp -- a map of replies with one render per key at a time.
 #include "board_cache.h"
 
+namespace board {
+
 std::shared_ptr<const std::string> BoardCache::Get(const std::string& key,
                                                    const std::function<std::string()>& render) {
   std::unique_lock lock(mutex_);
@@ -55,3 +57,5 @@ void BoardCache::Clear() {
   }
   rendered_.notify_all();
 }
+
+}  // namespace board

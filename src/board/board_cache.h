@@ -15,6 +15,8 @@
 #include <string>
 #include <unordered_map>
 
+namespace board {
+
 class BoardCache {
  public:
   using Clock = std::chrono::steady_clock;
@@ -46,3 +48,5 @@ class BoardCache {
   std::unordered_map<std::string, Entry> entries_;
   uint64_t generation_ = 0;  // counts Clear calls: a render that raced one is not kept
 };
+
+}  // namespace board

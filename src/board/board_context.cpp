@@ -5,6 +5,8 @@
 
 #include "calendar.h"
 
+namespace board {
+
 std::string BoardContext::ClientAddress(const httplib::Request& request) const {
   const bool loopback = request.remote_addr == "127.0.0.1" || request.remote_addr == "::1";
   if (behindProxy && loopback && request.has_header("X-Real-IP"))
@@ -24,3 +26,5 @@ void ErrorReply(httplib::Response& response, int status, const std::string& mess
   response.status = status;
   response.set_content(nlohmann::json{{"error", message}}.dump(), "application/json");
 }
+
+}  // namespace board

@@ -13,6 +13,8 @@
 #include "storage.h"
 #include "verify_queue.h"
 
+namespace board {
+
 struct BoardLimits {
   int runsPerMinute = 10;   // uploads per address and per player
   int namesPerHour = 3;     // new players per address
@@ -66,3 +68,5 @@ httplib::Server::Handler Guarded(BoardContext& board, Handler handler, OnFailure
     }
   };
 }
+
+}  // namespace board

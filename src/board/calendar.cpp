@@ -3,6 +3,8 @@
 
 #include <ctime>
 
+namespace board {
+
 namespace {
 
 constexpr int64_t DAY = 24 * 60 * 60;
@@ -30,3 +32,5 @@ int64_t WeekStart(int64_t t) {
 
 std::string IsoTime(int64_t t) { return Formatted(t, "%Y-%m-%dT%H:%M:%SZ"); }
 std::string IsoDate(int64_t t) { return Formatted(t, "%Y-%m-%d"); }
+
+}  // namespace board

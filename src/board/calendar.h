@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+namespace board {
+
 int64_t NowSeconds();
 
 // The Monday 00:00 UTC that starts the week holding t.
@@ -13,3 +15,5 @@ int64_t WeekStart(int64_t t);
 std::string IsoTime(int64_t t);
 // 2026-12-18
 std::string IsoDate(int64_t t);
+
+}  // namespace board

@@ -1,6 +1,8 @@
 // database.cpp -- choosing the engine from the --database URL.
 #include "database.h"
 
+namespace board {
+
 std::string SqlitePath(const std::string& url) {
   return url.rfind("sqlite:", 0) == 0 ? url.substr(7) : std::string();
 }
@@ -11,3 +13,5 @@ std::unique_ptr<Database> OpenDatabase(const std::string& url) {
     return OpenPostgres(url);
   throw DatabaseError("--database takes sqlite:PATH or postgresql://...");
 }
+
+}  // namespace board

@@ -14,6 +14,8 @@
 #include <variant>
 #include <vector>
 
+namespace board {
+
 struct Blob {
   std::string bytes;
 };
@@ -71,3 +73,5 @@ class Transaction {
   Database& db_;
   bool done_ = false;
 };
+
+}  // namespace board

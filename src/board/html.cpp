@@ -1,6 +1,8 @@
 // html.cpp -- escaping for text and attribute values alike.
 #include "html.h"
 
+namespace board {
+
 std::string Escaped(std::string_view text) {
   std::string out;
   out.reserve(text.size());
@@ -20,3 +22,5 @@ std::string Escaped(std::string_view text) {
   }
   return out;
 }
+
+}  // namespace board

@@ -4,5 +4,9 @@
 #include <string>
 #include <string_view>
 
+namespace board {
+
 // &, <, >, " and ' as entities; control characters (there should be none) as U+FFFD.
 std::string Escaped(std::string_view text);
+
+}  // namespace board

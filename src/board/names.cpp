@@ -1,6 +1,8 @@
 // names.cpp -- checking and folding player names.
 #include "names.h"
 
+namespace board {
+
 namespace {
 
 bool NameCharacter(char c) {
@@ -33,3 +35,5 @@ std::string NameKey(std::string_view name) {
     if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
   return key;
 }
+
+}  // namespace board

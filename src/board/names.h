@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+namespace board {
+
 constexpr size_t MAX_NAME_LENGTH = 12;
 
 // True for a name the board takes; else error says why (without echoing the name).
@@ -11,3 +13,5 @@ bool ValidName(std::string_view name, std::string& error);
 
 // The name as the uniqueness check sees it: ASCII letters in lower case.
 std::string NameKey(std::string_view name);
+
+}  // namespace board

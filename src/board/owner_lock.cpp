@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstring>
 
+namespace board {
+
 OwnerLock::OwnerLock(const std::string& databasePath, std::string& error) {
   const std::string path = databasePath + ".lock";
   const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
@@ -28,3 +30,5 @@ OwnerLock::OwnerLock(const std::string& databasePath, std::string& error) {
 OwnerLock::~OwnerLock() {
   if (fd_ >= 0) close(fd_);
 }
+
+}  // namespace board

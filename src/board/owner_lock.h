@@ -3,6 +3,8 @@
 
 #include <string>
 
+namespace board {
+
 class OwnerLock {
  public:
   // Takes the lock on the file beside database, or sets error (another server holds it, or the
@@ -16,3 +18,5 @@ class OwnerLock {
  private:
   int fd_ = -1;
 };
+
+}  // namespace board

@@ -7,6 +7,8 @@
 #include "html.h"
 #include "records/replay_file.h"  // ShipName: the ships as people know them
 
+namespace board {
+
 namespace {
 
 using httplib::Request;
@@ -138,3 +140,5 @@ void RegisterPages(httplib::Server& server, BoardContext& board) {
   server.Get("/", Guarded(board, ShowBoard, DatabaseDown));
   server.Get(R"(/runs/([^/]+))", Guarded(board, ShowRun, DatabaseDown));
 }
+
+}  // namespace board

@@ -6,4 +6,8 @@
 
 #include "board_context.h"
 
+namespace board {
+
 void RegisterPages(httplib::Server& server, BoardContext& board);
+
+}  // namespace board

@@ -5,6 +5,8 @@
 
 #include "database.h"
 
+namespace board {
+
 namespace {
 
 // "?" placeholders become "$1", "$2", ... (the board's statements hold no "?" of their own).
@@ -110,3 +112,5 @@ class PostgresDatabase : public Database {
 std::unique_ptr<Database> OpenPostgres(const std::string& url) {
   return std::make_unique<PostgresDatabase>(url);
 }
+
+}  // namespace board

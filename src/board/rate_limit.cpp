@@ -1,6 +1,8 @@
 // rate_limit.cpp -- fixed windows per key.
 #include "rate_limit.h"
 
+namespace board {
+
 bool RateLimit::Allow(const std::string& key, int64_t now) {
   std::lock_guard lock(mutex_);
   auto found = windows_.find(key);
@@ -25,3 +27,5 @@ bool RateLimit::Spent(const std::string& key, int64_t now) {
   return found != windows_.end() && now - found->second.start < window_ &&
          found->second.count >= events_;
 }
+
+}  // namespace board

@@ -8,6 +8,8 @@
 #include <string>
 #include <unordered_map>
 
+namespace board {
+
 class RateLimit {
  public:
   RateLimit(int events, int64_t windowSeconds, size_t maxKeys = 100000)
@@ -29,3 +31,5 @@ class RateLimit {
   std::mutex mutex_;
   std::unordered_map<std::string, Window> windows_;
 };
+
+}  // namespace board

@@ -5,6 +5,8 @@
 
 #include "names.h"
 
+namespace board {
+
 namespace {
 
 std::optional<int64_t> ParseNumber(std::string_view text, int64_t low, int64_t high) {
@@ -86,3 +88,5 @@ bool ParseBoardQuery(std::string_view ship, const std::optional<std::string>& pe
 std::optional<int64_t> ParseId(std::string_view text) { return ParseNumber(text, 1, MAX_ID); }
 
 const char* PeriodName(Period period) { return period == Period::Week ? "week" : "all"; }
+
+}  // namespace board

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+namespace board {
+
 constexpr size_t MAX_PLAYER_BODY = 1024;
 constexpr int MAX_BOARD_LIMIT = 100;
 constexpr int64_t MAX_ID = int64_t(1) << 53;  // what every JSON reader keeps exactly
@@ -33,3 +35,5 @@ bool ParseBoardQuery(std::string_view ship, const std::optional<std::string>& pe
 std::optional<int64_t> ParseId(std::string_view text);
 
 const char* PeriodName(Period period);
+
+}  // namespace board

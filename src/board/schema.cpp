@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+namespace board {
+
 namespace {
 
 // {id} and {bytes} stand for what the engines spell differently.
@@ -74,3 +76,5 @@ void Migrate(Database& db) {
     db.Query("UPDATE schema_version SET version = ?", {int64_t(SCHEMA_VERSION)});
   transaction.Commit();
 }
+
+}  // namespace board

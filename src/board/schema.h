@@ -3,9 +3,13 @@
 
 #include "database.h"
 
+namespace board {
+
 // The schema version this program writes.
 constexpr int SCHEMA_VERSION = 2;
 
 // Brings db up to SCHEMA_VERSION in one transaction (several servers may start at once). Throws
 // DatabaseError, also for a database made by a newer board.
 void Migrate(Database& db);
+
+}  // namespace board

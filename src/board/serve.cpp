@@ -16,6 +16,8 @@
 #include "upload.h"
 #include "web_files.h"
 
+namespace board {
+
 namespace {
 
 constexpr int DATABASE_CONNECTIONS = 8;
@@ -132,3 +134,5 @@ int Serve(const ServeOptions& options) {
   queue.Stop();
   return served ? 0 : 1;
 }
+
+}  // namespace board

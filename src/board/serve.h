@@ -6,6 +6,8 @@
 #include "board_context.h"
 #include "verify_process.h"
 
+namespace board {
+
 struct ServeOptions {
   std::string host = "127.0.0.1";
   int port = 8080;
@@ -20,3 +22,5 @@ struct ServeOptions {
 
 // Runs until SIGTERM or SIGINT. Returns the exit status.
 int Serve(const ServeOptions& options);
+
+}  // namespace board

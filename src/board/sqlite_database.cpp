@@ -3,6 +3,8 @@
 
 #include "database.h"
 
+namespace board {
+
 namespace {
 
 class SqliteDatabase : public Database {
@@ -102,3 +104,5 @@ class SqliteDatabase : public Database {
 std::unique_ptr<Database> OpenSqlite(const std::string& path) {
   return std::make_unique<SqliteDatabase>(path);
 }
+
+}  // namespace board

@@ -6,6 +6,8 @@
 #include "best_runs.h"
 #include "schema.h"
 
+namespace board {
+
 namespace {
 
 int64_t Number(const std::optional<std::string>& text) { return text ? std::stoll(*text) : 0; }
@@ -267,3 +269,5 @@ bool Storage::SetPlayerBanned(const std::string& nameKey, bool banned) {
                     {int64_t(banned ? 1 : 0), nameKey})
               .empty();
 }
+
+}  // namespace board

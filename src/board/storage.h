@@ -16,6 +16,8 @@
 
 #include "database.h"
 
+namespace board {
+
 struct RunClaim {
   int game = 0;  // 1-based number in the replay
   int ship = 1;
@@ -117,3 +119,5 @@ class Storage {
   std::condition_variable freed_;
   std::vector<std::unique_ptr<Database>> idle_;
 };
+
+}  // namespace board

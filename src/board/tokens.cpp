@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <stdexcept>
 
+namespace board {
+
 namespace {
 
 constexpr size_t TOKEN_BYTES = 32;
@@ -59,3 +61,5 @@ std::string BearerToken(std::string_view header) {
     if (!HexDigit(c)) return "";
   return std::string(token);
 }
+
+}  // namespace board

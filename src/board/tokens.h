@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+namespace board {
+
 constexpr size_t TOKEN_HEX_LENGTH = 64;
 
 // A new token from the kernel's random source. Throws std::runtime_error when it has none.
@@ -18,3 +20,5 @@ bool SameHash(std::string_view a, std::string_view b);
 
 // The token of an "Authorization: Bearer TOKEN" header; empty when it holds no well-formed one.
 std::string BearerToken(std::string_view header);
+
+}  // namespace board

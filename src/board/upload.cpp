@@ -3,6 +3,8 @@
 
 #include "verify/replay_check.h"
 
+namespace board {
+
 bool ReadUpload(std::string_view body, Replay& replay, std::vector<RunClaim>& runs,
                 std::string& error) {
   runs.clear();
@@ -29,3 +31,5 @@ bool ReadUpload(std::string_view body, Replay& replay, std::vector<RunClaim>& ru
   }
   return true;
 }
+
+}  // namespace board

@@ -9,9 +9,13 @@
 #include "records/replay_file.h"
 #include "storage.h"
 
+namespace board {
+
 constexpr size_t MAX_UPLOAD_BYTES = 256 * 1024;
 constexpr size_t MAX_RUNS_PER_UPLOAD = 64;
 
 // False with error set (fit for a 400 reply) when the body is no replay the board takes.
 bool ReadUpload(std::string_view body, Replay& replay, std::vector<RunClaim>& runs,
                 std::string& error);
+
+}  // namespace board

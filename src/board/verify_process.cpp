@@ -14,6 +14,8 @@
 #include <cstring>
 #include <nlohmann/json.hpp>
 
+namespace board {
+
 namespace {
 
 constexpr size_t MAX_VERDICT_BYTES = 64 * 1024;
@@ -189,3 +191,5 @@ WorkerOutcome VerifyInWorker(const std::string& replay, const WorkerLimits& limi
     outcome.failure = tooLong ? "the verifier wrote too much" : Stopped(status, timedOut, limits);
   return outcome;
 }
+
+}  // namespace board

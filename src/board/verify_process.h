@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace board {
+
 struct WorkerLimits {
   std::string dataFolder;       // holds the game's data/
   double wallSeconds = 60;      // killed after this long
@@ -34,3 +36,5 @@ WorkerOutcome VerifyInWorker(const std::string& replay, const WorkerLimits& limi
 // The worker's side, run by "varnox-board verify-worker": reads the replay from standard input,
 // checks its finished games and writes the verdict line. Returns the exit status.
 int RunVerifyWorker(int argc, char** argv);
+
+}  // namespace board

@@ -6,6 +6,8 @@
 
 #include "calendar.h"
 
+namespace board {
+
 namespace {
 
 // How often an idle worker looks for jobs that other servers took in or left behind.
@@ -93,3 +95,5 @@ void VerifyQueue::Verify(const Job& job) {
   }
   onVerdict_();
 }
+
+}  // namespace board

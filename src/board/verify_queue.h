@@ -13,6 +13,8 @@
 #include "storage.h"
 #include "verify_process.h"
 
+namespace board {
+
 class VerifyQueue {
  public:
   // onVerdict runs after each job's verdicts are written (to empty the caches).
@@ -39,3 +41,5 @@ class VerifyQueue {
   int wakeups_ = 0;
   std::vector<std::thread> threads_;
 };
+
+}  // namespace board

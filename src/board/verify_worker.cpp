@@ -20,6 +20,8 @@
 #include "verify_process.h"
 #include "version.h"
 
+namespace board {
+
 namespace {
 
 constexpr char GAME_DATA[] = "./data";  // the game's own paths, from the data folder
@@ -111,3 +113,5 @@ int RunVerifyWorker(int argc, char** argv) {
   }
   return Answer({{"verdicts", verdicts}});
 }
+
+}  // namespace board

@@ -6,6 +6,8 @@
 
 #include "base/regular_file.h"
 
+namespace board {
+
 namespace {
 
 struct WebFile {
@@ -42,3 +44,5 @@ bool RegisterWebFiles(httplib::Server& server, const std::string& folder, std::s
   });
   return true;
 }
+
+}  // namespace board

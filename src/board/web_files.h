@@ -5,5 +5,9 @@
 
 #include <string>
 
+namespace board {
+
 // False with error set when one of the files cannot be read.
 bool RegisterWebFiles(httplib::Server& server, const std::string& folder, std::string& error);
+
+}  // namespace board

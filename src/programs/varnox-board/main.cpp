@@ -16,14 +16,14 @@ namespace {
 // hide/unhide RUN, ban/unban NAME: entries leave the board (or come back), nothing is deleted.
 int Moderate(const BoardOptions& options) {
   try {
-    Storage storage(options.serve.database, 1);
+    board::Storage storage(options.serve.database, 1);
     const bool hiding = options.command == Command::Hide || options.command == Command::Ban;
     bool found = false;
     if (options.command == Command::Hide || options.command == Command::Unhide) {
-      const std::optional<int64_t> run = ParseId(options.argument);
+      const std::optional<int64_t> run = board::ParseId(options.argument);
       found = run && storage.SetRunHidden(*run, hiding);
     } else {
-      found = storage.SetPlayerBanned(NameKey(options.argument), hiding);
+      found = storage.SetPlayerBanned(board::NameKey(options.argument), hiding);
     }
     if (!found) {
       fprintf(stderr, "varnox-board: no %s \"%s\"\n",
@@ -32,7 +32,7 @@ int Moderate(const BoardOptions& options) {
       return 1;
     }
     return 0;
-  } catch (const DatabaseError& error) {
+  } catch (const board::DatabaseError& error) {
     fprintf(stderr, "varnox-board: %s\n", error.what());
     return 1;
   }
@@ -55,11 +55,11 @@ int main(int argc, char** argv) {
       puts("varnox-board " VARNOX_VERSION);
       return 0;
     case Command::VerifyWorker:
-      return RunVerifyWorker(argc, argv);
+      return board::RunVerifyWorker(argc, argv);
     case Command::Serve:
       options.serve.worker.dataFolder = FindBoardData(options.dataFolder);
       if (options.serve.worker.dataFolder.empty()) return 1;
-      return Serve(options.serve);
+      return board::Serve(options.serve);
     default:
       return Moderate(options);
   }

@@ -31,7 +31,7 @@ bool Number(std::string_view text, long long low, long long high, long long& val
   return ParseWholeNumber(text, low, high, value);
 }
 
-bool ParseListen(std::string_view text, ServeOptions& serve) {
+bool ParseListen(std::string_view text, board::ServeOptions& serve) {
   const size_t colon = text.rfind(':');
   if (colon == std::string_view::npos || colon == 0) return false;
   std::string host(text.substr(0, colon));
@@ -82,7 +82,7 @@ bool ParseBoardOptions(int argc, const char* const* argv, BoardOptions& options,
     options.argument = argv[2];
     at = 3;
   }
-  ServeOptions& serve = options.serve;
+  board::ServeOptions& serve = options.serve;
   for (; at < argc; ++at) {
     const std::string_view option = argv[at];
     if (option == "--behind-proxy" && !takesArgument) {

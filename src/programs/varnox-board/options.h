@@ -10,7 +10,7 @@ enum class Command { Serve, Hide, Unhide, Ban, Unban, VerifyWorker, Help, Versio
 struct BoardOptions {
   Command command = Command::Help;
   std::string argument;  // the run of hide/unhide, the name of ban/unban
-  ServeOptions serve;
+  board::ServeOptions serve;
   std::string dataFolder;
 };
 

@@ -6,6 +6,8 @@
 #include <cctype>
 #include <memory>
 
+namespace board_client {
+
 namespace {
 
 constexpr size_t MAX_NAME_LENGTH = 12;
@@ -75,3 +77,5 @@ bool SameOrigin(const std::string& a, const std::string& b) {
   return Split(a, first) && Split(b, second) && first.scheme == second.scheme &&
          first.host == second.host && first.port == second.port;
 }
+
+}  // namespace board_client

@@ -6,6 +6,8 @@
 
 #include <string>
 
+namespace board_client {
+
 // True when url names a board the game may use; otherwise problem says why, in a few words.
 bool CheckBoardUrl(const std::string& url, std::string& problem);
 
@@ -17,3 +19,5 @@ std::string BoardBase(const std::string& url);
 
 // True when both urls have the same scheme, host and port.
 bool SameOrigin(const std::string& a, const std::string& b);
+
+}  // namespace board_client

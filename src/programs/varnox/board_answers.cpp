@@ -3,6 +3,8 @@
 
 #include <nlohmann/json.hpp>
 
+namespace board_client {
+
 namespace {
 
 using nlohmann::json;
@@ -126,3 +128,5 @@ std::string Printable(const std::string& text, size_t limit) {
   }
   return out;
 }
+
+}  // namespace board_client

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace board_client {
+
 // POST /api/v1/players -> 201 {"player", "name", "token"}
 struct Registration {
   int64_t player = 0;
@@ -48,3 +50,5 @@ std::string ErrorText(const std::string& body);
 // Text from the board made fit for a terminal and the overlay: printable ASCII only (anything
 // else becomes '?'), at most limit characters.
 std::string Printable(const std::string& text, size_t limit);
+
+}  // namespace board_client

@@ -11,6 +11,8 @@
 #include "board_http.h"
 #include "records/replay_file.h"
 
+namespace board_client {
+
 namespace {
 
 constexpr int FIRST_POLL_MS = 250;
@@ -235,3 +237,5 @@ std::string VerdictText(const RunVerdict& run, size_t reasonChars) {
 }
 
 std::string VerdictNotice(const RunVerdict& run) { return "Board: " + VerdictText(run, 40); }
+
+}  // namespace board_client

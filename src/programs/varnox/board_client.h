@@ -14,6 +14,8 @@
 #include "board_token.h"
 #include "settings.h"
 
+namespace board_client {
+
 constexpr int BOARD_VERDICT_WAIT_S = 60;
 
 enum class Posted {
@@ -85,3 +87,5 @@ class BoardClient {
 std::string VerdictText(const RunVerdict& run, size_t reasonChars);
 // The overlay's line for it: "Board: #3 this week", "Board: rejected: REASON", ...
 std::string VerdictNotice(const RunVerdict& run);
+
+}  // namespace board_client

@@ -9,6 +9,8 @@
 #include "player_settings.h"
 #include "records/replay_file.h"
 
+namespace board_client {
+
 namespace {
 
 constexpr int TOP_COUNT = 10;
@@ -81,3 +83,5 @@ int PrintBoard() {
     }
   return 0;
 }
+
+}  // namespace board_client

@@ -8,6 +8,8 @@
 #include "board_address.h"
 #include "version.h"
 
+namespace board_client {
+
 namespace {
 
 constexpr int MAX_REDIRECTS = 3;
@@ -135,3 +137,5 @@ HttpAnswer BoardCall(const HttpCall& call, const std::atomic<bool>* stop) {
     url = redirect;
   }
 }
+
+}  // namespace board_client

@@ -6,6 +6,8 @@
 #include <atomic>
 #include <string>
 
+namespace board_client {
+
 constexpr size_t BOARD_ANSWER_MAX_BYTES = 64 * 1024;
 constexpr long BOARD_CONNECT_TIMEOUT_S = 5;
 constexpr long BOARD_TOTAL_TIMEOUT_S = 10;
@@ -30,3 +32,5 @@ void BoardHttpInit();
 
 // Makes the call. A set *stop (the program is ending) cuts it short as an error.
 HttpAnswer BoardCall(const HttpCall& call, const std::atomic<bool>* stop = nullptr);
+
+}  // namespace board_client

@@ -15,6 +15,8 @@
 #include "outbox.h"
 #include "platform/window/overlay.h"
 
+namespace board_client {
+
 namespace {
 
 struct Job {
@@ -146,3 +148,5 @@ void StopBoardSender() {
   sender->thread.join();
   sender.reset();
 }
+
+}  // namespace board_client

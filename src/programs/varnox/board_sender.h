@@ -10,6 +10,8 @@
 
 #include "settings.h"
 
+namespace board_client {
+
 // How long a verdict stays on the screen.
 constexpr unsigned BOARD_NOTICE_MS = 4000;
 
@@ -21,3 +23,5 @@ void SendToBoard(const std::string& name, const std::string& replay);
 
 // Ends the thread; a call under way is cut short and its replay stays in the outbox.
 void StopBoardSender();
+
+}  // namespace board_client

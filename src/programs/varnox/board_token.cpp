@@ -7,6 +7,8 @@
 #include "programs/common/xdg_files.h"
 #include "replay_folder.h"
 
+namespace board_client {
+
 namespace {
 
 constexpr char HEADER[] = "# varnox score board token: keep this file private";
@@ -136,3 +138,5 @@ bool EditBoardTokens(const std::function<bool(bool read, std::vector<BoardToken>
       },
       notice, error);
 }
+
+}  // namespace board_client

@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+namespace board_client {
+
 struct BoardToken {
   std::string url;   // as settings.ini gives it, without a trailing '/'
   std::string name;
@@ -46,3 +48,5 @@ std::string BoardTokenPath();
 // written; notice then says so. False with error set when the file could not be written.
 bool EditBoardTokens(const std::function<bool(bool read, std::vector<BoardToken>& tokens)>& change,
                     std::string& notice, std::string& error);
+
+}  // namespace board_client

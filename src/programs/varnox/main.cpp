@@ -35,8 +35,8 @@ int main(int argc, char** argv) {
     case CommandLineResult::Run: break;
   }
   if (options.listScores) return PrintScores(stdout);
-  if (!options.submitPath.empty()) return SubmitReplay(options.submitPath);
-  if (options.showBoard) return PrintBoard();
+  if (!options.submitPath.empty()) return board_client::SubmitReplay(options.submitPath);
+  if (options.showBoard) return board_client::PrintBoard();
   const bool replaying = !options.replayPath.empty();
   if (replaying && !StartReplay(options)) return 2;
   if (!EnterDataFolder(options.dataDir, "varnox")) return 1;
@@ -46,17 +46,17 @@ int main(int argc, char** argv) {
   ShowShipHitArea();
 
   if (!replaying) {
-    StartBoardSender(PlayerBoardSettings());
+    board_client::StartBoardSender(PlayerBoardSettings());
     StartRecording();
   }
   ShowBestScoreOnPause();
   const int status = RunGame();
   if (status == -1) {  // no window: the backend has said why, in one line
-    StopBoardSender();
+    board_client::StopBoardSender();
     return 1;
   }
   if (!replaying) FinishRecording();
-  StopBoardSender();
+  board_client::StopBoardSender();
   if (PlaybackJumpTarget() > 0) {
     RestartReplayAt(PlaybackJumpTarget(), argc, argv);
     return 1;

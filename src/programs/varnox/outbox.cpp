@@ -13,6 +13,8 @@
 #include "programs/common/xdg_files.h"
 #include "records/replay_file.h"
 
+namespace board_client {
+
 namespace {
 
 bool IsReplayName(const std::string& name) {
@@ -87,3 +89,5 @@ void OutboxClaim::Remove() {
   close(fd_);
   fd_ = -1;
 }
+
+}  // namespace board_client

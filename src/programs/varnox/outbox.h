@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace board_client {
+
 // The outbox folder (empty when there is no data folder).
 std::string OutboxFolder();
 
@@ -35,3 +37,5 @@ class OutboxClaim {
   std::string path_;
   int fd_ = -1;
 };
+
+}  // namespace board_client

@@ -101,7 +101,7 @@ void SendGameToBoard(const Replay& replay, size_t gameNumber) {
   if (replay.games.empty() || replay.games.back().end == GameEnd::Quit) return;
   std::string name = recording.fileName;
   name.insert(name.rfind('.'), "-" + std::to_string(gameNumber));
-  SendToBoard(name, FormatReplay(replay));
+  board_client::SendToBoard(name, FormatReplay(replay));
 }
 
 void SaveReplay(const Replay& replay) {

@@ -38,7 +38,8 @@ void SettingsFile::Parse(const std::string& text, std::vector<std::string>& prob
   const SettingsLabel label{"varnox: " + path_ + ":", "varnox: " + path_ + ": "};
   text_.Parse(text, label, [](const std::string& name, const std::string& value,
                               std::string& problem) {
-    return name == "url" ? CheckBoardUrl(value, problem) : CheckBoardName(value, problem);
+    return name == "url" ? board_client::CheckBoardUrl(value, problem)
+                         : board_client::CheckBoardName(value, problem);
   }, problems);
   settings_ = text_.settings();
 }
