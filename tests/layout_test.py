@@ -178,7 +178,7 @@ class LayoutTest(unittest.TestCase):
             ("platform/canvas.cpp", '#include "backends/sdl/sdl_backend.h"\n', "may not include"),
             ("programs/varnox/main.cpp", '#include "programs/varnox-sim/options.h"\n',
              "one program never includes another"),
-            ("platform/run_state.h", '#include "canvas.h"\n', "include cycle"),
+            ("game/shell/hud.h", '#include "main_loop.h"\n', "include cycle"),
         ]
         for rel, line, expected in plants:
             with self.subTest(plant=line.strip(), file=rel), tempfile.TemporaryDirectory() as tmp:

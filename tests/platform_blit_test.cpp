@@ -16,7 +16,7 @@
 #include "game/shell/play_frame.h"
 #include "platform/canvas.h"
 #include "platform/platform.h"
-#include "platform/trace.h"
+#include "platform/run_state.h"
 #include "records/keys_file.h"
 #include "reference_blitter.h"
 
@@ -201,7 +201,7 @@ TEST(BlitFrames, RecordedRunMatchesTheReference) {
       [&keys](int frame, int scanCode) { return KeyHeldInFrame(keys, frame, scanCode); });
   std::set<int> frames;
   for (int frame = 1; frame <= 8300; frame += 331) frames.insert(frame);
-  BlitChecker checker([&frames] { return frames.count(TraceFrame()) > 0; });
+  BlitChecker checker([&frames] { return frames.count(RunFrame()) > 0; });
   HeadlessSetFrameLimit(8300);
   EXPECT_EQ(RunGame(), 0);
   EXPECT_GT(checker.checked, 1000);

@@ -16,7 +16,7 @@
 #include "game/shell/game_state.h"
 #include "game/shell/play_frame.h"
 #include "platform/platform.h"
-#include "platform/trace.h"
+#include "platform/run_state.h"
 #include "trace_capture.h"
 
 namespace stage_test {
@@ -59,11 +59,11 @@ inline void StartPlay() {
   ResetGame();
   SelectBackBuffer(-2);
   scene = SCENE_PLAY;
-  playFrameBase = TraceFrame();
+  playFrameBase = RunFrame();
 }
 
 // The current play frame, 1 for the first after StartPlay.
-inline int PlayFrameNumber() { return TraceFrame() - playFrameBase; }
+inline int PlayFrameNumber() { return RunFrame() - playFrameBase; }
 
 // One pass of the main loop in the play scene; returns its play frame number.
 inline int RunPlayFrame() {

@@ -19,7 +19,7 @@ struct TracedCall {
 // Records the chosen operations ("BlitPicture,PlayClip"; null for all) while it lives.
 class TraceCapture {
  public:
-  explicit TraceCapture(const char* only) : base_(TraceFrame()) {
+  explicit TraceCapture(const char* only) : base_(RunFrame()) {
     out_ = open_memstream(&buffer_, &size_);
     TraceStart(out_, only);
   }

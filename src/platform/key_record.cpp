@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "platform.h"
-#include "trace.h"
+#include "run_state.h"
 
 namespace {
 
@@ -107,10 +107,10 @@ bool KeyAnswer(int scanCode, bool liveHeld) {
     case Source::Live: return liveHeld;
     case Source::Recording:
       // Every frame asks for Escape, so a frame that ran is counted even with no key down.
-      Record(TraceFrame(), liveHeld ? KeyBit(scanCode) : 0);
+      Record(RunFrame(), liveHeld ? KeyBit(scanCode) : 0);
       return liveHeld;
     case Source::Replay:
-      return MaskSpansHold(spans, TraceFrame(), scanCode) || (scanCode == KEY_ESCAPE && liveHeld);
+      return MaskSpansHold(spans, RunFrame(), scanCode) || (scanCode == KEY_ESCAPE && liveHeld);
   }
   return liveHeld;
 }

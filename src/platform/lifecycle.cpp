@@ -78,9 +78,9 @@ int SelectBackBuffer(int target) {
 
 int ProcessMessage() {
   if (!PlatformRunning()) return -1;
-  TraceNextFrame();
+  ++runFrame;
   if (!backend::PumpEvents()) return -1;
-  return FrameMayRun(TraceFrame()) ? 0 : -1;
+  return FrameMayRun(RunFrame()) ? 0 : -1;
 }
 
 int KeyDown(int scanCode) {
@@ -103,7 +103,7 @@ int PresentFrame() {
   if (!PlatformRunning()) return -1;
   TraceCall("PresentFrame");
   backend::Show(CanvasPixels(), CANVAS_WIDTH, CANVAS_HEIGHT, true);
-  NotifyFramePresented(TraceFrame());
+  NotifyFramePresented(RunFrame());
   return 0;
 }
 

@@ -3,5 +3,6 @@
 
 LibState libState = LibState::NotStarted;
 bool backBufferSelected = false;
+int runFrame = 0;
 
 bool PlatformRunning() { return libState == LibState::Running; }

@@ -152,8 +152,6 @@ bool LoneEmptyText(const uint8_t* arg) {
 
 namespace trace_record {
 
-int frame = 0;
-
 // The writer thread: one record becomes one line. A stream that failed takes nothing more.
 void Written(void* stream, const uint8_t* record, size_t) {
   FILE* out = static_cast<FILE*>(stream);
@@ -215,5 +213,3 @@ bool TraceWanted(const char* operation) {
   return traceOnly.find(std::string_view(operation)) != traceOnly.end();
 }
 
-int TraceFrame() { return trace_record::frame; }
-void TraceNextFrame() { ++trace_record::frame; }

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "base/record_pipe.h"
+#include "run_state.h"
 
 // Starts logging to out. only: a comma-separated list of operation names, or null for all.
 void TraceStart(FILE* out, const char* only);
@@ -31,10 +32,6 @@ bool TraceWanted(const char* operation);  // named in TraceStart's list
 inline bool TraceOn(const char* operation) {
   return trace_state::out && (trace_state::all || TraceWanted(operation));
 }
-
-// The frame counter shared by the trace and the headless backend: 0 during start-up.
-int TraceFrame();
-void TraceNextFrame();
 
 // A colour argument, written #rrggbb.
 struct TraceColourValue {
@@ -57,7 +54,6 @@ constexpr size_t TEXT_HEAD_BYTES = 1 + sizeof(uint32_t);
 constexpr size_t TEXT_MOST = size_t(1) << 14;  // a longer text is cut; none the game traces comes near
 constexpr size_t ARGS_MOST = 16;
 
-extern int frame;
 void Written(void* stream, const uint8_t* record, size_t size);  // on the writer thread
 
 inline size_t TextBytes(std::string_view text) { return std::min(text.size(), TEXT_MOST); }
@@ -95,7 +91,7 @@ inline void TraceCall(const char* operation, const Args&... args) {
   if (!TraceOn(operation)) return;
   using namespace trace_record;
   uint8_t* at = RecordBegin(sizeof(Head) + (Bytes(args) + ... + 0));
-  const Head head{operation, frame, uint16_t(__builtin_strlen(operation)),
+  const Head head{operation, runFrame, uint16_t(__builtin_strlen(operation)),
                   uint16_t(sizeof...(Args))};
   __builtin_memcpy(at, &head, sizeof head);
   at += sizeof head;

@@ -8,7 +8,7 @@
 #include "platform/backend.h"
 #include "platform/desktop/sound_check.h"
 #include "platform/font.h"
-#include "platform/trace.h"
+#include "platform/run_state.h"
 
 namespace {
 int frameLimit = 0;
@@ -38,13 +38,13 @@ bool Open(int, int, const char*, bool) {
 }
 void Close() {}
 
-bool PumpEvents() { return frameLimit <= 0 || TraceFrame() <= frameLimit; }
+bool PumpEvents() { return frameLimit <= 0 || RunFrame() <= frameLimit; }
 
-bool KeyHeld(int scanCode) { return heldKeys && heldKeys(TraceFrame(), scanCode); }
+bool KeyHeld(int scanCode) { return heldKeys && heldKeys(RunFrame(), scanCode); }
 
 void Show(const uint32_t* pixels, int, int, bool paced) {
   if (!paced || !frameHook) return;
-  frameHook(TraceFrame(), pixels);
+  frameHook(RunFrame(), pixels);
 }
 
 uint32_t TicksMs() { return ticks; }

@@ -6,14 +6,14 @@
 #include <emscripten.h>
 
 #include "platform/backend.h"
-#include "platform/trace.h"
+#include "platform/run_state.h"
 #include "web_backend.h"
 
 namespace web {
 
 void PaceFrame() {
   if (Scripted()) {
-    ScriptedFrameShown(TraceFrame());
+    ScriptedFrameShown(RunFrame());
     return;
   }
   InputFrameDone();

@@ -13,7 +13,7 @@
 #include "platform/backend.h"
 #include "platform/canvas.h"
 #include "platform/cp932.h"
-#include "platform/trace.h"
+#include "platform/run_state.h"
 #include "platform/window/overlay.h"
 #include "platform/window/preferences.h"
 #include "platform/window/rotation.h"
@@ -89,7 +89,7 @@ void Show(const uint32_t* pixels, int width, int height, bool paced) {
   const size_t count = size_t(width) * height;
   if (rgba.size() != count) return;
   lastFrame = pixels;
-  const int frame = TraceFrame();
+  const int frame = RunFrame();
   // A kept frame is the game's own, as the runner's shots are: without the overlay, shown or not.
   if (paced && web::FrameKept(frame)) {
     ToRgba(pixels, keptRgba.data(), count);
