@@ -103,13 +103,6 @@ std::optional<TokenOwner> Storage::PlayerByTokenHash(const std::string& tokenHas
                     Number(rows[0][3]) != 0};
 }
 
-std::optional<int64_t> Storage::PlayerByName(const std::string& nameKey) {
-  Lease db(*this);
-  const auto rows = db->Query("SELECT id FROM players WHERE name_key = ?", {nameKey});
-  if (rows.empty()) return std::nullopt;
-  return Number(rows[0][0]);
-}
-
 std::vector<int64_t> Storage::AddUpload(int64_t player, const std::string& replay,
                                         const std::vector<RunClaim>& runs, int64_t now) {
   Lease db(*this);

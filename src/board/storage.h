@@ -82,7 +82,6 @@ class Storage {
   int64_t AddPlayer(const std::string& name, const std::string& nameKey,
                     const std::string& tokenHash, int64_t now);
   std::optional<TokenOwner> PlayerByTokenHash(const std::string& tokenHash);
-  std::optional<int64_t> PlayerByName(const std::string& nameKey);
 
   // The upload and its runs in one transaction; the ids of the runs.
   std::vector<int64_t> AddUpload(int64_t player, const std::string& replay,
