@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/window/key_names.h"
-#include "platform/window/limiter.h"
+#include "platform/window/mix_limiter.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 
 #include "platform/backend.h"
 #include "platform/desktop/sound_check.h"
-#include "platform/window/limiter.h"
+#include "platform/window/mix_limiter.h"
 #include "platform/window/preferences.h"
 #include "sdl_backend.h"
 

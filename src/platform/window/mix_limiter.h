@@ -1,4 +1,5 @@
-// limiter.h -- the final mix's limiter: however many sounds overlap, no sample reaches full scale.
+// mix_limiter.h -- the final sound mix's limiter: however many sounds overlap, no sample reaches
+// full scale.
 //
 // A soft knee, sample by sample: below the knee samples pass untouched; above it they bend towards
 // the ceiling and never reach it, so even a mix the mixer already clipped leaves below it.

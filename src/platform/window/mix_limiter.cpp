@@ -1,5 +1,5 @@
-// limiter.cpp -- the soft-knee limiter of the final mix.
-#include "limiter.h"
+// mix_limiter.cpp -- the soft-knee limiter of the final sound mix.
+#include "mix_limiter.h"
 
 #include <cmath>
 
