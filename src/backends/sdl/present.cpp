@@ -27,18 +27,6 @@ const char* const GPU_DEVICES[] = {"/dev/nvidia0", "/dev/nvidiactl"};
 SDL_Surface* lastSurface = nullptr;
 int lastWidth = 0, lastHeight = 0;
 
-bool AnyGpuDevice() {
-  std::error_code error;
-  for (const char* device : GPU_DEVICES)
-    if (std::filesystem::exists(device, error)) return true;
-  for (const char* dir : GPU_DEVICE_DIRS)
-    for (const auto& entry : std::filesystem::directory_iterator(dir, error)) {
-      const std::string name = entry.path().filename().string();
-      if (name.rfind("card", 0) == 0 || name.rfind("renderD", 0) == 0) return true;
-    }
-  return false;
-}
-
 // Whole pixels, the picture centred and the rest black. The borders are painted only when the
 // surface is new or has changed size.
 void UpscaleInto(const uint32_t* pixels, int width, int height, SDL_Surface* surface) {
@@ -57,13 +45,16 @@ void UpscaleInto(const uint32_t* pixels, int width, int height, SDL_Surface* sur
 
 namespace sdl {
 
-PresentChoice ChoosePresenter() {
-  const char* asked = getenv("VARNOX_PRESENT");
-  if (asked != nullptr && strcasecmp(asked, "gpu") == 0) return PresentChoice::Renderer;
-  if (asked != nullptr && strcasecmp(asked, "server") == 0) return PresentChoice::Server;
-  if (asked != nullptr && strcasecmp(asked, "cpu") == 0) return PresentChoice::Surface;
-  if (asked != nullptr && strcasecmp(asked, "probe") == 0) return PresentChoice::TryRenderer;
-  return AnyGpuDevice() ? PresentChoice::TryRenderer : PresentChoice::Cpu;
+bool AnyGpuDevice() {
+  std::error_code error;
+  for (const char* device : GPU_DEVICES)
+    if (std::filesystem::exists(device, error)) return true;
+  for (const char* dir : GPU_DEVICE_DIRS)
+    for (const auto& entry : std::filesystem::directory_iterator(dir, error)) {
+      const std::string name = entry.path().filename().string();
+      if (name.rfind("card", 0) == 0 || name.rfind("renderD", 0) == 0) return true;
+    }
+  return false;
 }
 
 bool DrawsOnCpu(SDL_Renderer* renderer) {

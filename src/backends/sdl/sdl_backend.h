@@ -22,9 +22,8 @@ bool WindowManagerRunning(SDL_Window* window);
 // none can (no GPU device, or the renderer draws on the CPU) we scale the frame into the window's
 // surface, or, where the display is reached without shared memory, the X server scales it
 // (server_scale.cpp). VARNOX_PRESENT=gpu, server, cpu (our own upscale) or probe (make the
-// renderer, ask what draws) overrides the choice.
-enum class PresentChoice { Renderer, TryRenderer, Cpu, Server, Surface };
-PresentChoice ChoosePresenter();
+// renderer, ask what draws) overrides the choice (window.cpp).
+bool AnyGpuDevice();                      // a device node through which a GPU is driven
 bool DrawsOnCpu(SDL_Renderer* renderer);  // llvmpipe, softpipe, swrast or SDL's own
 bool SurfaceStart(SDL_Window* window);    // false when the surface cannot take our pixels
 void SurfaceDraw(SDL_Window* window, const uint32_t* pixels, int width, int height);

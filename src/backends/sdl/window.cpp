@@ -87,21 +87,24 @@ Presenter ChoosePresenter(bool vsync) {
   // A window surface, ours or SDL's software renderer's, is then backed by X's shared memory,
   // not by a GL texture (SDL would otherwise probe GL to decide).
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  sdl::PresentChoice choice = sdl::ChoosePresenter();
-  if (choice == sdl::PresentChoice::TryRenderer) {
+  const char* asked = getenv("VARNOX_PRESENT");
+  const auto askedFor = [asked](const char* name) {
+    return asked != nullptr && strcasecmp(asked, name) == 0;
+  };
+  if (askedFor("gpu")) return Presenter::Renderer;
+  if (askedFor("cpu")) return sdl::SurfaceStart(window) ? Presenter::Surface : Presenter::Renderer;
+  const bool server = askedFor("server");
+  if (askedFor("probe") || (!server && sdl::AnyGpuDevice())) {
     renderer = MakeRenderer(vsync);
     if (renderer == nullptr || !sdl::DrawsOnCpu(renderer)) return Presenter::Renderer;
     SDL_DestroyRenderer(renderer);
     renderer = nullptr;
-    choice = sdl::PresentChoice::Cpu;
   }
-  if (choice == sdl::PresentChoice::Cpu && sdl::ServerScaleSavesCopies(window))
-    choice = sdl::PresentChoice::Server;
-  if (choice == sdl::PresentChoice::Server &&
+  // The frame is scaled on the CPU: by the X server where that saves copies, else by us.
+  if ((server || sdl::ServerScaleSavesCopies(window)) &&
       sdl::ServerScaleStart(window, shownWidth, shownHeight))
     return Presenter::Server;
-  if (choice != sdl::PresentChoice::Renderer && sdl::SurfaceStart(window))
-    return Presenter::Surface;
+  if (sdl::SurfaceStart(window)) return Presenter::Surface;
   return Presenter::Renderer;
 }
 
