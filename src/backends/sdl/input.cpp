@@ -8,7 +8,6 @@
 // frame runs: ProcessMessage waits here, redrawing the dimmed last frame a few times a second.
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <cstdlib>
 #include <cstdio>
 #include <string>
@@ -20,6 +19,7 @@
 #include "platform/window/key_names.h"
 #include "platform/window/options_screen.h"
 #include "platform/window/overlay.h"
+#include "platform/window/pause_hint.h"
 #include "platform/window/playback.h"
 #include "platform/window/preferences.h"
 #include "platform/window/rotation.h"
@@ -343,20 +343,9 @@ void StayPaused() {
   sdl::PacingRestart();
 }
 
-std::string PauseHint() {
-  const std::vector<int>& keys = GetInputBindings().keys[BIND_PAUSE];
-  const std::vector<int>& buttons = GetInputBindings().buttons[BIND_PAUSE];
-  std::string hint = keys.empty() ? "" : KeyNameOfCode(keys.front());
-  if (!buttons.empty()) {
-    std::string button = PadButtonNameOf(buttons.front());
-    button[0] = char(toupper(button[0]));
-    hint += (hint.empty() ? "" : " or ") + button;
-  }
-  return hint.empty() ? "Esc to quit" : hint + " to resume, Esc to quit";
-}
 
 void ShowPauseHints() {
-  OverlaySetPauseHint(PauseHint().c_str());
+  OverlaySetPauseHint(PauseHint(PausedEscape::Quits).c_str());
   const std::vector<int>& fire = GetInputBindings().keys[BIND_FIRE];
   const std::string options = (fire.empty() ? std::string("Fire") : KeyNameOfCode(fire.front())) +
                               " for options";

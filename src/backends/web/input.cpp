@@ -9,7 +9,6 @@
 #include <emscripten.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -17,9 +16,10 @@
 #include "platform/backend.h"
 #include "platform/key_record.h"
 #include "platform/platform.h"
-#include "platform/trace.h"
+#include "platform/run_state.h"
 #include "platform/window/key_names.h"
 #include "platform/window/overlay.h"
+#include "platform/window/pause_hint.h"
 #include "platform/window/playback.h"
 #include "platform/window/preferences.h"
 #include "platform/window/rotation.h"
@@ -100,17 +100,6 @@ void StayPaused() {
   varnox_paused(0);
 }
 
-std::string PauseHint() {
-  const std::vector<int>& keys = GetInputBindings().keys[BIND_PAUSE];
-  const std::vector<int>& buttons = GetInputBindings().buttons[BIND_PAUSE];
-  std::string hint = keys.empty() ? "Esc" : KeyNameOfCode(keys.front());
-  if (!buttons.empty()) {
-    std::string button = PadButtonNameOf(buttons.front());
-    button[0] = char(toupper(button[0]));
-    hint += " or " + button;
-  }
-  return hint + " to resume";
-}
 
 }  // namespace
 
@@ -126,7 +115,7 @@ void InputStart() {
   if (KeyReplaying()) varnox_keys_use(KEYCODE_TAB);
   const SoundPreferences& levels = GetSoundPreferences();
   varnox_volumes(levels.music, levels.effects);
-  OverlaySetPauseHint(PauseHint().c_str());
+  OverlaySetPauseHint(PauseHint(PausedEscape::Resumes).c_str());
 }
 
 void InputFrameDone() { varnox_keys_frame_done(); }
@@ -136,14 +125,14 @@ void InputFrameDone() { varnox_keys_frame_done(); }
 namespace backend {
 
 bool PumpEvents() {
-  if (web::Scripted()) return web::ScriptedFrameAllowed(TraceFrame());
+  if (web::Scripted()) return web::ScriptedFrameAllowed(RunFrame());
   HandlePresses();
   if (paused && !quitAsked) StayPaused();
   return !quitAsked;
 }
 
 bool KeyHeld(int scanCode) {
-  if (web::Scripted()) return web::ScriptedKeyHeld(TraceFrame(), scanCode);
+  if (web::Scripted()) return web::ScriptedKeyHeld(RunFrame(), scanCode);
   // The arrows follow a turned picture, as in the desktop window.
   const GameKey key = GameKeyOf(ScreenArrowFor(scanCode, GetWindowPreferences().rotate));
   if (key.action < 0) return false;
