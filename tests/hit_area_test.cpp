@@ -12,6 +12,7 @@
 #include "game/actors/objects.h"
 #include "game/shell/game_state.h"
 #include "game/shell/main_loop.h"
+#include "game/shell/outside.h"
 #include "platform/canvas.h"
 #include "platform/frame_observer.h"
 #include "platform/window/overlay.h"
@@ -23,12 +24,10 @@ namespace {
 
 constexpr int FRAMES_CHECKED = 100;
 
-// The box the collision code tests, from the dump's fields: the picture inset 14 from the left,
-// 15 from the top and the right, 13 from the bottom, each edge truncated; on the screen, where the
-// ship's picture is, scrollX to the left.
-HitArea BoxFromDumpFields() {
-  return {int(playerX + 14.0) - scrollX, int(playerY + 15.0),
-          int(playerX + playerW - 15.0) - scrollX, int(playerY + playerH - 13.0)};
+// The box the collision code tests, on the screen where the ship's picture is: scrollX to the left.
+HitArea CollisionBoxOnScreen() {
+  const ShipBox box = ShipHitBox();
+  return {box.left - scrollX, box.top, box.right - scrollX, box.bottom};
 }
 
 int framesChecked = 0;
@@ -40,7 +39,7 @@ void CheckOutline(int frame) {
     return;
   ++framesChecked;
   SCOPED_TRACE(testing::Message() << "frame " << frame);
-  const HitArea box = BoxFromDumpFields();
+  const HitArea box = CollisionBoxOnScreen();
   std::memcpy(canvasBefore.data(), CanvasPixels(), canvasBefore.size() * sizeof(uint32_t));
   const uint32_t* shown = OverlayCompose(CanvasPixels(), 0);
   ASSERT_NE(shown, CanvasPixels());

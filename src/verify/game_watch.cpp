@@ -1,7 +1,6 @@
 // game_watch.cpp -- games seen through scene changes.
 #include "game_watch.h"
 
-#include "game/screens/result.h"
 #include "game/shell/game_state.h"
 
 namespace {
@@ -15,8 +14,6 @@ ReplayGame Finish(GameWatch& watch, GameEnd end, int score) {
 }
 
 }  // namespace
-
-SceneSample SampleGame() { return {scene, score, shipType, resultTotal}; }
 
 bool WatchFrame(GameWatch& watch, int frame, const SceneSample& sample, ReplayGame& ended) {
   const int lastScene = watch.lastScene;

@@ -5,14 +5,8 @@
 // the score), or when the program ends mid-game.
 #pragma once
 
+#include "game/shell/outside.h"
 #include "records/replay_file.h"
-
-struct SceneSample {
-  int scene;
-  int score;
-  int shipType;     // 0 or 1
-  int resultTotal;  // the tally's bonus total so far
-};
 
 struct GameWatch {
   bool playing = false;
@@ -20,9 +14,6 @@ struct GameWatch {
   int bonus = 0;
   ReplayGame game;
 };
-
-// The state of the game now, read from its shared variables.
-SceneSample SampleGame();
 
 // Looks at the state after frame. True when a game ended with it; ended then holds that game.
 bool WatchFrame(GameWatch& watch, int frame, const SceneSample& sample, ReplayGame& ended);

@@ -3,6 +3,7 @@
 
 #include "enemies.h"
 #include "game/shell/game_state.h"
+#include "game/shell/outside.h"
 #include "game/stage/map.h"
 #include "objects.h"
 #include "platform/platform.h"
@@ -12,12 +13,6 @@ namespace {
 
 constexpr int ENEMY_POINTS = 100;
 constexpr int EXPLOSION_HOLD = 5;
-
-// The ship's hit box, inset from its picture.
-constexpr double SHIP_BOX_LEFT = 14.0;
-constexpr double SHIP_BOX_TOP = 15.0;
-constexpr double SHIP_BOX_RIGHT_INSET = 15.0;
-constexpr double SHIP_BOX_BOTTOM_INSET = 13.0;
 
 // A crater is a 2 x 2 block of chips starting two rows below the base's top edge.
 constexpr double CRATER_TOP_DROP = 2.0;
@@ -33,12 +28,6 @@ struct Box {
 
 Box BoxOf(const GameObject& object) {
   return {int(object.x), int(object.y), int(object.x + object.w), int(object.y + object.h)};
-}
-
-Box ShipBox() {
-  return {int(playerX + SHIP_BOX_LEFT), int(playerY + SHIP_BOX_TOP),
-          int(playerX + playerW - SHIP_BOX_RIGHT_INSET),
-          int(playerY + playerH - SHIP_BOX_BOTTOM_INSET)};
 }
 
 bool Overlap(const Box& a, const Box& b) {
@@ -105,7 +94,8 @@ void HitEnemies() {
 
 void HitPlayer() {
   if (invincible != 0) return;
-  const Box ship = ShipBox();
+  const ShipBox box = ShipHitBox();
+  const Box ship{box.left, box.top, box.right, box.bottom};
   for (const GameObject& shot : shots) {
     if (shot.active == 1 && shot.kind != SHOT_PLAYER && Overlap(BoxOf(shot), ship))
       playerDown = 1;

@@ -1,24 +1,13 @@
-// ship_hit_area.cpp -- the ship's hit box: its picture's rectangle inset as the collision code
-// insets it, each edge cut to a whole pixel the same way, then moved onto the screen as the ship's
-// picture is (the stage scrolls sideways under the view by scrollX).
+// ship_hit_area.cpp -- the ship's hit box (game/shell/outside.h) moved onto the screen as the
+// ship's picture is: the stage scrolls sideways under the view by scrollX.
 #include "ship_hit_area.h"
 
-#include "game/shell/game_state.h"
-
-namespace {
-
-constexpr double BOX_LEFT = 14.0;
-constexpr double BOX_TOP = 15.0;
-constexpr double BOX_RIGHT_INSET = 15.0;
-constexpr double BOX_BOTTOM_INSET = 13.0;
-
-}  // namespace
+#include "game/shell/outside.h"
 
 bool ShipHitArea(HitArea& area) {
-  if (scene != SCENE_PLAY || playerDown != 0) return false;
-  area = {int(playerX + BOX_LEFT) - scrollX, int(playerY + BOX_TOP),
-          int(playerX + playerW - BOX_RIGHT_INSET) - scrollX,
-          int(playerY + playerH - BOX_BOTTOM_INSET)};
+  if (!ShipInPlay()) return false;
+  const ShipBox box = ShipHitBox();
+  area = {box.left - scrollX, box.top, box.right - scrollX, box.bottom};
   return true;
 }
 
