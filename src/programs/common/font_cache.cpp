@@ -7,9 +7,8 @@
 #include "xdg_files.h"
 
 void UseFontCache() {
-  const std::string folder = CacheFolder();
-  if (folder.empty()) return;
-  const std::string path = folder + "/font-location";
+  const std::string path = FontCachePath();
+  if (path.empty()) return;
   FontRememberIn(path, [path](const std::string& text) {
     // A cache that cannot be written costs the next start its head start, nothing more: quietly.
     std::string error;

@@ -38,11 +38,22 @@ std::string BaseFolder(const char* variable, const char* fallback) {
 
 std::string WithGame(const std::string& base) { return base.empty() ? "" : base + "/varnox"; }
 
+std::string In(const std::string& folder, const char* name) {
+  return folder.empty() ? "" : folder + "/" + name;
+}
+
 }  // namespace
 
 std::string ConfigFolder() { return WithGame(BaseFolder("XDG_CONFIG_HOME", ".config")); }
 std::string DataFolder() { return WithGame(BaseFolder("XDG_DATA_HOME", ".local/share")); }
 std::string CacheFolder() { return WithGame(BaseFolder("XDG_CACHE_HOME", ".cache")); }
+
+std::string SettingsPath() { return In(ConfigFolder(), "settings.ini"); }
+std::string BoardTokenPath() { return In(ConfigFolder(), "board-token"); }
+std::string ScoresPath() { return In(DataFolder(), "scores.tsv"); }
+std::string ReplaysFolder() { return In(DataFolder(), "replays"); }
+std::string OutboxFolder() { return In(DataFolder(), "outbox"); }
+std::string FontCachePath() { return In(CacheFolder(), "font-location"); }
 
 bool OwnFileTarget(const std::string& path, std::string& target, std::string& error) {
   target = path;

@@ -17,6 +17,14 @@ std::string ConfigFolder();
 std::string DataFolder();
 std::string CacheFolder();
 
+// The player's files and folders, each named here alone; empty when its folder is unknown.
+std::string SettingsPath();    // config: settings.ini
+std::string BoardTokenPath();  // config: board-token, the tokens for score boards
+std::string ScoresPath();      // data: scores.tsv, the best games
+std::string ReplaysFolder();   // data: replays/, one file a session
+std::string OutboxFolder();    // data: outbox/, replays waiting for the score board
+std::string FontCachePath();   // cache: font-location, the font search's answer
+
 // The file behind one of the game's paths: the path itself, or, when it is a symbolic link (a
 // dotfiles repository's, say), the link's target provided that is a regular file of this user's;
 // so a write keeps the link. Any other link (to a folder, a device, another user's file, nothing)

@@ -9,6 +9,7 @@
 #include "board_address.h"
 #include "board_answers.h"
 #include "board_http.h"
+#include "programs/common/xdg_files.h"
 #include "records/replay_file.h"
 
 namespace board_client {

@@ -14,6 +14,7 @@
 #include "board_http.h"
 #include "outbox.h"
 #include "platform/window/overlay.h"
+#include "programs/common/xdg_files.h"
 
 namespace board_client {
 

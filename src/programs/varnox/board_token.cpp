@@ -106,11 +106,6 @@ bool ParseBoardTokens(const std::string& text, std::vector<BoardToken>& tokens,
   return true;
 }
 
-std::string BoardTokenPath() {
-  const std::string folder = ConfigFolder();
-  return folder.empty() ? "" : folder + "/board-token";
-}
-
 bool EditBoardTokens(const std::function<bool(bool read, std::vector<BoardToken>& tokens)>& change,
                     std::string& notice, std::string& error) {
   const std::string path = BoardTokenPath();

@@ -38,9 +38,6 @@ std::string FormatBoardTokens(const std::vector<BoardToken>& tokens);
 // False with error set when text is not a whole token file.
 bool ParseBoardTokens(const std::string& text, std::vector<BoardToken>& tokens, std::string& error);
 
-// The token file (empty when there is no config folder).
-std::string BoardTokenPath();
-
 // Reads the token file, changes it and writes it back as one step, under the lock every copy of
 // the game takes for its own files (programs/common/xdg_files.h). change is given the token file
 // as found, read (true) or damaged (false; also when missing, and then with no tokens); it changes

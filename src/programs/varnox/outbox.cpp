@@ -36,11 +36,6 @@ bool ReadAll(int fd, std::string& out) {
 
 }  // namespace
 
-std::string OutboxFolder() {
-  const std::string data = DataFolder();
-  return data.empty() ? "" : data + "/outbox";
-}
-
 bool OutboxPut(const std::string& name, const std::string& replay, std::string& error) {
   const std::string folder = OutboxFolder();
   return MakeOwnFolder(folder, error) && WriteOwnFile(folder + "/" + name, replay, error);

@@ -11,9 +11,6 @@
 
 namespace board_client {
 
-// The outbox folder (empty when there is no data folder).
-std::string OutboxFolder();
-
 // Writes name (a file name ending in .replay) into the outbox. False with error set.
 bool OutboxPut(const std::string& name, const std::string& replay, std::string& error);
 

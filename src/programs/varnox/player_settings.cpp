@@ -33,10 +33,9 @@ std::string NoteOf(const std::string& problem, const std::string& path) {
 
 void ReadSettingsFile() {
   settingsRead = true;
-  const std::string folder = ConfigFolder();
-  if (folder.empty()) return;
+  const std::string path = SettingsPath();
+  if (path.empty()) return;
   std::vector<std::string> problems;
-  const std::string path = folder + "/settings.ini";
   settingsFile = SettingsFile::Load(path, problems);
   std::vector<std::string> notes;
   for (const std::string& problem : problems) {

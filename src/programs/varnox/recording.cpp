@@ -193,10 +193,10 @@ void StartRecording() {
   if (data.empty())
     Warn(recording.replayWarned, "no home folder (neither XDG_DATA_HOME nor HOME is set): "
                                  "games are not recorded");
-  else if (!IsOwnFolderOrMissing(data + "/replays", error))
+  else if (!IsOwnFolderOrMissing(ReplaysFolder(), error))
     Warn(recording.replayWarned, "cannot save the replay: " + error + "; games are not recorded");
   else
-    recording.folder = data + "/replays";
+    recording.folder = ReplaysFolder();
   // What writes cut short by a kill left behind.
   for (const std::string& folder : {ConfigFolder(), data, recording.folder, CacheFolder()})
     if (!folder.empty()) RemoveStaleTemporaryFiles(folder);

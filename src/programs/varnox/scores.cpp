@@ -84,11 +84,6 @@ void InsertScore(std::vector<ScoreEntry>& entries, const ScoreEntry& entry) {
   if (entries.size() > BEST_SCORES_KEPT) entries.resize(BEST_SCORES_KEPT);
 }
 
-std::string ScoresPath() {
-  const std::string folder = DataFolder();
-  return folder.empty() ? "" : folder + "/scores.tsv";
-}
-
 void LoadScores(const std::string& path, ScoreTable& table) {
   table = ScoreTable{};
   std::string text, error;
@@ -148,7 +143,7 @@ int PrintScores(FILE* out) {
     fprintf(out, "No games played yet (%s).\n", path.c_str());
     return 0;
   }
-  const std::string replays = DataFolder() + "/replays/";
+  const std::string replays = ReplaysFolder() + "/";
   fprintf(out, "Best scores (%s)\n", path.c_str());
   fprintf(out, "%4s  %9s  %-6s  %-20s  %4s  %s\n", "rank", "score", "ship", "date", "game",
           "replay");

@@ -37,9 +37,6 @@ std::string FormatScores(const std::vector<ScoreEntry>& entries);
 // Adds a game and keeps the best BEST_SCORES_KEPT; an equal score ranks below older ones.
 void InsertScore(std::vector<ScoreEntry>& entries, const ScoreEntry& entry);
 
-// The scores file (empty when there is no data folder).
-std::string ScoresPath();
-
 // Reads path into table. A missing file is an empty list; an unreadable or damaged one sets
 // table.damaged and problem.
 void LoadScores(const std::string& path, ScoreTable& table);
