@@ -95,7 +95,7 @@ endforeach()
 
 # The web build's atan2, sin and cos, run under node, against glibc's over the game's arguments.
 add_executable(libm_check tools/web/libm_check.cpp src/backends/web/libc.cpp
-  src/backends/web/glibc_math.cpp src/backends/web/glibc_rand.cpp)
+  src/backends/web/glibc_math.cpp)
 add_dependencies(libm_check web_tables)
 target_include_directories(libm_check PRIVATE ${WEB_GEN_DIR} ${CMAKE_SOURCE_DIR}/src)
 set_target_properties(libm_check PROPERTIES SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/checks)

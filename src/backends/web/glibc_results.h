@@ -2,10 +2,6 @@
 // so that the web build (whose C library is musl) plays the very game of the desktop build.
 #pragma once
 
-// glibc's srand and rand: the additive feedback generator of random(3), TYPE_3, 31 words.
-void GlibcSrand(unsigned seed);
-int GlibcRand();
-
 // glibc's atan2, sin and cos: correctly rounded results from 128-bit precision, except where
 // glibc's own differ, which a table made at build time from glibc lists for every argument the
 // game gives (tools/web/libm_domain.h).

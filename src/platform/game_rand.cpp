@@ -1,12 +1,12 @@
-// glibc_rand.cpp -- glibc's rand(): x[i] = x[i-31] + x[i-3] (mod 2^32), returned shifted right
+// game_rand.cpp -- glibc's rand(): x[i] = x[i-31] + x[i-3] (mod 2^32), returned shifted right
 // by one; seeded by the minimal standard generator, with the first 310 results thrown away.
 #include <cstdint>
 
-#include "glibc_results.h"
+#include "game_rand.h"
 
 namespace {
 
-constexpr int DEGREE = 31;
+constexpr int DEGREE = GAME_RAND_WORDS;
 constexpr int SEPARATION = 3;
 constexpr int DISCARDED = DEGREE * 10;
 constexpr int32_t MODULUS = 2147483647;  // 2^31 - 1
@@ -45,4 +45,31 @@ int GlibcRand() {
   front = (front + 1) % DEGREE;
   rear = (rear + 1) % DEGREE;
   return int(value >> 1);
+}
+
+GameRandState SaveGameRand() {
+  GameRandState saved{};
+  for (int i = 0; i < DEGREE; ++i) saved.words[i] = state[i];
+  saved.front = front;
+  saved.rear = rear;
+  saved.seeded = seeded ? 1 : 0;
+  return saved;
+}
+
+bool RestoreGameRand(const GameRandState& saved) {
+  const bool inRange = saved.front >= 0 && saved.front < DEGREE && saved.rear >= 0 &&
+                       saved.rear < DEGREE && (saved.rear + SEPARATION) % DEGREE == saved.front;
+  if (!inRange || (saved.seeded != 0 && saved.seeded != 1)) return false;
+  for (int i = 0; i < DEGREE; ++i) state[i] = saved.words[i];
+  front = saved.front;
+  rear = saved.rear;
+  seeded = saved.seeded != 0;
+  return true;
+}
+
+// The program's rand and srand, in place of the C library's, on the desktop as on the page.
+// <cstdlib> stays out of this file: its declarations differ in their exception specifications.
+extern "C" {
+void srand(unsigned seed) { GlibcSrand(seed); }
+int rand() { return GlibcRand(); }
 }
