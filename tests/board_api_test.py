@@ -218,6 +218,26 @@ class BoardSuite:
         status, reply = self.server.json("POST", new_player, name("host"))
         self.assertEqual(status, 409, reply)
 
+    def test_look_alike_names_are_one_name(self):
+        server = self.start("--names-per-hour", "100000", fresh=True)
+        for first, alikes in (("OLIVER", ["0LIVER", "oliver", "O.L.I.V.E.R"]),
+                              ("Bill", ["BiII", "B1LL", "bi ll"]),
+                              ("ACE", ["ACE.", "ACE_", "AC E", "a-c-e"]),
+                              ("SAM5", ["SAMS", "5AMS"])):
+            server.new_player(first)
+            for alike in alikes:
+                with self.subTest(alike):
+                    status, reply = server.json("POST", "/api/v1/players",
+                                                json.dumps({"name": alike}))
+                    self.assertEqual((status, reply["error"]),
+                                     (409, "that name, or one that looks like it, is taken"))
+        for bare in (".", "-", "...", "_ -"):
+            with self.subTest(bare):
+                status, reply = server.json("POST", "/api/v1/players", json.dumps({"name": bare}))
+                self.assertEqual((status, reply["error"]),
+                                 (400, "a name has at least one letter or digit"))
+        server.new_player("ACE2")  # a name beside the look-alikes is still free
+
     def test_moderation_takes_entries_off_the_board_and_back(self):
         player = self.server.new_player("Mod Me")
         status, reply = self.server.upload(player["token"], self.replay)
@@ -292,6 +312,28 @@ class SqliteBoard(BoardSuite, unittest.TestCase):
         self.server.kill()
         self.start()
 
+    def test_old_look_alike_names_stay_and_block_new_ones(self):
+        # Players a board before the folding let in: each keeps the name and token it has.
+        self.server.kill()
+        path = self.url[len("sqlite:"):]
+        board_lib.as_second_schema(path)
+        db = sqlite3.connect(path)
+        db.executemany("INSERT INTO players (id, name, name_key, token_hash, created)"
+                       " VALUES (?, ?, ?, ?, 0)", [(i, n, n.lower(), "%064x" % i) for i, n in
+                                                   ((1, "ACE."), (2, "ace_"), (3, "A C E"),
+                                                    (4, "B0B"))])
+        db.commit()
+        db.close()
+        self.server = self.start()
+        db = sqlite3.connect(path)
+        self.assertEqual(db.execute("SELECT name, name_fold FROM players ORDER BY id").fetchall(),
+                         [("ACE.", "ace"), ("ace_", "ace#2"), ("A C E", "ace#3"), ("B0B", "bob")])
+        db.close()
+        for alike in ("ACE", "BOB"):
+            status, _ = self.server.json("POST", "/api/v1/players", json.dumps({"name": alike}))
+            self.assertEqual(status, 409, alike)
+        self.moderate("ban", "ace_")
+
     def test_an_older_boards_runs_are_ranked_after_the_migration(self):
         # Rows a board before the bests table kept: a tie, a hidden best, a run just before this
         # week's Monday 00:00 UTC and one at it.
@@ -301,6 +343,7 @@ class SqliteBoard(BoardSuite, unittest.TestCase):
         monday = datetime.datetime.combine(today.date() - datetime.timedelta(days=today.weekday()),
                                            datetime.time(), datetime.timezone.utc)
         week = int(monday.timestamp())
+        board_lib.as_first_schema(path)
         db = sqlite3.connect(path)
         db.executemany("INSERT INTO players (id, name, name_key, token_hash, created)"
                        " VALUES (?, ?, ?, ?, 0)", [(i, n, n.lower(), "%064x" % i)
@@ -316,7 +359,6 @@ class SqliteBoard(BoardSuite, unittest.TestCase):
                            (5, 3, 950, "rejected", week, 0)])
         db.commit()
         db.close()
-        board_lib.as_first_schema(path)
         self.server = self.start()
 
         def boards(expected_all, expected_week):

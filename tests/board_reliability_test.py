@@ -1,6 +1,7 @@
 """The board under trouble: kill -9 during a stream of uploads loses no upload that got its 202;
-two servers on one PostgreSQL share one board and verify each run once; a verifier that crashes
-or passes its cap rejects its run with a reason while the others go on."""
+two servers on one PostgreSQL share one board and verify each run once; a verifier killed or
+stalled is the server's failure, tried again and at last failed, never a rejection; a run is
+rejected only for its own CPU time or frames."""
 
 import http.client
 import os
@@ -100,31 +101,67 @@ class Reliability(unittest.TestCase):
         self.assertTrue(any("verified" in line for line in first.lines))
         self.assertTrue(any("verified" in line for line in second.lines))
 
-    def test_a_crashed_or_capped_verifier_rejects_only_its_run(self):
+    def test_the_servers_own_failures_are_tried_again_never_rejected(self):
         database = "sqlite:" + os.path.join(self.scratch.path, "board.db")
-        server = self.start(database, "--workers", "1")
+        # 5 s of CPU time (the boss run needs about 1, sanitized 3): 20 s on the clock.
+        server = self.start(database, "--workers", "1", "--verify-seconds", "5",
+                            "--verify-tries", "3")
         token = server.new_player("VICTIM")["token"]
+        seen = set()
+        # Killed from outside: a signal no sanitizer catches, so both builds die of it alike.
         status, reply = server.upload(token, self.replay)
-        crashed = reply["runs"][0]["id"]
-        worker = self.wait_for_worker(server.process.pid)
-        # A signal no sanitizer catches, so that the sanitized build dies of it as the plain one.
-        os.kill(worker, signal.SIGKILL)
-        verdict = server.wait_verdict(crashed)
-        self.assertEqual((verdict["status"], verdict["reason"]),
-                         ("rejected", "the verifier crashed (KILL)"))
+        killed = reply["runs"][0]["id"]
+        os.kill(self.wait_for_worker(server.process.pid, seen), signal.SIGKILL)
+        self.assertEqual(server.wait_verdict(killed)["status"], "accepted")
+        # Stopped, as on a machine too loaded to run it: past its wall time with CPU to spare.
         status, reply = server.upload(token, self.replay)
-        self.assertEqual(server.wait_verdict(reply["runs"][0]["id"])["status"], "accepted")
+        stalled = reply["runs"][0]["id"]
+        os.kill(self.wait_for_worker(server.process.pid, seen), signal.SIGSTOP)
+        self.assertEqual(server.wait_verdict(stalled)["status"], "accepted")
+        self.assertTrue(any(re.search(r"upload 2 not verified \(the verifier took longer than 20 s"
+                                      r" with CPU time to spare.*\); try 2 in 5 s", line)
+                            for line in server.lines), server.lines)
+        # Failed on every try: failed for the operator, with the reason, never rejected.
+        status, reply = server.upload(token, self.replay)
+        doomed = reply["runs"][0]["id"]
+        for _ in range(3):
+            os.kill(self.wait_for_worker(server.process.pid, seen), signal.SIGKILL)
+        verdict = server.wait_verdict(doomed)
+        self.assertEqual(verdict["status"], "failed")
+        self.assertRegex(verdict["reason"], r"could not verify .*the verifier was killed \(KILL\)")
+        self.assertIn("varnox-board: upload 3 failed after 3 tries: the verifier was killed (KILL)",
+                      server.lines)
+        status, page, _ = server.request("GET", "/runs/%d" % doomed)
+        self.assertIn(b"not verified", page)
 
+    def test_a_run_is_rejected_for_its_own_cpu_time_and_frames(self):
+        database = "sqlite:" + os.path.join(self.scratch.path, "board.db")
+        server = self.start(database, "--verify-seconds", "1")
+        token = server.new_player("SLOW")["token"]
+        # 150,000 frames on the title before the game: several seconds of CPU time.
+        status, reply = server.upload(token, board_lib.late_boss_replay(150000))
+        self.assertEqual(status, 202, reply)
+        verdict = server.wait_verdict(reply["runs"][0]["id"])
+        self.assertEqual((verdict["status"], verdict["reason"]),
+                         ("rejected", "the re-play ran out of its 1 s of CPU time"))
+
+        # A frame budget past --max-game-frames is refused before it is queued, whether the game
+        # is long or ends late (a re-play runs to twice the longest game at most).
         capped = self.start("sqlite:" + os.path.join(self.scratch.path, "capped.db"),
                             "--max-game-frames", "5000")
         token = capped.new_player("LONG")["token"]
-        status, reply = capped.upload(token, self.replay)
-        verdict = capped.wait_verdict(reply["runs"][0]["id"])
-        self.assertEqual(verdict["status"], "rejected")
-        self.assertRegex(verdict["reason"], r"^the game lasts \d+ frames, more than the 5000")
+        for replay, reason in ((self.replay, r"^game 1 lasts \d+ frames, more than the 5000"),
+                               (board_lib.late_boss_replay(10000) .replace(b"frames 10200-18196",
+                                                                         b"frames 14000-18196"),
+                                r"^game 1 ends at frame 18196, past the 10000 frames")):
+            status, reply = capped.upload(token, replay)
+            self.assertEqual(status, 400, reply)
+            self.assertRegex(reply["error"], reason)
+        status, _, _ = capped.request("GET", "/api/v1/runs/1")
+        self.assertEqual(status, 404)
 
-    def wait_for_worker(self, server_pid):
-        """The pid of the server's verify-worker process, once it runs."""
+    def wait_for_worker(self, server_pid, seen):
+        """The pid of a verify-worker process of the server's not in seen, once it runs."""
         deadline = time.monotonic() + 60
         while time.monotonic() < deadline:
             for pid in os.listdir("/proc"):
@@ -137,7 +174,9 @@ class Reliability(unittest.TestCase):
                         command = f.read().split(b"\0")
                 except OSError:
                     continue
-                if parent == server_pid and command[1:2] == [b"verify-worker"]:
+                if (parent == server_pid and command[1:2] == [b"verify-worker"] and
+                        int(pid) not in seen):
+                    seen.add(int(pid))
                     return int(pid)
             time.sleep(0.005)
         self.fail("no verify-worker started")

@@ -122,6 +122,7 @@ window.VarnoxBoard = (function () {
         });
       }
       if (status === 'rejected') return 'rejected: ' + (answer.body.reason || 'no reason given');
+      if (status === 'failed') return 'not verified: the board failed; not held against the run';
       if (status !== 'accepted') return 'sent, not yet verified';
       return call('GET', '/boards/' + ship + '?period=week&around=' + player).then(function (b) {
         var mine = (b.body.entries || []).filter(function (e) { return e.run === run; })[0];

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
+#include "address_key.h"
 #include "calendar.h"
 #include "names.h"
 #include "tokens.h"
@@ -62,10 +63,11 @@ void AddPlayer(BoardContext& board, const Request& request, Response& response) 
     return ErrorReply(response, 429, "too many new names from this address; try again later");
   const std::string token = NewToken();
   try {
-    const int64_t id = board.storage.AddPlayer(name, NameKey(name), TokenHash(token), NowSeconds());
+    const int64_t id = board.storage.AddPlayer(name, NameKey(name), FoldName(name),
+                                                TokenHash(token), NowSeconds());
     JsonReply(response, 201, {{"player", id}, {"name", name}, {"token", token}});
   } catch (const UniqueViolation&) {
-    ErrorReply(response, 409, "that name is taken");
+    ErrorReply(response, 409, "that name, or one that looks like it, is taken");
   }
 }
 
@@ -107,12 +109,17 @@ void AddRuns(BoardContext& board, const Request& request, Response& response) {
   if (request.body.size() > MAX_UPLOAD_BYTES)
     return ErrorReply(response, 413, "a replay is at most 256 KiB");
   Replay replay;
-  std::vector<RunClaim> claims;
   std::string error;
-  if (!ReadUpload(request.body, replay, claims, error)) return ErrorReply(response, 400, error);
+  NewUpload upload{owner->player, AddressKey(board.ClientAddress(request)), request.body, 0, {}};
+  if (!ReadUpload(request.body, replay, upload.runs, error) ||
+      !UploadBudget(replay, upload.runs, board.limits.maxGameFrames, upload.frames, error))
+    return ErrorReply(response, 400, error);
   if (board.storage.PendingUploads() >= board.limits.queueLength)
     return ErrorReply(response, 503, "the verification queue is full; try again later");
-  const std::vector<int64_t> ids = board.storage.AddUpload(owner->player, request.body, claims, now);
+  const QueueCaps caps{board.limits.queuedPerPlayer, board.limits.queuedFramesPerPlayer};
+  const std::vector<int64_t> ids = board.storage.AddUpload(upload, caps, now, error);
+  if (ids.empty()) return ErrorReply(response, 429, error);
+  const std::vector<RunClaim>& claims = upload.runs;
   if (board.queue) board.queue->Notify();
   json runs = json::array();
   for (size_t i = 0; i < ids.size(); ++i)

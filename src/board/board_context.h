@@ -20,6 +20,10 @@ struct BoardLimits {
   int namesPerHour = 3;     // new players per address
   int authFailuresPerMinute = 20;  // 401s per address before its requests get 429
   int64_t queueLength = 1000;  // pending uploads before new ones get 503
+  // What one player, and one address (IPv6: one /64), may have waiting for verification.
+  int64_t queuedPerPlayer = 10;
+  int64_t queuedFramesPerPlayer = 1000000;  // about 4.6 hours of play
+  int maxGameFrames = 216000;  // the longest game verified; a re-play runs to twice that at most
 };
 
 struct BoardContext {

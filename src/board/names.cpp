@@ -26,6 +26,10 @@ bool ValidName(std::string_view name, std::string& error) {
     error = "a name neither starts nor ends with a space";
     return false;
   }
+  if (FoldName(name).empty()) {
+    error = "a name has at least one letter or digit";
+    return false;
+  }
   return true;
 }
 
@@ -34,6 +38,17 @@ std::string NameKey(std::string_view name) {
   for (char& c : key)
     if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
   return key;
+}
+
+std::string FoldName(std::string_view name) {
+  std::string fold;
+  for (char c : NameKey(name)) {
+    if (c == '0') c = 'o';
+    if (c == '1' || c == 'i') c = 'l';
+    if (c == '5') c = 's';
+    if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) fold += c;
+  }
+  return fold;
 }
 
 }  // namespace board

@@ -96,7 +96,10 @@ std::string RunHtml(const RunRecord& run) {
                      std::to_string(run.id) + "</h2><dl>";
   body += row("Player", Escaped(run.name));
   body += row("Ship", ShipName(run.ship));
-  body += row("Status", Escaped(run.status) + (run.hidden ? " (hidden from the board)" : ""));
+  // A failed run is the board's failure: said so, so that nobody reads it as a rejection.
+  const std::string status = run.status == "failed" ? "not verified (the board failed to re-play it)"
+                                                    : Escaped(run.status);
+  body += row("Status", status + (run.hidden ? " (hidden from the board)" : ""));
   if (!run.reason.empty()) body += row("Reason", Escaped(run.reason));
   body += row("Claimed", std::to_string(run.claimed));
   if (run.score) body += row("Re-played", std::to_string(*run.score));

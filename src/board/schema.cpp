@@ -43,6 +43,29 @@ const std::vector<std::vector<std::string>> MIGRATIONS = {
         "   ROW_NUMBER() OVER (PARTITION BY player, ship, {week} ORDER BY score DESC, id) AS n"
         "   FROM runs WHERE status = 'accepted' AND hidden = 0) b WHERE n = 1",
     },
+    {
+        // Verification: tries made and the last failure of the server's (an upload is retried
+        // after retry_at, then failed), the sender's address (an IPv6 one by its /64) and the
+        // frames its re-play costs, so each player's and address's share of the queue is capped.
+        "ALTER TABLE uploads ADD COLUMN attempts INTEGER NOT NULL DEFAULT 0",
+        "ALTER TABLE uploads ADD COLUMN retry_at BIGINT NOT NULL DEFAULT 0",
+        "ALTER TABLE uploads ADD COLUMN failure TEXT NOT NULL DEFAULT ''",
+        "ALTER TABLE uploads ADD COLUMN address TEXT NOT NULL DEFAULT ''",
+        "ALTER TABLE uploads ADD COLUMN frames BIGINT NOT NULL DEFAULT 0",
+        "CREATE INDEX uploads_by_player ON uploads (player, status, id)",
+        "CREATE INDEX uploads_by_address ON uploads (address, status)",
+        // The order of each player's last claim: claims go to the player served longest ago.
+        "ALTER TABLE players ADD COLUMN last_claim BIGINT NOT NULL DEFAULT 0",
+        "CREATE INDEX players_by_last_claim ON players (last_claim)",
+        // Names unique as look-alikes: the fold of every name there is. Where old names fold
+        // alike, the first player keeps the fold and the later ones keep their names, with a
+        // fold no new name can have ("#" and their id), so a new look-alike of any is refused.
+        "ALTER TABLE players ADD COLUMN name_fold TEXT NOT NULL DEFAULT ''",
+        "UPDATE players SET name_fold = {fold}",
+        "UPDATE players SET name_fold = name_fold || '#' || id WHERE EXISTS (SELECT 1 FROM"
+        " players q WHERE q.name_fold = players.name_fold AND q.id < players.id)",
+        "CREATE UNIQUE INDEX players_by_fold ON players (name_fold)",
+    },
 };
 
 std::string Spelled(std::string sql, Engine engine) {
@@ -52,21 +75,47 @@ std::string Spelled(std::string sql, Engine engine) {
   replace("{id}", engine == Engine::Sqlite ? "INTEGER PRIMARY KEY" : "BIGSERIAL PRIMARY KEY");
   replace("{bytes}", engine == Engine::Sqlite ? "BLOB" : "BYTEA");
   // The Monday 00:00 UTC on or before submitted: 1970-01-01 was a Thursday, 3 days past one.
+  // FoldName (names.h) in SQL, for the names there are: their characters are [A-Za-z0-9 ._-].
+  replace("{fold}",
+          "REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(LOWER(name),"
+          " ' ', ''), '-', ''), '_', ''), '.', ''), '0', 'o'), '1', 'l'), 'i', 'l'), '5', 's')");
   replace("{week}", "((submitted + 259200) / 604800 * 604800 - 259200)");
   return sql;
 }
 
 }  // namespace
 
+namespace {
+
+// The version the database has: 0 for a new one (no schema_version table yet).
+int StoredVersion(Database& db) {
+  const std::vector<SqlRow> rows = db.Query("SELECT version FROM schema_version");
+  return rows.empty() || !rows[0][0] ? 0 : std::stoi(*rows[0][0]);
+}
+
+void CheckNotNewer(int version) {
+  if (version > SCHEMA_VERSION)
+    throw DatabaseError("the database has schema version " + std::to_string(version) +
+                        ", newer than this board's " + std::to_string(SCHEMA_VERSION));
+}
+
+}  // namespace
+
 void Migrate(Database& db) {
+  // A current schema is only read: a start on a full disk still serves what is there.
+  try {
+    const int version = StoredVersion(db);
+    CheckNotNewer(version);
+    if (version == SCHEMA_VERSION) return;
+  } catch (const DatabaseError&) {
+    // no schema_version yet (or the read failed): the write transaction below tells which
+  }
   Transaction transaction(db);
   if (db.Kind() == Engine::Postgres) db.Query("SELECT pg_advisory_xact_lock(20)");
   db.Query("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)");
   const std::vector<SqlRow> rows = db.Query("SELECT version FROM schema_version");
-  const int version = rows.empty() || !rows[0][0] ? 0 : std::stoi(*rows[0][0]);
-  if (version > SCHEMA_VERSION)
-    throw DatabaseError("the database has schema version " + std::to_string(version) +
-                        ", newer than this board's " + std::to_string(SCHEMA_VERSION));
+  const int version = StoredVersion(db);
+  CheckNotNewer(version);
   for (int next = version; next < int(MIGRATIONS.size()); ++next)
     for (const std::string& statement : MIGRATIONS[size_t(next)])
       db.Query(Spelled(statement, db.Kind()));

@@ -118,7 +118,7 @@ int Serve(const ServeOptions& options) {
   }
   const int workers = options.workers > 0 ? options.workers
                                           : int(std::max(1u, std::thread::hardware_concurrency()));
-  VerifyQueue queue(*storage, options.worker, workers, ServerName(), [&board] { board.cache.Clear(); });
+  VerifyQueue queue(*storage, options.worker, workers, options.verifyTries, ServerName(), [&board] { board.cache.Clear(); });
   board.queue = &queue;
 
   std::thread stopper([&server, stops] {

@@ -16,6 +16,7 @@ struct ServeOptions {
   int workers = 0;        // verification processes at once (0: one per core)
   int threads = 128;      // HTTP connections served at once (each keep-alive one holds a thread)
   bool behindProxy = false;
+  int verifyTries = 5;    // a verification the server itself fails is tried this often in all
   BoardLimits limits;
   WorkerLimits worker;
 };

@@ -86,11 +86,12 @@ void Storage::Give(std::unique_ptr<Database> db) {
 }
 
 int64_t Storage::AddPlayer(const std::string& name, const std::string& nameKey,
-                           const std::string& tokenHash, int64_t now) {
+                           const std::string& nameFold, const std::string& tokenHash, int64_t now) {
   Lease db(*this);
   const auto rows = db->Query(
-      "INSERT INTO players (name, name_key, token_hash, created) VALUES (?, ?, ?, ?) RETURNING id",
-      {name, nameKey, tokenHash, now});
+      "INSERT INTO players (name, name_key, name_fold, token_hash, created) VALUES (?, ?, ?, ?, ?)"
+      " RETURNING id",
+      {name, nameKey, nameFold, tokenHash, now});
   return Number(rows.at(0).at(0));
 }
 
@@ -103,22 +104,40 @@ std::optional<TokenOwner> Storage::PlayerByTokenHash(const std::string& tokenHas
                     Number(rows[0][3]) != 0};
 }
 
-std::vector<int64_t> Storage::AddUpload(int64_t player, const std::string& replay,
-                                        const std::vector<RunClaim>& runs, int64_t now) {
+std::vector<int64_t> Storage::AddUpload(const NewUpload& upload, const QueueCaps& caps,
+                                        int64_t now, std::string& refusal) {
   Lease db(*this);
   Transaction transaction(*db);
-  const auto upload = db->Query(
-      "INSERT INTO uploads (player, replay, submitted) VALUES (?, ?, ?) RETURNING id",
-      {player, Blob{replay}, now});
-  const int64_t uploadId = Number(upload.at(0).at(0));
+  LockPlayer(*db, upload.player);  // one player's uploads are counted and added one at a time
+  const auto over = [&](const char* column, const SqlValue& value, const char* whose) {
+    const auto rows = db->Query(std::string("SELECT COUNT(*), COALESCE(SUM(frames), 0) FROM uploads"
+                                            " WHERE status = 'pending' AND ") + column + " = ?",
+                                {value});
+    const QueueShare share{Number(rows.at(0).at(0)), Number(rows.at(0).at(1))};
+    if (share.uploads + 1 > caps.uploads)
+      refusal = std::string(whose) + " has " + std::to_string(share.uploads) +
+                " uploads waiting for verification already; try again once they are verified";
+    else if (share.frames + upload.frames > caps.frames)
+      refusal = std::string(whose) + " has " + std::to_string(share.frames) +
+                " frames waiting for verification already; try again once they are verified";
+    return !refusal.empty();
+  };
+  if (over("player", upload.player, "this player") ||
+      (!upload.address.empty() && over("address", upload.address, "this address")))
+    return {};
+  const auto row = db->Query(
+      "INSERT INTO uploads (player, replay, submitted, address, frames) VALUES (?, ?, ?, ?, ?)"
+      " RETURNING id",
+      {upload.player, Blob{upload.replay}, now, upload.address, upload.frames});
+  const int64_t uploadId = Number(row.at(0).at(0));
   std::vector<int64_t> ids;
-  for (const RunClaim& run : runs) {
-    const auto row = db->Query(
+  for (const RunClaim& run : upload.runs) {
+    const auto added = db->Query(
         "INSERT INTO runs (upload, game, player, ship, claimed, frames, submitted)"
         " VALUES (?, ?, ?, ?, ?, ?, ?) RETURNING id",
-        {uploadId, int64_t(run.game), player, int64_t(run.ship), int64_t(run.score),
+        {uploadId, int64_t(run.game), upload.player, int64_t(run.ship), int64_t(run.score),
          int64_t(run.frames), now});
-    ids.push_back(Number(row.at(0).at(0)));
+    ids.push_back(Number(added.at(0).at(0)));
   }
   transaction.Commit();
   return ids;
@@ -134,15 +153,21 @@ std::optional<Job> Storage::ClaimJob(const std::string& server, int64_t now, int
   Job job;
   {
     Transaction transaction(*db);
-    const std::string skipLocked = engine_ == Engine::Postgres ? " FOR UPDATE SKIP LOCKED" : "";
+    const std::string skipLocked = engine_ == Engine::Postgres ? " FOR UPDATE OF u SKIP LOCKED" : "";
     const auto rows = db->Query(
-        "SELECT id FROM uploads WHERE status = 'pending' AND (claimed_at IS NULL OR claimed_at < ?)"
-        " ORDER BY id LIMIT 1" + skipLocked,
-        {now - lease});
+        "SELECT u.id, u.attempts, u.player FROM uploads u JOIN players p ON p.id = u.player"
+        " WHERE u.status = 'pending' AND u.retry_at <= ?"
+        " AND (u.claimed_at IS NULL OR u.claimed_at < ?)"
+        " ORDER BY p.last_claim, u.id LIMIT 1" + skipLocked,
+        {now, now - lease});
     if (rows.empty()) return std::nullopt;
     job.upload = Number(rows[0][0]);
+    job.attempts = int(Number(rows[0][1]));
     db->Query("UPDATE uploads SET claimed_by = ?, claimed_at = ? WHERE id = ?",
               {server, now, job.upload});
+    db->Query("UPDATE players SET last_claim = (SELECT COALESCE(MAX(last_claim), 0) + 1 FROM players)"
+              " WHERE id = ?",
+              {Number(rows[0][2])});
     transaction.Commit();
   }
   job.replay = db->QueryBytes("SELECT replay FROM uploads WHERE id = ?", {job.upload}).value_or("");
@@ -182,8 +207,38 @@ bool Storage::RecordVerdicts(int64_t upload, const std::string& server,
   return true;
 }
 
+bool Storage::RetryLater(int64_t upload, const std::string& server, const std::string& failure,
+                         int64_t retryAt) {
+  Lease db(*this);
+  return !db->Query("UPDATE uploads SET attempts = attempts + 1, failure = ?, retry_at = ?,"
+                    " claimed_by = NULL, claimed_at = NULL"
+                    " WHERE id = ? AND claimed_by = ? AND status = 'pending' RETURNING id",
+                    {failure, retryAt, upload, server})
+              .empty();
+}
+
+bool Storage::RecordFailure(int64_t upload, const std::string& server, const std::string& failure,
+                            int64_t now) {
+  Lease db(*this);
+  Transaction transaction(*db);
+  const auto held = db->Query(
+      "UPDATE uploads SET status = 'failed', attempts = attempts + 1, failure = ?"
+      " WHERE id = ? AND claimed_by = ? AND status = 'pending' RETURNING id",
+      {failure, upload, server});
+  if (held.empty()) return false;
+  db->Query("UPDATE runs SET status = 'failed', reason = ?, verified = ? WHERE upload = ?",
+            {"the board could not verify this run (its own failure, not the run's): " + failure,
+             now, upload});
+  transaction.Commit();
+  return true;
+}
+
 void Storage::ReleaseAllClaims() {
   Lease db(*this);
+  // Read first: a start with nothing to release writes nothing (a full disk still serves).
+  if (db->Query("SELECT id FROM uploads WHERE status = 'pending' AND claimed_by IS NOT NULL"
+                " LIMIT 1").empty())
+    return;
   db->Query("UPDATE uploads SET claimed_by = NULL, claimed_at = NULL WHERE status = 'pending'");
 }
 

@@ -4,6 +4,10 @@
 // jobs: pending until one server claims it (claimed_by, claimed_at), re-plays it once and writes
 // the verdict of every run in one transaction. A claim older than the lease is taken again, so a
 // server that died loses no job; a verdict is written only by the claim that still holds it.
+// A verification the server itself failed puts the upload back, to be tried again after a
+// back-off; after its last try it is failed (never rejected): the runs' status says so.
+// Claims go round the players: the next upload is the oldest of the player served longest ago,
+// so one player's backlog never holds another's run.
 #pragma once
 
 #include <condition_variable>
@@ -34,7 +38,7 @@ struct RunRecord {
   std::optional<int64_t> score;  // the re-play's, once verified
   int64_t claimed = 0;
   int frames = 0;
-  std::string status;  // pending, accepted, rejected
+  std::string status;  // pending, accepted, rejected, failed (the server could not verify it)
   std::string reason;
   int64_t submitted = 0;  // seconds since 1970, UTC
   std::optional<int64_t> verified;
@@ -55,6 +59,29 @@ struct Job {
   std::string replay;
   std::vector<int64_t> runs;
   std::vector<int> games;  // of each run
+  int attempts = 0;        // tries made before this one
+};
+
+// What waits for verification from one player or address.
+struct QueueShare {
+  int64_t uploads = 0;
+  int64_t frames = 0;
+};
+
+// How much of the queue one player and one address may hold.
+struct QueueCaps {
+  int64_t uploads = 0;
+  int64_t frames = 0;
+};
+
+// An upload as it is queued: whose, from where (IPv6 by its /64), and the frames its re-play
+// costs (up to its last claimed game's end).
+struct NewUpload {
+  int64_t player = 0;
+  std::string address;
+  std::string replay;
+  int64_t frames = 0;
+  std::vector<RunClaim> runs;
 };
 
 struct RunVerdict {
@@ -78,20 +105,28 @@ class Storage {
 
   Engine Kind() const { return engine_; }
 
-  // Throws UniqueViolation when the name (ignoring case) or the token hash is taken.
+  // Throws UniqueViolation when the name (its key or its look-alike fold) or the token hash is
+  // taken.
   int64_t AddPlayer(const std::string& name, const std::string& nameKey,
-                    const std::string& tokenHash, int64_t now);
+                    const std::string& nameFold, const std::string& tokenHash, int64_t now);
   std::optional<TokenOwner> PlayerByTokenHash(const std::string& tokenHash);
 
-  // The upload and its runs in one transaction; the ids of the runs.
-  std::vector<int64_t> AddUpload(int64_t player, const std::string& replay,
-                                 const std::vector<RunClaim>& runs, int64_t now);
+  // The upload and its runs in one transaction; the ids of the runs. Empty, with refusal set,
+  // when its player or its address would hold more of the queue than caps allow.
+  std::vector<int64_t> AddUpload(const NewUpload& upload, const QueueCaps& caps, int64_t now,
+                                 std::string& refusal);
   int64_t PendingUploads();
 
   std::optional<Job> ClaimJob(const std::string& server, int64_t now, int64_t lease);
   // False when the claim was lost (taken over after its lease): nothing is written then.
   bool RecordVerdicts(int64_t upload, const std::string& server,
                       const std::vector<RunVerdict>& verdicts, int64_t now);
+  // The server failed this try: the upload is pending again, not before retryAt.
+  bool RetryLater(int64_t upload, const std::string& server, const std::string& failure,
+                  int64_t retryAt);
+  // The server failed its last try: the upload and its runs are failed, with the reason.
+  bool RecordFailure(int64_t upload, const std::string& server, const std::string& failure,
+                     int64_t now);
   // The embedded engine has one server: claims left by an earlier process are free again.
   void ReleaseAllClaims();
 

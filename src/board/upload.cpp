@@ -1,6 +1,8 @@
 // upload.cpp -- from a request body to the runs it claims.
 #include "upload.h"
 
+#include <algorithm>
+
 #include "verify/replay_check.h"
 
 namespace board {
@@ -28,6 +30,28 @@ bool ReadUpload(std::string_view body, Replay& replay, std::vector<RunClaim>& ru
   for (int number : finished) {
     const ReplayGame& game = replay.games[size_t(number) - 1];
     runs.push_back({number, game.ship, game.score, game.lastFrame - game.firstFrame + 1});
+  }
+  return true;
+}
+
+bool UploadBudget(const Replay& replay, const std::vector<RunClaim>& runs, int maxGameFrames,
+                  int64_t& frames, std::string& error) {
+  frames = 0;
+  for (const RunClaim& run : runs) {
+    const ReplayGame& game = replay.games[size_t(run.game) - 1];
+    if (run.frames > maxGameFrames) {
+      error = "game " + std::to_string(run.game) + " lasts " + std::to_string(run.frames) +
+              " frames, more than the " + std::to_string(maxGameFrames) + " a check plays";
+      return false;
+    }
+    if (game.lastFrame >= ReplayFrameCap(maxGameFrames)) {
+      error = "game " + std::to_string(run.game) + " ends at frame " +
+              std::to_string(game.lastFrame) + ", past the " +
+              std::to_string(ReplayFrameCap(maxGameFrames)) + " frames a check re-plays";
+      return false;
+    }
+    // As the check plays it: a tally's end shows only in the frame after the game's last.
+    frames = std::max<int64_t>(frames, std::min(replay.frames, game.lastFrame + 1));
   }
   return true;
 }

@@ -18,4 +18,9 @@ constexpr size_t MAX_RUNS_PER_UPLOAD = 64;
 bool ReadUpload(std::string_view body, Replay& replay, std::vector<RunClaim>& runs,
                 std::string& error);
 
+// The frames a re-play of the upload's runs plays: up to its last claimed game's end. False with
+// error set when a game passes maxGameFrames or the re-play would pass its cap.
+bool UploadBudget(const Replay& replay, const std::vector<RunClaim>& runs, int maxGameFrames,
+                  int64_t& frames, std::string& error);
+
 }  // namespace board

@@ -33,14 +33,16 @@ constexpr bool LIMIT_ADDRESS_SPACE = true;
 constexpr bool LIMIT_ADDRESS_SPACE = true;
 #endif
 
-void Limit(pid_t pid, int resource, rlim_t value) {
-  const rlimit limit{value, value};
+void Limit(pid_t pid, int resource, rlim_t value, rlim_t hard) {
+  const rlimit limit{value, hard};
   prlimit(pid, __rlimit_resource(resource), &limit, nullptr);
 }
+void Limit(pid_t pid, int resource, rlim_t value) { Limit(pid, resource, value, value); }
 
-// The worker's limits, set before it reads its first byte of the replay.
+// The worker's limits, set before it reads its first byte of the replay. The CPU limit's soft
+// part sends SIGXCPU; the hard one, a second on, kills a worker that ignored it.
 void LimitWorker(pid_t pid, const WorkerLimits& limits) {
-  Limit(pid, RLIMIT_CPU, rlim_t(limits.cpuSeconds));
+  Limit(pid, RLIMIT_CPU, rlim_t(limits.cpuSeconds), rlim_t(limits.cpuSeconds) + 1);
   if (LIMIT_ADDRESS_SPACE) Limit(pid, RLIMIT_AS, rlim_t(limits.memoryBytes));
   Limit(pid, RLIMIT_FSIZE, 0);  // no file grows: its only output is the pipe
   Limit(pid, RLIMIT_NOFILE, WORKER_OPEN_FILES);
@@ -93,17 +95,34 @@ pid_t Spawn(const WorkerLimits& limits, Pipe& input, Pipe& output) {
   return error == 0 ? pid : -1;
 }
 
-std::string Stopped(int status, bool timedOut, const WorkerLimits& limits) {
+double CpuSeconds(const rusage& usage) {
+  return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+         double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// What became of a worker that gave no verdict: its CPU budget spent, or the server's failure.
+void Stopped(int status, bool timedOut, const rusage& usage, const WorkerLimits& limits,
+             WorkerOutcome& outcome) {
+  const bool signalled = WIFSIGNALED(status);
+  if ((signalled && WTERMSIG(status) == SIGXCPU) || CpuSeconds(usage) >= limits.cpuSeconds) {
+    outcome.end = WorkerEnd::OverBudget;
+    outcome.failure = "the re-play ran out of its " + std::to_string(limits.cpuSeconds) +
+                      " s of CPU time";
+    return;
+  }
+  outcome.end = WorkerEnd::ServerFault;
+  if (!outcome.failure.empty()) return;
   char seconds[32];
   snprintf(seconds, sizeof seconds, "%g", limits.wallSeconds);
-  if (timedOut) return std::string("the re-play took longer than ") + seconds + " s";
-  if (WIFSIGNALED(status)) {
-    const int signal = WTERMSIG(status);
-    if (signal == SIGXCPU) return "the re-play ran out of its CPU time";
-    return "the verifier crashed (" + std::string(sigabbrev_np(signal) ? sigabbrev_np(signal) : "?") +
-           ")";
-  }
-  return "the verifier failed (exit status " + std::to_string(WEXITSTATUS(status)) + ")";
+  if (timedOut)
+    outcome.failure = std::string("the verifier took longer than ") + seconds +
+                      " s with CPU time to spare (a loaded machine)";
+  else if (signalled)
+    outcome.failure = "the verifier was killed (" +
+                      std::string(sigabbrev_np(WTERMSIG(status)) ? sigabbrev_np(WTERMSIG(status)) : "?") +
+                      ")";
+  else
+    outcome.failure = "the verifier failed (exit status " + std::to_string(WEXITSTATUS(status)) + ")";
 }
 
 bool ReadVerdicts(const std::string& text, WorkerOutcome& outcome) {
@@ -124,7 +143,7 @@ bool ReadVerdicts(const std::string& text, WorkerOutcome& outcome) {
     verdict.reason = item.value("reason", std::string());
     outcome.verdicts.push_back(verdict);
   }
-  outcome.finished = true;
+  outcome.end = WorkerEnd::Answered;
   return true;
 }
 
@@ -180,15 +199,15 @@ WorkerOutcome VerifyInWorker(const std::string& replay, const WorkerLimits& limi
   }
   if (timedOut || tooLong) kill(pid, SIGKILL);
   int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  rusage usage{};
+  while (wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
   }
   if (!timedOut && !tooLong && WIFEXITED(status) && WEXITSTATUS(status) == 0 &&
-      ReadVerdicts(answer, outcome))
+      ReadVerdicts(answer, outcome) && outcome.end == WorkerEnd::Answered)
     return outcome;
   outcome.verdicts.clear();
-  outcome.finished = false;
-  if (outcome.failure.empty())
-    outcome.failure = tooLong ? "the verifier wrote too much" : Stopped(status, timedOut, limits);
+  if (tooLong) outcome.failure = "the verifier wrote too much";
+  Stopped(status, timedOut, usage, limits, outcome);
   return outcome;
 }
 

@@ -1,6 +1,10 @@
 // verify_process.h -- one verification in a process of its own: the board runs itself as
 // "verify-worker" with an empty environment, resource limits, the replay on its standard input
 // and a one-line JSON verdict on its standard output, and kills it when its time is up.
+//
+// Only the re-play's own doing counts against a run: its verdicts, or its CPU time spent. A
+// worker that could not start, died of anything else, ran past its wall-clock safety net with
+// CPU time to spare, or gave no readable verdict failed the server, and the upload is tried again.
 #pragma once
 
 #include <cstdint>
@@ -11,8 +15,8 @@ namespace board {
 
 struct WorkerLimits {
   std::string dataFolder;       // holds the game's data/
-  double wallSeconds = 60;      // killed after this long
-  int cpuSeconds = 60;
+  int cpuSeconds = 60;          // the re-play's budget: past it, its runs are rejected
+  double wallSeconds = 240;     // a safety net well above it: a loaded machine is no rejection
   int64_t memoryBytes = int64_t(1) << 30;  // address space (not applied under AddressSanitizer)
   int maxGameFrames = 0;        // 0: the check's own cap
 };
@@ -25,8 +29,14 @@ struct WorkerVerdict {
   std::string reason;
 };
 
+enum class WorkerEnd {
+  Answered,     // verdicts came back
+  OverBudget,   // the re-play spent its CPU time: its runs are rejected with failure
+  ServerFault,  // the server's failure, not the run's: failure says what, and it is tried again
+};
+
 struct WorkerOutcome {
-  bool finished = false;         // the worker answered; else failure says what became of it
+  WorkerEnd end = WorkerEnd::ServerFault;
   std::string failure;
   std::vector<WorkerVerdict> verdicts;
 };

@@ -1,6 +1,8 @@
-// verify_queue.cpp -- claim, re-play in a worker process, write the verdicts.
+// verify_queue.cpp -- claim, re-play in a worker process, write the verdicts; the server's own
+// failures tried again with a back-off, and a database that is away waited for quietly.
 #include "verify_queue.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 
@@ -12,13 +14,29 @@ namespace {
 
 // How often an idle worker looks for jobs that other servers took in or left behind.
 constexpr auto IDLE_LOOK = std::chrono::seconds(1);
+// While the database is away: the first wait, doubled at each failure up to the last.
+constexpr auto AWAY_FIRST = std::chrono::milliseconds(250);
+constexpr auto AWAY_LONGEST = std::chrono::seconds(8);
+// An upload the server failed to verify waits this long before its second try, doubled for
+// each further one, up to the longest.
+constexpr int64_t RETRY_FIRST_SECONDS = 5;
+constexpr int64_t RETRY_LONGEST_SECONDS = 600;
+
+int64_t RetryDelay(int triesMade) {
+  int64_t delay = RETRY_FIRST_SECONDS;
+  for (int i = 1; i < triesMade && delay < RETRY_LONGEST_SECONDS; ++i) delay *= 2;
+  return std::min(delay, RETRY_LONGEST_SECONDS);
+}
+
+long long Id(int64_t id) { return static_cast<long long>(id); }
 
 }  // namespace
 
-VerifyQueue::VerifyQueue(Storage& storage, WorkerLimits limits, int workers, std::string server,
-                         std::function<void()> onVerdict)
+VerifyQueue::VerifyQueue(Storage& storage, WorkerLimits limits, int workers, int tries,
+                         std::string server, std::function<void()> onVerdict)
     : storage_(storage),
       limits_(std::move(limits)),
+      tries_(std::max(1, tries)),
       server_(std::move(server)),
       onVerdict_(std::move(onVerdict)),
       // A claim outlives the longest a worker may take, with room to write the verdict.
@@ -44,14 +62,37 @@ void VerifyQueue::Stop() {
   threads_.clear();
 }
 
+bool VerifyQueue::Pause(std::chrono::milliseconds wait) {
+  std::unique_lock lock(mutex_);
+  wake_.wait_for(lock, wait, [this] { return stopping_.load(); });
+  return !stopping_;
+}
+
+void VerifyQueue::DatabaseAway(const char* doing, const DatabaseError& error,
+                               std::chrono::milliseconds& wait) {
+  // One line per outage, however many workers and tries see it.
+  if (!away_.exchange(true))
+    fprintf(stderr, "varnox-board: cannot %s: %s; waiting for the database\n", doing, error.what());
+  Pause(wait);
+  wait = std::min<std::chrono::milliseconds>(wait * 2, AWAY_LONGEST);
+}
+
+void VerifyQueue::DatabaseBack() {
+  if (away_.exchange(false)) fprintf(stderr, "varnox-board: the database answers again\n");
+}
+
 void VerifyQueue::Work() {
+  std::chrono::milliseconds away = AWAY_FIRST;
   while (!stopping_) {
     std::optional<Job> job;
     try {
       job = storage_.ClaimJob(server_, NowSeconds(), lease_);
     } catch (const DatabaseError& error) {
-      fprintf(stderr, "varnox-board: cannot claim a job: %s\n", error.what());
+      DatabaseAway("claim a job", error, away);
+      continue;
     }
+    away = AWAY_FIRST;
+    DatabaseBack();
     if (job) {
       Verify(*job);
       continue;
@@ -62,14 +103,38 @@ void VerifyQueue::Work() {
   }
 }
 
+// Writes what became of the job, waiting out a database that is away for up to half the lease
+// (past that, the claim is another's to take).
+void VerifyQueue::Record(const char* doing, const std::function<void()>& write) {
+  std::chrono::milliseconds away = AWAY_FIRST;
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(lease_ / 2);
+  for (;;) {
+    try {
+      write();
+      DatabaseBack();
+      return;
+    } catch (const DatabaseError& error) {
+      if (stopping_ || std::chrono::steady_clock::now() > giveUp) {
+        fprintf(stderr, "varnox-board: cannot %s: %s\n", doing, error.what());
+        return;
+      }
+      DatabaseAway(doing, error, away);
+    }
+  }
+}
+
 void VerifyQueue::Verify(const Job& job) {
   const WorkerOutcome outcome = VerifyInWorker(job.replay, limits_);
+  if (outcome.end == WorkerEnd::ServerFault) {
+    Retry(job, outcome.failure);
+    return;
+  }
   std::vector<RunVerdict> verdicts;
   for (size_t i = 0; i < job.runs.size(); ++i) {
     RunVerdict verdict;
     verdict.run = job.runs[i];
-    verdict.reason = outcome.failure;
-    if (outcome.finished) {
+    verdict.reason = outcome.failure;  // over its CPU budget: every run is rejected for it
+    if (outcome.end == WorkerEnd::Answered) {
       verdict.reason = "the verifier gave no verdict on this game";
       for (const WorkerVerdict& seen : outcome.verdicts)
         if (seen.game == job.games[i]) {
@@ -82,18 +147,34 @@ void VerifyQueue::Verify(const Job& job) {
   }
   int accepted = 0;
   for (const RunVerdict& verdict : verdicts) accepted += verdict.accepted ? 1 : 0;
-  try {
+  Record("record a verdict", [&] {
     if (storage_.RecordVerdicts(job.upload, server_, verdicts, NowSeconds()))
       fprintf(stderr, "varnox-board: upload %lld verified: %d accepted, %d rejected\n",
-              static_cast<long long>(job.upload), accepted, int(verdicts.size()) - accepted);
+              Id(job.upload), accepted, int(verdicts.size()) - accepted);
     else
       fprintf(stderr, "varnox-board: upload %lld was taken over before its verdict\n",
-              static_cast<long long>(job.upload));
-  } catch (const DatabaseError& error) {
-    fprintf(stderr, "varnox-board: cannot record the verdict of upload %lld: %s\n",
-            static_cast<long long>(job.upload), error.what());
-  }
+              Id(job.upload));
+  });
   onVerdict_();
+}
+
+void VerifyQueue::Retry(const Job& job, const std::string& failure) {
+  const int made = job.attempts + 1;
+  if (made >= tries_) {
+    Record("record a failed verification", [&] {
+      if (storage_.RecordFailure(job.upload, server_, failure, NowSeconds()))
+        fprintf(stderr, "varnox-board: upload %lld failed after %d tries: %s\n", Id(job.upload),
+                made, failure.c_str());
+    });
+    onVerdict_();
+    return;
+  }
+  const int64_t delay = RetryDelay(made);
+  Record("put back a failed verification", [&] {
+    if (storage_.RetryLater(job.upload, server_, failure, NowSeconds() + delay))
+      fprintf(stderr, "varnox-board: upload %lld not verified (%s); try %d in %lld s\n",
+              Id(job.upload), failure.c_str(), made + 1, static_cast<long long>(delay));
+  });
 }
 
 }  // namespace board

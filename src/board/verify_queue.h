@@ -3,6 +3,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -17,8 +18,9 @@ namespace board {
 
 class VerifyQueue {
  public:
-  // onVerdict runs after each job's verdicts are written (to empty the caches).
-  VerifyQueue(Storage& storage, WorkerLimits limits, int workers, std::string server,
+  // onVerdict runs after each job's verdicts are written (to empty the caches). A verification
+  // the server fails is tried again, up to tries in all, before its upload is failed.
+  VerifyQueue(Storage& storage, WorkerLimits limits, int workers, int tries, std::string server,
               std::function<void()> onVerdict);
   ~VerifyQueue();
 
@@ -29,13 +31,21 @@ class VerifyQueue {
  private:
   void Work();
   void Verify(const Job& job);
+  void Retry(const Job& job, const std::string& failure);
+  void Record(const char* doing, const std::function<void()>& write);
+  // Waits (false once stopping); the database's outage is logged once.
+  bool Pause(std::chrono::milliseconds wait);
+  void DatabaseAway(const char* doing, const DatabaseError& error, std::chrono::milliseconds& wait);
+  void DatabaseBack();
 
   Storage& storage_;
   const WorkerLimits limits_;
+  const int tries_;
   const std::string server_;
   const std::function<void()> onVerdict_;
   const int64_t lease_;
   std::atomic<bool> stopping_{false};
+  std::atomic<bool> away_{false};  // the database failed its last use
   std::mutex mutex_;
   std::condition_variable wake_;
   int wakeups_ = 0;

@@ -62,9 +62,9 @@ CheckPlan PlanCheck(const Replay& replay, const std::vector<int>& games, const s
       if (length > maxGameFrames)
         verdict.reason = "the game lasts " + std::to_string(length) + " frames, more than the " +
                          std::to_string(maxGameFrames) + " a check plays";
-      else if (claimed.lastFrame >= MAX_CHECKED_REPLAY_FRAMES)
+      else if (claimed.lastFrame >= ReplayFrameCap(maxGameFrames))
         verdict.reason = "the game ends at frame " + std::to_string(claimed.lastFrame) +
-                         ", past the " + std::to_string(MAX_CHECKED_REPLAY_FRAMES) +
+                         ", past the " + std::to_string(ReplayFrameCap(maxGameFrames)) +
                          " frames a check re-plays";
       else
         // A tally's end shows only in the frame after the game's last.

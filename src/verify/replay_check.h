@@ -12,9 +12,9 @@
 #include "records/replay_file.h"
 
 // The longest game a check plays: one hour of frames. The re-play up to a game's end is capped
-// at twice that, so a long session before it cannot hold a verifier for long either.
+// at twice the longest game, so a long session before it cannot hold a verifier for long either.
 constexpr int MAX_CHECKED_GAME_FRAMES = 216000;
-constexpr int MAX_CHECKED_REPLAY_FRAMES = 2 * MAX_CHECKED_GAME_FRAMES;
+constexpr int ReplayFrameCap(int maxGameFrames) { return 2 * maxGameFrames; }
 
 struct GameVerdict {
   int game = 0;         // 1-based, as the replay's "game" lines number them

@@ -45,6 +45,25 @@ def boss_replay():
     return _replays["boss"]
 
 
+def late_boss_replay(delay):
+    """The boss run begun delay frames late: that long on the title first, cheap frames that a
+    re-play must still play."""
+    key = "late%d" % delay
+    if key not in _replays:
+        with tempfile.TemporaryDirectory() as folder:
+            keys = os.path.join(folder, "late.keys")
+            with open(BOSS_KEYS) as boss, open(keys, "w") as out:
+                for line in boss:
+                    if line.strip() and not line.startswith("#"):
+                        span, held = line.split()
+                        out.write("%s %s\n" % ("-".join(str(int(f) + delay) for f in span.split("-")),
+                                               held))
+            _replays[key] = subprocess.run([RECORD, keys, "1", str(8300 + delay)], check=True,
+                                           cwd=ROOT, env=scratch_env(folder),
+                                           stdout=subprocess.PIPE).stdout
+    return _replays[key]
+
+
 # After the boss run's clear and the title: the ship select, a second game with fire held for a
 # while and then nothing until its game over, and a third game still playing when the file ends.
 SECOND_AND_THIRD_GAMES = "8210 z\n8214 z\n8400-9000 z\n" + "".join(
@@ -78,9 +97,24 @@ def game_line(replay):
             "last": int(line[4]), "end": line[5].decode()}
 
 
+def as_second_schema(path):
+    """Turns the SQLite board at path back into schema 2, as a board before the verification's
+    retries, queue shares and folded names left it (its rows stay)."""
+    db = sqlite3.connect(path)
+    db.executescript(
+        "DROP INDEX IF EXISTS players_by_fold; DROP INDEX IF EXISTS players_by_last_claim;"
+        " DROP INDEX IF EXISTS uploads_by_player; DROP INDEX IF EXISTS uploads_by_address;"
+        " ALTER TABLE players DROP COLUMN name_fold; ALTER TABLE players DROP COLUMN last_claim;" +
+        "".join(" ALTER TABLE uploads DROP COLUMN %s;" % column
+                for column in ("attempts", "retry_at", "failure", "address", "frames")) +
+        " UPDATE schema_version SET version = 2;")
+    db.close()
+
+
 def as_first_schema(path):
     """Turns the SQLite board at path back into schema 1, as a board before the bests table
     left it (its rows stay); the next server's start migrates it again."""
+    as_second_schema(path)
     db = sqlite3.connect(path)
     db.executescript("DROP TABLE IF EXISTS bests; DROP INDEX IF EXISTS runs_by_player;"
                      " UPDATE schema_version SET version = 1;")

@@ -17,9 +17,13 @@ const char BOARD_USAGE[] =
     "  --workers N          verifications at once (default: one per core)\n"
     "  --threads N          HTTP connections served at once (default 128)\n"
     "  --queue N            pending uploads before new ones are refused (default 1000)\n"
+    "  --queue-per-player N pending uploads of one player, and of one address (default 10)\n"
+    "  --frames-per-player N  frames those may cost to re-play (default 1000000)\n"
     "  --runs-per-minute N  uploads per address and per player (default 10)\n"
     "  --names-per-hour N   new players per address (default 3)\n"
-    "  --verify-seconds S   wall-clock time of one verification (default 60)\n"
+    "  --verify-seconds S   CPU time of one verification, past which its runs are rejected\n"
+    "                       (default 60); it may take four times that on the clock\n"
+    "  --verify-tries N     tries of a verification the server itself fails (default 5)\n"
     "  --verify-memory MIB  address space of one verification (default 1024)\n"
     "  --max-game-frames N  the longest game verified (default 216000, an hour)\n"
     "  --behind-proxy       take the client's address from X-Real-IP sent by a proxy on loopback\n"
@@ -112,17 +116,24 @@ bool ParseBoardOptions(int argc, const char* const* argv, BoardOptions& options,
       serve.threads = int(number);
     } else if (option == "--queue" && (ok = Number(value, 1, 1000000, number))) {
       serve.limits.queueLength = number;
+    } else if (option == "--queue-per-player" && (ok = Number(value, 1, 1000000, number))) {
+      serve.limits.queuedPerPlayer = number;
+    } else if (option == "--frames-per-player" && (ok = Number(value, 1, 1000000000, number))) {
+      serve.limits.queuedFramesPerPlayer = number;
+    } else if (option == "--verify-tries" && (ok = Number(value, 1, 100, number))) {
+      serve.verifyTries = int(number);
     } else if (option == "--runs-per-minute" && (ok = Number(value, 1, 100000, number))) {
       serve.limits.runsPerMinute = int(number);
     } else if (option == "--names-per-hour" && (ok = Number(value, 1, 100000, number))) {
       serve.limits.namesPerHour = int(number);
     } else if (option == "--verify-seconds" && (ok = Number(value, 1, 3600, number))) {
-      serve.worker.wallSeconds = double(number);
       serve.worker.cpuSeconds = int(number);
+      serve.worker.wallSeconds = 4.0 * double(number);  // a safety net, never the budget
     } else if (option == "--verify-memory" && (ok = Number(value, 64, 65536, number))) {
       serve.worker.memoryBytes = number << 20;
     } else if (option == "--max-game-frames" && (ok = Number(value, 1, 216000, number))) {
       serve.worker.maxGameFrames = int(number);
+      serve.limits.maxGameFrames = int(number);
     } else if (ok) {
       ok = false;
     }

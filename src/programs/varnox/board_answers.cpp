@@ -85,8 +85,9 @@ bool ParseRunState(const std::string& body, RunState& out, std::string& error) {
   json answer;
   if (!Parse(body, answer, error)) return false;
   if (!Text(answer, "status", out.status) ||
-      (out.status != "pending" && out.status != "accepted" && out.status != "rejected"))
-    return Missing(error, "status of pending, accepted or rejected");
+      (out.status != "pending" && out.status != "accepted" && out.status != "rejected" &&
+       out.status != "failed"))
+    return Missing(error, "status of pending, accepted, rejected or failed");
   out.reason.clear();
   const auto reason = answer.find("reason");
   if (reason != answer.end() && !reason->is_null() && !Text(answer, "reason", out.reason))

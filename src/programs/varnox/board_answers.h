@@ -21,7 +21,8 @@ struct SubmittedRun {
   int game = 0;
 };
 
-// GET /api/v1/runs/N -> {"status": "pending" | "accepted" | "rejected", "reason", ...}
+// GET /api/v1/runs/N -> {"status": "pending" | "accepted" | "rejected" | "failed", "reason", ...}
+// (failed: the board could not verify the run, its own failure)
 struct RunState {
   std::string status;
   std::string reason;

@@ -234,6 +234,7 @@ std::string VerdictText(const RunVerdict& run, size_t reasonChars) {
   if (run.status == "accepted")
     return run.rank > 0 ? "#" + std::to_string(run.rank) + " this week" : "accepted";
   if (run.status == "rejected") return "rejected: " + Printable(run.reason, reasonChars);
+  if (run.status == "failed") return "not verified: the board failed; not held against the run";
   return "sent, no verdict yet";
 }
 

@@ -30,7 +30,7 @@ struct RunVerdict {
   int ship = 1;
   int score = 0;    // as the replay claims it
   int64_t run = 0;  // the board's run id
-  std::string status = "pending";  // pending (no verdict in time), accepted or rejected
+  std::string status = "pending";  // pending (no verdict in time), accepted, rejected or failed
   std::string reason;
   int64_t rank = 0;  // this week; 0 when unknown
 };
