@@ -1,4 +1,4 @@
-// state_table.cpp -- the named variables and pools the runner dumps, in a stable order.
+// state_table.cpp -- the game's variables, dumped and saved, in a stable order; and the rest.
 #include "state_table.h"
 
 #include "game/actors/boss.h"
@@ -10,6 +10,7 @@
 #include "game/screens/sound_test.h"
 #include "game/screens/title.h"
 #include "game/shell/game_state.h"
+#include "game/stage/map.h"
 #include "game/stage/stage_flow.h"
 
 #define INT_VALUE(name) {#name, &name, nullptr}
@@ -55,3 +56,23 @@ const NamedPool STATE_POOLS[] = {
     {"sparks", sparks, SPARK_POOL_SIZE},
 };
 const int STATE_POOL_COUNT = sizeof STATE_POOLS / sizeof STATE_POOLS[0];
+
+const NamedBlock STATE_BLOCKS[] = {
+    {"stageMap", stageMap, sizeof stageMap},  // craters and released spawns change it
+};
+const int STATE_BLOCK_COUNT = sizeof STATE_BLOCKS / sizeof STATE_BLOCKS[0];
+
+namespace {
+constexpr char HANDLE[] = "an asset handle: ResetGame loads it at start-up, the same in every run";
+constexpr char TABLE[] = "a constant table";
+}  // namespace
+
+const UnsavedVariable STATE_UNSAVED[] = {
+    {"imgPlayer", HANDLE}, {"imgShot", HANDLE}, {"imgEnemy", HANDLE},
+    {"imgExplosion", HANDLE}, {"imgLives", HANDLE}, {"imgTitle", HANDLE},
+    {"imgSortie", HANDLE}, {"imgResultBack", HANDLE}, {"imgShipSelect", HANDLE},
+    {"imgBoss", HANDLE}, {"seHandles", HANDLE}, {"chipImages", HANDLE},
+    {"HitEnemies::liveShots", "scratch: filled before it is read, in the same call"},
+    {"LAYER_FILES", TABLE}, {"bgmLabels", TABLE}, {"seLabels", TABLE},
+};
+const int STATE_UNSAVED_COUNT = sizeof STATE_UNSAVED / sizeof STATE_UNSAVED[0];

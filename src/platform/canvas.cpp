@@ -296,6 +296,14 @@ int PlotPixel(int x, int y, unsigned color) {
   return 0;
 }
 
+int CanvasBlendOpacity() { return blendOpacity; }
+
+bool CanvasRestoreBlendOpacity(int opacity) {
+  if (opacity < 0 || opacity > FULL_ALPHA) return false;
+  blendOpacity = opacity;
+  return true;
+}
+
 // Mode 1 scales the opacity of all later drawing by param / 255; any other mode draws opaque.
 int SetBlend(int mode, int param) {
   if (!PlatformRunning()) return -1;

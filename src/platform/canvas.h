@@ -43,5 +43,9 @@ void CanvasWatchBlits(std::function<void(const BlitCall&)> watch);
 // Draws a blit into a 240x320 buffer as the canvas draws it.
 void CanvasBlitInto(uint32_t* target, const BlitCall& call);
 
+// SetBlend's opacity (0-255), for a saved state; false, changing nothing, out of range.
+int CanvasBlendOpacity();
+bool CanvasRestoreBlendOpacity(int opacity);
+
 // Called after each drawing operation: before SelectBackBuffer, drawing shows at once.
 void PlatformDrew();

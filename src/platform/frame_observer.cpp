@@ -4,6 +4,7 @@
 namespace {
 void (*frameObserver)(int) = nullptr;
 bool (*frameGate)(int) = nullptr;
+void (*frameStartHook)(int) = nullptr;
 int lastPresented = 0;
 }  // namespace
 
@@ -12,6 +13,14 @@ void SetFrameObserver(void (*observer)(int frame)) { frameObserver = observer; }
 int LastPresentedFrame() { return lastPresented; }
 
 void SetFrameGate(bool (*gate)(int frame)) { frameGate = gate; }
+
+void SetFrameStartHook(void (*hook)(int frame)) { frameStartHook = hook; }
+
+void SetLastPresentedFrame(int frame) { lastPresented = frame; }
+
+void RunFrameStartHook(int frame) {
+  if (frameStartHook != nullptr) frameStartHook(frame);
+}
 
 bool FrameMayRun(int frame) { return frameGate == nullptr || frameGate(frame); }
 

@@ -14,6 +14,13 @@ int LastPresentedFrame();
 // closed window does. Null (the default): every frame runs.
 void SetFrameGate(bool (*gate)(int frame));
 
+// hook is called at the start of every frame, after the events and before the gate: a saved
+// state may be taken or restored there (restoring sets the frame counter). Null stops it.
+void SetFrameStartHook(void (*hook)(int frame));
+// A restored state's last presented frame.
+void SetLastPresentedFrame(int frame);
+
 // Called by ProcessMessage and PresentFrame.
+void RunFrameStartHook(int frame);
 bool FrameMayRun(int frame);
 void NotifyFramePresented(int frame);

@@ -56,10 +56,14 @@ GameRandState SaveGameRand() {
   return saved;
 }
 
-bool RestoreGameRand(const GameRandState& saved) {
+bool GameRandFits(const GameRandState& saved) {
   const bool inRange = saved.front >= 0 && saved.front < DEGREE && saved.rear >= 0 &&
                        saved.rear < DEGREE && (saved.rear + SEPARATION) % DEGREE == saved.front;
-  if (!inRange || (saved.seeded != 0 && saved.seeded != 1)) return false;
+  return inRange && (saved.seeded == 0 || saved.seeded == 1);
+}
+
+bool RestoreGameRand(const GameRandState& saved) {
+  if (!GameRandFits(saved)) return false;
   for (int i = 0; i < DEGREE; ++i) state[i] = saved.words[i];
   front = saved.front;
   rear = saved.rear;

@@ -20,5 +20,7 @@ struct GameRandState {
 };
 
 GameRandState SaveGameRand();
-// False, changing nothing, when front or rear is out of range or they are not three words apart.
+// A state glibc's generator can be in: front and rear in range and three words apart.
+bool GameRandFits(const GameRandState& state);
+// False, changing nothing, for a state that does not fit.
 bool RestoreGameRand(const GameRandState& state);

@@ -80,6 +80,7 @@ int ProcessMessage() {
   if (!PlatformRunning()) return -1;
   ++runFrame;
   if (!backend::PumpEvents()) return -1;
+  RunFrameStartHook(RunFrame());  // may restore a saved state, its frame number with it
   return FrameMayRun(RunFrame()) ? 0 : -1;
 }
 

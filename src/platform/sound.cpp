@@ -31,6 +31,8 @@ struct Clip {
 
 std::array<Clip, SOUND_MAX_CLIPS> clips;
 int channelsUsed = 0;
+std::string musicPath;  // the tune playing, empty for none
+int musicStartFrame = 0;
 std::function<void(SoundAction, int, int)> channelWatch;
 
 Clip* ClipOf(int handle) {
@@ -111,6 +113,8 @@ int StopClip(int handle) {
 int PlayMidiFile(const char* path, int playType) {
   if (!PlatformRunning() || path == nullptr) return -1;
   TraceCall("PlayMidiFile", path, playType);
+  musicPath = path;
+  musicStartFrame = RunFrame();
   backend::PlayMusic(path);
   return 0;
 }
@@ -118,6 +122,43 @@ int PlayMidiFile(const char* path, int playType) {
 int StopMidiFile() {
   if (!PlatformRunning()) return -1;
   TraceCall("StopMidiFile");
+  musicPath.clear();
   backend::StopMusic();
   return 0;
+}
+
+SoundPosition SaveSoundPosition() {
+  SoundPosition position{};
+  for (int i = 0; i < SOUND_MAX_CLIPS; ++i) position.nextBuffer[i] = clips[i].nextBuffer;
+  position.musicStartFrame = musicStartFrame;
+  // A longer path is one the game never plays; it is kept out rather than cut.
+  if (musicPath.size() < SOUND_PATH_MOST)
+    std::copy(musicPath.begin(), musicPath.end(), position.musicPath);
+  return position;
+}
+
+bool SoundPositionFits(const SoundPosition& position) {
+  for (int i = 0; i < SOUND_MAX_CLIPS; ++i) {
+    const int most = clips[i].active ? clips[i].buffers : 1;
+    if (position.nextBuffer[i] < 0 || position.nextBuffer[i] >= most) return false;
+  }
+  const char* end = std::find(position.musicPath, position.musicPath + SOUND_PATH_MOST, '\0');
+  if (end == position.musicPath + SOUND_PATH_MOST) return false;
+  const std::string tune(position.musicPath, end);
+  // Only the game's own tunes: a file of the data folder, named by the game's own form of path.
+  const bool dataFile = tune.empty() || (tune.rfind("./data/", 0) == 0 &&
+                                         tune.find("..") == std::string::npos &&
+                                         tune.find_first_of("\\ ") == std::string::npos);
+  return dataFile;
+}
+
+void RestoreSoundPosition(const SoundPosition& position) {
+  if (!SoundPositionFits(position)) return;
+  for (int i = 0; i < SOUND_MAX_CLIPS; ++i) clips[i].nextBuffer = position.nextBuffer[i];
+  for (int channel = 0; channel < channelsUsed; ++channel) Halt(channel);
+  backend::StopMusic();
+  musicPath = position.musicPath;
+  musicStartFrame = position.musicStartFrame;
+  // The tune starts again from its beginning: the backends play MIDI without seeking.
+  if (!musicPath.empty()) backend::PlayMusic(musicPath.c_str());
 }

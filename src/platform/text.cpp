@@ -9,6 +9,7 @@
 #include "canvas.h"
 #include "font.h"
 #include "platform.h"
+#include "platform_state.h"
 #include "run_state.h"
 #include "trace.h"
 
@@ -74,6 +75,16 @@ int PrintTextF(int x, int y, unsigned color, const char* format, ...) {
   DrawText(x, y, text, color);
   PlatformDrew();
   return 0;
+}
+
+int TextSizeNow() { return textSize; }
+
+bool TextSizeFits(int size) { return size > 0 && size <= TEXT_SIZE_MAX; }
+
+bool RestoreTextSize(int size) {
+  if (!TextSizeFits(size)) return false;
+  textSize = size;
+  return true;
 }
 
 int SetTextSize(int size) {

@@ -19,6 +19,7 @@
 #include "programs/common/font_cache.h"
 #include "records/keys_file.h"
 #include "records/replay_file.h"
+#include "state_options.h"
 #include "verify_run.h"
 
 namespace {
@@ -75,6 +76,10 @@ int main(int argc, char** argv) {
   }
   const std::vector<KeySpan>& keys = input.spans;
   const std::vector<KeyMaskSpan>& replayKeys = input.replay.spans;
+  if (!PrepareStates(options, error)) {
+    fprintf(stderr, "varnox-sim: %s\n", error.c_str());
+    return 2;
+  }
   // The keys are read and every output path is absolute: now the data folder may be entered,
   // before any output exists, so a run that cannot find its data writes nothing.
   if (!EnterDataFolder(options.dataDir, "varnox-sim")) return 1;
@@ -106,6 +111,10 @@ int main(int argc, char** argv) {
   if (verifying) FinishCheck(input.replay, plan, StopWatchingGames());
 
   bool outputsWritten = CloseOutputs(options, outputs);
+  if (!FinishStates(error)) {
+    fprintf(stderr, "varnox-sim: %s\n", error.c_str());
+    outputsWritten = false;
+  }
   if (!options.dumpFinalPath.empty() && !WriteFinalDump(options.dumpFinalPath, error)) {
     fprintf(stderr, "varnox-sim: %s\n", error.c_str());
     outputsWritten = false;

@@ -28,6 +28,9 @@ const char SIM_USAGE[] =
     "output)\n"
     "  --trace-only OPS    log only these operations, e.g. PresentFrame,PlayClip\n"
     "  --shot N:FILE.png   write the frame presented in pass N as a PNG (repeatable)\n"
+    "  --save-state N FILE write the state at the start of frame N, for --load-state\n"
+    "  --load-state FILE   start from a saved state (--keys and --frames still count from the\n"
+    "                      session's frame 1); only this build's own files are read\n"
     "  --data DIR          read the game's files from DIR/data (default: searched for, as the\n"
     "                      game does)\n"
     "  --help              show this text\n";
@@ -86,6 +89,8 @@ bool ApplyOption(std::string_view name, std::string_view value, SimOptions& opti
     }
   } else if (name == "--dump-final") {
     options.dumpFinalPath = AbsolutePath(std::string(value));
+  } else if (name == "--load-state") {
+    options.loadStatePath = AbsolutePath(std::string(value));
   } else if (name == "--data") {
     options.dataDir = AbsolutePath(std::string(value));
   } else if (name == "--trace") {
@@ -107,7 +112,7 @@ bool ApplyOption(std::string_view name, std::string_view value, SimOptions& opti
 bool TakesValue(std::string_view name) {
   for (const char* option : {"--frames", "--seed", "--keys", "--verify", "--dump", "--dump-frames", "--dump-only",
                              "--dump-final", "--trace",
-                             "--trace-only", "--shot", "--data"})
+                             "--trace-only", "--shot", "--data", "--load-state"})
     if (name == option) return true;
   return false;
 }
@@ -121,6 +126,18 @@ ParseResult ParseOptions(int argc, const char* const* argv, SimOptions& options,
     if (name == "--help" || name == "-h") return ParseResult::Help;
     if (name == "--dump-map") {
       options.dumpMap = true;
+      continue;
+    }
+    if (name == "--save-state") {
+      long long frame = 0;
+      if (i + 2 >= argc || !ParseWholeNumber(argv[i + 1], 1, INT_MAX, frame) ||
+          argv[i + 2][0] == '\0') {
+        error = "--save-state wants a frame from 1 and a file";
+        return ParseResult::Error;
+      }
+      options.saveStateFrame = int(frame);
+      options.saveStatePath = AbsolutePath(argv[i + 2]);
+      i += 2;
       continue;
     }
     if (!TakesValue(name)) {
@@ -141,6 +158,11 @@ ParseResult ParseOptions(int argc, const char* const* argv, SimOptions& options,
   if (!options.verifyPath.empty() &&
       (!options.keysPath.empty() || options.seedGiven || options.frames != 0)) {
     error = "--verify plays the replay as it was recorded: without --keys, --seed or --frames";
+    return ParseResult::Error;
+  }
+  if (!options.verifyPath.empty() &&
+      (options.saveStateFrame != 0 || !options.loadStatePath.empty())) {
+    error = "--verify plays the replay from its start: without --save-state or --load-state";
     return ParseResult::Error;
   }
   if (options.tracePath.empty() && !options.traceOnly.empty()) {

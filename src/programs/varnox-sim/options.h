@@ -26,6 +26,9 @@ struct SimOptions {
   std::string traceOnly;
   std::vector<ShotRequest> shots;
   std::string dumpFinalPath;  // --dump-final FILE: the state at exit, one dump line
+  int saveStateFrame = 0;      // --save-state FRAME FILE; 0: none
+  std::string saveStatePath;
+  std::string loadStatePath;  // --load-state FILE: start from a saved state
   std::string dataDir;  // --data DIR: the folder that holds data/ (empty: searched for)
 };
 
