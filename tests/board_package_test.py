@@ -49,7 +49,7 @@ class BoardPackage(unittest.TestCase):
     def test_control_fields_and_scripts(self):
         self.assertEqual((self.field("Package"), self.field("Version")), ("varnox-board", version()))
         depends = self.field("Depends")
-        for package in ("adduser", "libpq5", "libsqlite3-0", "libcpp-httplib0.11", "libssl3"):
+        for package in ("adduser", "libpq5", "libsqlite3-0", "libssl3"):
             self.assertIn(package, depends)
         for unwanted in ("libsdl2", "fonts-vlgothic"):
             self.assertNotIn(unwanted, depends)

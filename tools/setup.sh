@@ -25,7 +25,7 @@ packages=(
   desktop-file-utils appstream lintian man-db dpkg-dev file x11-utils
   # the score board: HTTP, JSON, SQLite, PostgreSQL (its tests start a cluster), SHA-256 of
   # tokens; nginx and wrk for its read benchmark
-  libcpp-httplib-dev nlohmann-json3-dev libsqlite3-dev libpq-dev libssl-dev postgresql
+  libboost-dev nlohmann-json3-dev libsqlite3-dev libpq-dev libssl-dev postgresql
   nginx-light wrk
 )
 

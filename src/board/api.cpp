@@ -16,8 +16,8 @@ namespace board {
 namespace {
 
 using nlohmann::json;
-using httplib::Request;
-using httplib::Response;
+using board::Request;
+using board::Response;
 
 constexpr char JSON_TYPE[] = "application/json";
 
@@ -55,8 +55,6 @@ std::optional<std::string> Parameter(const Request& request, const char* name) {
 
 void AddPlayer(BoardContext& board, const Request& request, Response& response) {
   std::string name, error;
-  if (request.body.size() > MAX_PLAYER_BODY)
-    return ErrorReply(response, 413, "a player request is at most 1 KiB");
   if (!ParsePlayerRequest(request.body, name, error)) return ErrorReply(response, 400, error);
   const std::string address = board.ClientAddress(request);
   if (!board.namesByAddress.Allow(address, NowSeconds()))
@@ -66,6 +64,7 @@ void AddPlayer(BoardContext& board, const Request& request, Response& response) 
     const int64_t id = board.storage.AddPlayer(name, NameKey(name), FoldName(name),
                                                 TokenHash(token), NowSeconds());
     JsonReply(response, 201, {{"player", id}, {"name", name}, {"token", token}});
+    response.set_header("Cache-Control", "no-store");  // a token is never kept by a cache
   } catch (const UniqueViolation&) {
     ErrorReply(response, 409, "that name, or one that looks like it, is taken");
   }
@@ -106,8 +105,6 @@ void AddRuns(BoardContext& board, const Request& request, Response& response) {
   if (!board.uploadsByAddress.Allow(board.ClientAddress(request), now) ||
       !board.uploadsByPlayer.Allow(std::to_string(owner->player), now))
     return ErrorReply(response, 429, "too many uploads; try again in a minute");
-  if (request.body.size() > MAX_UPLOAD_BYTES)
-    return ErrorReply(response, 413, "a replay is at most 256 KiB");
   Replay replay;
   std::string error;
   NewUpload upload{owner->player, AddressKey(board.ClientAddress(request)), request.body, 0, {}};
@@ -162,9 +159,9 @@ void DatabaseDown(Response& response) {
 
 }  // namespace
 
-void RegisterApi(httplib::Server& server, BoardContext& board) {
-  server.Post("/api/v1/players", Guarded(board, AddPlayer, DatabaseDown));
-  server.Post("/api/v1/runs", Guarded(board, AddRuns, DatabaseDown));
+void RegisterApi(board::Routes& server, BoardContext& board) {
+  server.Post("/api/v1/players", Guarded(board, AddPlayer, DatabaseDown), MAX_PLAYER_BODY);
+  server.Post("/api/v1/runs", Guarded(board, AddRuns, DatabaseDown), MAX_UPLOAD_BYTES);
   server.Get(R"(/api/v1/runs/([^/]+))", Guarded(board, ShowRun, DatabaseDown));
   server.Get(R"(/api/v1/runs/([^/]+)/replay)", Guarded(board, RunReplay, DatabaseDown));
   server.Get(R"(/api/v1/boards/([^/]+))", Guarded(board, ShowBoard, DatabaseDown));

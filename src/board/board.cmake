@@ -1,10 +1,12 @@
 # board.cmake -- the score board's library and varnox-board (included by src/CMakeLists.txt).
 pkg_check_modules(BOARD_DEPS REQUIRED IMPORTED_TARGET sqlite3 libpq libcrypto)
 find_package(nlohmann_json REQUIRED)
+find_package(Boost 1.74 REQUIRED)  # Beast and Asio, headers only
+find_package(Threads REQUIRED)
 
 varnox_folder_library(varnox_board board)
 target_include_directories(varnox_board PRIVATE ${CMAKE_BINARY_DIR}/generated)
-target_link_libraries(varnox_board PUBLIC PkgConfig::BOARD_DEPS cpp-httplib
+target_link_libraries(varnox_board PUBLIC PkgConfig::BOARD_DEPS Boost::headers Threads::Threads
   nlohmann_json::nlohmann_json)
 
 varnox_program(varnox-board programs/varnox-board)

@@ -4,14 +4,27 @@
 #include <nlohmann/json.hpp>
 
 #include "calendar.h"
+#include "client_address.h"
 
 namespace board {
 
-std::string BoardContext::ClientAddress(const httplib::Request& request) const {
-  const bool loopback = request.remote_addr == "127.0.0.1" || request.remote_addr == "::1";
-  if (behindProxy && loopback && request.has_header("X-Real-IP"))
-    return request.get_header_value("X-Real-IP").substr(0, 64);
-  return request.remote_addr;
+std::string BoardContext::ClientAddress(const Request& request) const {
+  const bool fromProxy = proxy.trustedProxy.empty()
+                             ? IsLoopback(request.remote_addr)
+                             : SameAddress(request.remote_addr, proxy.trustedProxy);
+  if (proxy.behindProxy && fromProxy && request.has_header("X-Real-IP"))
+    return AddressKey(request.get_header_value("X-Real-IP"));
+  return AddressKey(request.remote_addr);
+}
+
+void BoardContext::NoteProxyHeader(const Request& request) {
+  if (proxy.behindProxy || !request.has_header("X-Real-IP") || !IsLoopback(request.remote_addr))
+    return;
+  std::call_once(proxyWarning_, [] {
+    fprintf(stderr,
+            "varnox-board: a request from loopback carries X-Real-IP, but --behind-proxy is not "
+            "given: every client of that proxy shares one address's limits\n");
+  });
 }
 
 BoardView LoadBoard(Storage& storage, const BoardQuery& query) {
@@ -22,7 +35,7 @@ BoardView LoadBoard(Storage& storage, const BoardQuery& query) {
   return view;
 }
 
-void ErrorReply(httplib::Response& response, int status, const std::string& message) {
+void ErrorReply(board::Response& response, int status, const std::string& message) {
   response.status = status;
   response.set_content(nlohmann::json{{"error", message}}.dump(), "application/json");
 }

@@ -2,12 +2,13 @@
 // the rate limits, the verification queue and the server's settings.
 #pragma once
 
-#include <httplib.h>
-
 #include <cstdio>
+#include <mutex>
 #include <string>
 
 #include "board_cache.h"
+#include "http_routes.h"
+#include "log_text.h"
 #include "rate_limit.h"
 #include "requests.h"
 #include "storage.h"
@@ -26,11 +27,18 @@ struct BoardLimits {
   int maxGameFrames = 216000;  // the longest game verified; a re-play runs to twice that at most
 };
 
+// Who may name the client's address: with behindProxy, a proxy sending X-Real-IP, on loopback
+// or at trustedProxy when one is named.
+struct ProxySettings {
+  bool behindProxy = false;
+  std::string trustedProxy;  // empty: any loopback address
+};
+
 struct BoardContext {
-  BoardContext(Storage& storage, const BoardLimits& limits, bool behindProxy)
+  BoardContext(Storage& storage, const BoardLimits& limits, const ProxySettings& proxy)
       : storage(storage),
         limits(limits),
-        behindProxy(behindProxy),
+        proxy(proxy),
         uploadsByAddress(limits.runsPerMinute, 60),
         uploadsByPlayer(limits.runsPerMinute, 60),
         namesByAddress(limits.namesPerHour, 3600),
@@ -38,13 +46,20 @@ struct BoardContext {
 
   Storage& storage;
   const BoardLimits limits;
-  const bool behindProxy;  // the peer is a reverse proxy on this machine that sets X-Real-IP
+  const ProxySettings proxy;
   BoardCache cache{std::chrono::seconds(2)};
-  RateLimit uploadsByAddress, uploadsByPlayer, namesByAddress, authFailuresByAddress;
+  board::RateLimit uploadsByAddress, uploadsByPlayer, namesByAddress, authFailuresByAddress;
   VerifyQueue* queue = nullptr;
 
-  // The client's address: the peer's, or behind a proxy on loopback, the one it passes on.
-  std::string ClientAddress(const httplib::Request& request) const;
+  // The client's address as the limits count it (IPv6 by /64): the peer's, or from a trusted
+  // proxy, the one it passes on.
+  std::string ClientAddress(const board::Request& request) const;
+  // Says once in the log when a proxy on loopback sends X-Real-IP to a server not told to
+  // believe it: then every client behind it shares one address's limits.
+  void NoteProxyHeader(const board::Request& request);
+
+ private:
+  std::once_flag proxyWarning_;
 };
 
 // One board as both the API and the page show it.
@@ -56,19 +71,25 @@ struct BoardView {
 BoardView LoadBoard(Storage& storage, const BoardQuery& query);
 
 // The reply for a failed request: {"error": message} with its status.
-void ErrorReply(httplib::Response& response, int status, const std::string& message);
+void ErrorReply(board::Response& response, int status, const std::string& message);
 
 // A handler that turns a database failure into the reply failed() makes, logging the failure
 // (never the request's headers or body).
 template <typename Handler, typename OnFailure>
-httplib::Server::Handler Guarded(BoardContext& board, Handler handler, OnFailure failed) {
-  return [&board, handler, failed](const httplib::Request& request, httplib::Response& response) {
+board::Handler Guarded(BoardContext& board, Handler handler, OnFailure failed) {
+  return [&board, handler, failed](const board::Request& request, board::Response& response) {
+    board.NoteProxyHeader(request);
     try {
       handler(board, request, response);
     } catch (const DatabaseError& error) {
-      fprintf(stderr, "varnox-board: %s %s: %s\n", request.method.c_str(), request.path.c_str(),
-              error.what());
+      fprintf(stderr, "varnox-board: %s %s: %s\n", request.method.c_str(),
+              board::LogText(request.path).c_str(), board::LogText(error.what()).c_str());
       failed(response);
+    }
+    // An answer to a request with a token is the player's own: no cache keeps it.
+    if (request.has_header("Authorization")) {
+      response.headers.erase("Cache-Control");
+      response.set_header("Cache-Control", "no-store");
     }
   };
 }

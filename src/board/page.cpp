@@ -11,8 +11,8 @@ namespace board {
 
 namespace {
 
-using httplib::Request;
-using httplib::Response;
+using board::Request;
+using board::Response;
 
 constexpr char STYLE[] =
     "body{font-family:sans-serif;background:#10131c;color:#e8e8f0;margin:2em auto;max-width:44em;"
@@ -38,7 +38,8 @@ std::string Page(const std::string& title, const std::string& body) {
 
 void HtmlReply(Response& response, int status, const std::string& html) {
   response.status = status;
-  response.set_header("Content-Security-Policy", "default-src 'none'; style-src 'unsafe-inline'");
+  response.set_header("Content-Security-Policy",
+                      "default-src 'none'; style-src 'unsafe-inline'; frame-ancestors 'none'");
   response.set_content(html, "text/html; charset=utf-8");
 }
 
@@ -139,7 +140,7 @@ void DatabaseDown(Response& response) {
 
 }  // namespace
 
-void RegisterPages(httplib::Server& server, BoardContext& board) {
+void RegisterPages(board::Routes& server, BoardContext& board) {
   server.Get("/", Guarded(board, ShowBoard, DatabaseDown));
   server.Get(R"(/runs/([^/]+))", Guarded(board, ShowRun, DatabaseDown));
 }

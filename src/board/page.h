@@ -2,12 +2,10 @@
 // board (a tab per ship, this week and all time), "/runs/N" one run.
 #pragma once
 
-#include <httplib.h>
-
 #include "board_context.h"
 
 namespace board {
 
-void RegisterPages(httplib::Server& server, BoardContext& board);
+void RegisterPages(Routes& server, BoardContext& board);
 
 }  // namespace board

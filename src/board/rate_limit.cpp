@@ -1,4 +1,4 @@
-// rate_limit.cpp -- fixed windows per key.
+// rate_limit.cpp -- fixed windows per key, kept in the order their windows began.
 #include "rate_limit.h"
 
 namespace board {
@@ -7,15 +7,20 @@ bool RateLimit::Allow(const std::string& key, int64_t now) {
   std::lock_guard lock(mutex_);
   auto found = windows_.find(key);
   if (found == windows_.end()) {
-    if (windows_.size() >= maxKeys_) {
-      std::erase_if(windows_, [&](const auto& entry) { return now - entry.second.start >= window_; });
-      if (windows_.size() >= maxKeys_) return false;
+    while (!byAge_.empty() && windows_.size() >= maxKeys_) {
+      windows_.erase(byAge_.front());
+      byAge_.pop_front();
     }
-    windows_.emplace(key, Window{now, 1});
+    byAge_.push_back(key);
+    windows_.emplace(key, Window{now, 1, std::prev(byAge_.end())});
     return events_ >= 1;
   }
   Window& window = found->second;
-  if (now - window.start >= window_) window = Window{now, 0};
+  if (now - window.start >= window_) {
+    window.start = now;
+    window.count = 0;
+    byAge_.splice(byAge_.end(), byAge_, window.age);
+  }
   if (window.count >= events_) return false;
   ++window.count;
   return true;

@@ -1,9 +1,10 @@
 // rate_limit.h -- at most N events per window for each key (an address, a token's player), in
-// memory. The table is bounded: when full, windows that are over are dropped, and if none is, the
-// newest key is refused, so a flood of addresses cannot grow it without end.
+// memory. The table is bounded: when full, the key whose window began longest ago is forgotten,
+// so a flood of new keys costs the flood its own history and never locks out a newcomer.
 #pragma once
 
 #include <cstdint>
+#include <list>
 #include <mutex>
 #include <string>
 #include <unordered_map>
@@ -24,12 +25,14 @@ class RateLimit {
   struct Window {
     int64_t start;
     int count;
+    std::list<std::string>::iterator age;  // the key's place in byAge_
   };
   const int events_;
   const int64_t window_;
   const size_t maxKeys_;
   std::mutex mutex_;
   std::unordered_map<std::string, Window> windows_;
+  std::list<std::string> byAge_;  // keys, the earliest window start first
 };
 
 }  // namespace board

@@ -1,4 +1,4 @@
-// serve.cpp -- wiring the server: timeouts, limits, routes, workers, a clean stop on SIGTERM.
+// serve.cpp -- wiring the server: routes, the transport's limits, workers, a clean stop on SIGTERM.
 #include "serve.h"
 
 #include <pthread.h>
@@ -10,6 +10,8 @@
 #include <thread>
 
 #include "api.h"
+#include "http_server.h"
+#include "log_text.h"
 #include "owner_lock.h"
 #include "page.h"
 #include "tokens.h"
@@ -21,8 +23,10 @@ namespace board {
 namespace {
 
 constexpr int DATABASE_CONNECTIONS = 8;
-constexpr time_t READ_TIMEOUT = 10, WRITE_TIMEOUT = 10, KEEP_ALIVE_TIMEOUT = 5;
-constexpr size_t KEEP_ALIVE_REQUESTS = 10000;
+// Descriptors kept from clients: the database's connections, each verifier's pipes, the log,
+// the web files and the libraries' own.
+constexpr size_t DESCRIPTORS_KEPT = 64 + 2 * DATABASE_CONNECTIONS;
+constexpr size_t DESCRIPTORS_PER_WORKER = 8;
 
 // Names this process in claims: the host, the process and a random part for restarts.
 std::string ServerName() {
@@ -31,42 +35,13 @@ std::string ServerName() {
   return std::string(host) + ":" + std::to_string(getpid()) + ":" + NewToken().substr(0, 8);
 }
 
-void Configure(httplib::Server& server, int threads) {
-  server.new_task_queue = [threads] { return new httplib::ThreadPool(size_t(threads)); };
-  server.set_tcp_nodelay(true);  // else Nagle's delay holds each reply's second write
-  server.set_keep_alive_max_count(KEEP_ALIVE_REQUESTS);
-  server.set_keep_alive_timeout(KEEP_ALIVE_TIMEOUT);
-  server.set_read_timeout(READ_TIMEOUT);
-  server.set_write_timeout(WRITE_TIMEOUT);
-  server.set_payload_max_length(MAX_UPLOAD_BYTES);
-  server.set_error_handler([](const httplib::Request&, httplib::Response& response) {
-    if (!response.body.empty()) return;
-    const int status = response.status;
-    const char* message = status == 404   ? "not found"
-                          : status == 413 ? "the body is too large (at most 256 KiB)"
-                          : status == 405 ? "method not allowed"
-                          : status < 500  ? "bad request"
-                                          : "server error";
-    ErrorReply(response, status, message);
-  });
-  server.set_exception_handler(
-      [](const httplib::Request& request, httplib::Response& response, std::exception_ptr error) {
-        try {
-          if (error) std::rethrow_exception(error);
-        } catch (const std::exception& caught) {
-          fprintf(stderr, "varnox-board: %s %s: %s\n", request.method.c_str(), request.path.c_str(),
-                  caught.what());
-        } catch (...) {
-        }
-        ErrorReply(response, 500, "server error");
-      });
-  // One line per request: no query, no headers, no body (tokens travel in headers and bodies).
-  server.set_logger([](const httplib::Request& request, const httplib::Response& response) {
-    if (response.status >= 400 || request.method != "GET")
-      fprintf(stderr, "varnox-board: %s %s %d\n", request.method.c_str(), request.path.c_str(),
-              response.status);
-  });
-  server.set_default_headers({{"X-Content-Type-Options", "nosniff"}});
+// One line per refused request and per change: no query, no headers, no body (tokens travel in
+// headers and bodies), and the path escaped.
+void LogReply(const board::Request& request, const board::Response& response, double) {
+  if (response.status >= 400 || request.method != "GET")
+    fprintf(stderr, "varnox-board: %s %s %d\n", board::LogText(request.method, 16).c_str(),
+            board::LogText(request.path.empty() ? request.target : request.path).c_str(),
+            response.status);
 }
 
 }  // namespace
@@ -99,40 +74,46 @@ int Serve(const ServeOptions& options) {
     fprintf(stderr, "varnox-board: %s\n", error.what());
     return 1;
   }
-  BoardContext board(*storage, options.limits, options.behindProxy);
-  httplib::Server server;
-  Configure(server, options.threads);
-  RegisterApi(server, board);
-  RegisterPages(server, board);
+  const int workers = options.workers > 0 ? options.workers
+                                          : int(std::max(1u, std::thread::hardware_concurrency()));
+  BoardContext board(*storage, options.limits, options.proxy);
+  board::Routes routes;
+  RegisterApi(routes, board);
+  RegisterPages(routes, board);
   std::string error;
-  if (!options.webFolder.empty() && !RegisterWebFiles(server, options.webFolder, error)) {
+  if (!options.webFolder.empty() && !RegisterWebFiles(routes, options.webFolder, error)) {
     fprintf(stderr, "varnox-board: --web %s: %s\n", options.webFolder.c_str(), error.c_str());
     return 1;
   }
+  board::HttpSettings settings;
+  settings.handlerThreads = options.threads;
+  settings.maxConnections = size_t(options.connections);
+  settings.reservedDescriptors = DESCRIPTORS_KEPT + DESCRIPTORS_PER_WORKER * size_t(workers);
+  board::HttpServer server(routes, settings);
+  server.onReply = LogReply;
   // Port 0 takes any free port; the line below names it.
-  const int port = options.port == 0 ? server.bind_to_any_port(options.host)
-                                     : (server.bind_to_port(options.host, options.port) ? options.port : -1);
+  const int port = server.Bind(options.host, options.port, error);
   if (port <= 0) {
-    fprintf(stderr, "varnox-board: cannot listen on %s:%d\n", options.host.c_str(), options.port);
+    fprintf(stderr, "varnox-board: cannot listen on %s:%d: %s\n", options.host.c_str(), options.port,
+            error.c_str());
     return 1;
   }
-  const int workers = options.workers > 0 ? options.workers
-                                          : int(std::max(1u, std::thread::hardware_concurrency()));
-  VerifyQueue queue(*storage, options.worker, workers, options.verifyTries, ServerName(), [&board] { board.cache.Clear(); });
+  VerifyQueue queue(*storage, options.worker, workers, options.verifyTries, ServerName(),
+                    [&board] { board.cache.Clear(); });
   board.queue = &queue;
 
   std::thread stopper([&server, stops] {
     int signal = 0;
     sigwait(&stops, &signal);
-    server.stop();
+    server.Stop();
   });
-  fprintf(stderr, "varnox-board: listening on %s:%d with %d verification workers\n",
-          options.host.c_str(), port, workers);
-  const bool served = server.listen_after_bind();
-  if (!served) pthread_kill(stopper.native_handle(), SIGTERM);
+  fprintf(stderr,
+          "varnox-board: listening on %s:%d with %d verification workers, up to %zu connections\n",
+          options.host.c_str(), port, workers, server.MaxConnections());
+  server.Run();
   stopper.join();
   queue.Stop();
-  return served ? 0 : 1;
+  return 0;
 }
 
 }  // namespace board

@@ -14,8 +14,9 @@ struct ServeOptions {
   std::string database;
   std::string webFolder;  // empty: no /play/
   int workers = 0;        // verification processes at once (0: one per core)
-  int threads = 128;      // HTTP connections served at once (each keep-alive one holds a thread)
-  bool behindProxy = false;
+  int threads = 32;       // requests handled at once (connections hold no thread)
+  int connections = 4096;  // open at once, fewer when the descriptor limit is lower
+  ProxySettings proxy;
   int verifyTries = 5;    // a verification the server itself fails is tried this often in all
   BoardLimits limits;
   WorkerLimits worker;

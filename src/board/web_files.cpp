@@ -24,22 +24,29 @@ constexpr WebFile WEB_FILES[] = {
     {"icon-256.png", "image/png"},
 };
 constexpr size_t MAX_WEB_FILE = size_t(64) << 20;
+// The page's own files only: its scripts and the game's WebAssembly (compiled, never eval'd
+// text), its style sheet, its pictures, the board's API, its service worker and manifest.
+constexpr char PLAY_POLICY[] =
+    "default-src 'none'; script-src 'self' 'wasm-unsafe-eval'; connect-src 'self'; "
+    "img-src 'self' blob: data:; style-src 'self'; media-src 'self' blob:; worker-src 'self'; "
+    "manifest-src 'self'; base-uri 'none'; form-action 'none'; frame-ancestors 'none'";
 
 }  // namespace
 
-bool RegisterWebFiles(httplib::Server& server, const std::string& folder, std::string& error) {
+bool RegisterWebFiles(board::Routes& server, const std::string& folder, std::string& error) {
   for (const WebFile& file : WEB_FILES) {
     auto contents = std::make_shared<std::string>();
     if (!ReadRegularFile(folder + "/" + file.name, MAX_WEB_FILE, *contents, error)) return false;
     const std::string type = file.type;
-    const auto handler = [contents, type](const httplib::Request&, httplib::Response& response) {
+    const auto handler = [contents, type](const board::Request&, board::Response& response) {
       response.set_header("Cache-Control", "no-cache");
-      response.set_content(*contents, type.c_str());
+      response.set_header("Content-Security-Policy", PLAY_POLICY);
+      response.set_shared_content(contents, type);
     };
     server.Get(std::string("/play/") + file.name, handler);
     if (std::string(file.name) == "index.html") server.Get("/play/", handler);
   }
-  server.Get("/play", [](const httplib::Request&, httplib::Response& response) {
+  server.Get("/play", [](const board::Request&, board::Response& response) {
     response.set_redirect("/play/");
   });
   return true;

@@ -1,13 +1,13 @@
 // web_files.h -- the web build of the game at /play/: its files, read once at start.
 #pragma once
 
-#include <httplib.h>
-
 #include <string>
+
+#include "http_routes.h"
 
 namespace board {
 
 // False with error set when one of the files cannot be read.
-bool RegisterWebFiles(httplib::Server& server, const std::string& folder, std::string& error);
+bool RegisterWebFiles(Routes& server, const std::string& folder, std::string& error);
 
 }  // namespace board

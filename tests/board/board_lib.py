@@ -135,7 +135,7 @@ class Board:
         for raw in self.process.stderr:
             line = raw.decode(errors="replace").rstrip("\n")
             self.lines.append(line)
-            found = re.search(r"listening on 127\.0\.0\.1:(\d+)", line)
+            found = re.search(r"listening on \S*:(\d+) ", line)  # 127.0.0.1 or [::]
             if found:
                 self.port = int(found[1])
                 break

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "board/client_address.h"
 #include "records/frame_list.h"
 
 const char BOARD_USAGE[] =
@@ -15,7 +16,8 @@ const char BOARD_USAGE[] =
     "  --web DIR            serve the web build's files from DIR at /play/\n"
     "  --data DIR           the folder holding the game's data/ (default: found beside the program)\n"
     "  --workers N          verifications at once (default: one per core)\n"
-    "  --threads N          HTTP connections served at once (default 128)\n"
+    "  --threads N          requests handled at once (default 32; connections hold no thread)\n"
+    "  --connections N      connections open at once (default 4096, fewer if descriptors are short)\n"
     "  --queue N            pending uploads before new ones are refused (default 1000)\n"
     "  --queue-per-player N pending uploads of one player, and of one address (default 10)\n"
     "  --frames-per-player N  frames those may cost to re-play (default 1000000)\n"
@@ -27,6 +29,7 @@ const char BOARD_USAGE[] =
     "  --verify-memory MIB  address space of one verification (default 1024)\n"
     "  --max-game-frames N  the longest game verified (default 216000, an hour)\n"
     "  --behind-proxy       take the client's address from X-Real-IP sent by a proxy on loopback\n"
+    "  --trusted-proxy ADDR the proxy's address, when it is not on loopback (implies --behind-proxy)\n"
     "  --help, --version\n";
 
 namespace {
@@ -90,7 +93,7 @@ bool ParseBoardOptions(int argc, const char* const* argv, BoardOptions& options,
   for (; at < argc; ++at) {
     const std::string_view option = argv[at];
     if (option == "--behind-proxy" && !takesArgument) {
-      serve.behindProxy = true;
+      serve.proxy.behindProxy = true;
       continue;
     }
     if (at + 1 >= argc) {
@@ -114,6 +117,11 @@ bool ParseBoardOptions(int argc, const char* const* argv, BoardOptions& options,
       serve.workers = int(number);
     } else if (option == "--threads" && (ok = Number(value, 4, 4096, number))) {
       serve.threads = int(number);
+    } else if (option == "--connections" && (ok = Number(value, 16, 1000000, number))) {
+      serve.connections = int(number);
+    } else if (option == "--trusted-proxy" && (ok = board::IsAddress(value))) {
+      serve.proxy.behindProxy = true;
+      serve.proxy.trustedProxy = value;
     } else if (option == "--queue" && (ok = Number(value, 1, 1000000, number))) {
       serve.limits.queueLength = number;
     } else if (option == "--queue-per-player" && (ok = Number(value, 1, 1000000, number))) {
