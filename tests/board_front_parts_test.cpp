@@ -38,7 +38,7 @@ TEST(BoardAddresses, LoopbackRangesAndKeys) {
   const Case cases[] = {
       {"127.0.0.1", true, "127.0.0.1"},
       {"127.255.3.4", true, "127.255.3.4"},
-      {"::1", true, "::1/64"},
+      {"::1", true, "::/64"},
       {"::ffff:127.0.0.1", true, "127.0.0.1"},
       {"::ffff:127.9.9.9", true, "127.9.9.9"},
       {"::ffff:10.0.0.1", false, "10.0.0.1"},

@@ -83,8 +83,9 @@ def web_folder(parent):
 
 class Front(unittest.TestCase):
     def setUp(self):
-        self.folder, self.server = board_lib.sqlite_board(self, "--web", web_folder(
-            board_lib.Scratch().path))
+        files = board_lib.Scratch()
+        self.addCleanup(files.remove)
+        self.folder, self.server = board_lib.sqlite_board(self, "--web", web_folder(files.path))
         self.port = self.server.port
 
     def start(self, *options, program=None):
