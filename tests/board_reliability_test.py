@@ -103,8 +103,10 @@ class Reliability(unittest.TestCase):
 
     def test_the_servers_own_failures_are_tried_again_never_rejected(self):
         database = "sqlite:" + os.path.join(self.scratch.path, "board.db")
-        # 5 s of CPU time (the boss run needs about 1, sanitized 3): 20 s on the clock.
-        server = self.start(database, "--workers", "1", "--verify-seconds", "5",
+        # CPU time to spare (the boss run needs about 1 s, sanitized 18), four times that on the
+        # clock.
+        budget = 40 if board_lib.sanitized() else 5
+        server = self.start(database, "--workers", "1", "--verify-seconds", str(budget),
                             "--verify-tries", "3")
         token = server.new_player("VICTIM")["token"]
         seen = set()
@@ -118,8 +120,9 @@ class Reliability(unittest.TestCase):
         stalled = reply["runs"][0]["id"]
         os.kill(self.wait_for_worker(server.process.pid, seen), signal.SIGSTOP)
         self.assertEqual(server.wait_verdict(stalled)["status"], "accepted")
-        self.assertTrue(any(re.search(r"upload 2 not verified \(the verifier took longer than 20 s"
-                                      r" with CPU time to spare.*\); try 2 in 5 s", line)
+        self.assertTrue(any(re.search(r"upload 2 not verified \(the verifier took longer than %d s"
+                                      r" with CPU time to spare.*\); try 2 in 5 s" % (4 * budget),
+                                      line)
                             for line in server.lines), server.lines)
         # Failed on every try: failed for the operator, with the reason, never rejected.
         status, reply = server.upload(token, self.replay)

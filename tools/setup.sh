@@ -27,6 +27,8 @@ packages=(
   # tokens; nginx and wrk for its read benchmark
   libboost-dev nlohmann-json3-dev libsqlite3-dev libpq-dev libssl-dev postgresql
   nginx-light wrk
+  # the board's verifier sandbox: a seccomp allow-list
+  libseccomp-dev
 )
 
 missing=()

@@ -1,7 +1,4 @@
 // verify_worker.cpp -- the worker process: one replay in, one verdict line out.
-#include <linux/landlock.h>
-#include <sys/prctl.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -14,42 +11,20 @@
 #include "backends/headless/headless.h"
 #include "game/shell/main_loop.h"
 #include "platform/key_record.h"
+#include "platform/font.h"
 #include "platform/picture_prefetch.h"
+#include "sandbox_probe.h"
 #include "upload.h"
 #include "verify/replay_check.h"
 #include "verify_process.h"
 #include "version.h"
+#include "worker_sandbox.h"
 
 namespace board {
 
 namespace {
 
 constexpr char GAME_DATA[] = "./data";  // the game's own paths, from the data folder
-
-#ifndef LANDLOCK_ACCESS_FS_TRUNCATE
-#define LANDLOCK_ACCESS_FS_TRUNCATE (1ULL << 14)  // Linux 6.2, newer than the system's headers
-#endif
-
-// Beyond the rlimits the board set (no file may grow), the kernel's Landlock, where it has it,
-// refuses this process every change to the file system: opening for writing, truncating,
-// making, removing or renaming. Its pipes, open already, stay usable. Best effort: a kernel
-// without Landlock leaves the rlimits alone on guard.
-void ForbidFileChanges() {
-  const long abi = syscall(SYS_landlock_create_ruleset, nullptr, 0, LANDLOCK_CREATE_RULESET_VERSION);
-  if (abi < 1) return;
-  landlock_ruleset_attr attributes{};
-  attributes.handled_access_fs =
-      LANDLOCK_ACCESS_FS_WRITE_FILE | LANDLOCK_ACCESS_FS_REMOVE_DIR |
-      LANDLOCK_ACCESS_FS_REMOVE_FILE | LANDLOCK_ACCESS_FS_MAKE_CHAR | LANDLOCK_ACCESS_FS_MAKE_DIR |
-      LANDLOCK_ACCESS_FS_MAKE_REG | LANDLOCK_ACCESS_FS_MAKE_SOCK | LANDLOCK_ACCESS_FS_MAKE_FIFO |
-      LANDLOCK_ACCESS_FS_MAKE_BLOCK | LANDLOCK_ACCESS_FS_MAKE_SYM;
-  if (abi >= 2) attributes.handled_access_fs |= LANDLOCK_ACCESS_FS_REFER;
-  if (abi >= 3) attributes.handled_access_fs |= LANDLOCK_ACCESS_FS_TRUNCATE;
-  const long ruleset = syscall(SYS_landlock_create_ruleset, &attributes, sizeof attributes, 0);
-  if (ruleset < 0) return;
-  if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0) syscall(SYS_landlock_restrict_self, ruleset, 0);
-  close(int(ruleset));
-}
 
 // The replay, read whole from standard input (at most a byte more than an upload may hold).
 std::string ReadInput() {
@@ -68,16 +43,17 @@ std::string ReadInput() {
   return text;
 }
 
-int Answer(const nlohmann::json& answer) {
+// Writes the answer and ends the worker at once: nothing else of its is kept, and the sanitized
+// build's leak check at exit (which needs to trace the process) is not run inside the sandbox.
+[[noreturn]] void Answer(const nlohmann::json& answer) {
   const std::string line = answer.dump() + "\n";
-  return fwrite(line.data(), 1, line.size(), stdout) == line.size() && fflush(stdout) == 0 ? 0 : 1;
+  _exit(fwrite(line.data(), 1, line.size(), stdout) == line.size() && fflush(stdout) == 0 ? 0 : 1);
 }
 
 }  // namespace
 
 int RunVerifyWorker(int argc, char** argv) {
   signal(SIGXFSZ, SIG_IGN);  // no file may grow: a write past the limit fails instead
-  ForbidFileChanges();
   std::string dataFolder;
   int maxGameFrames = MAX_CHECKED_GAME_FRAMES;
   for (int i = 2; i + 1 < argc; i += 2) {
@@ -85,14 +61,23 @@ int RunVerifyWorker(int argc, char** argv) {
     if (strcmp(argv[i], "--max-game-frames") == 0 && atoi(argv[i + 1]) > 0)
       maxGameFrames = atoi(argv[i + 1]);
   }
+  char started[4096] = "";
+  if (!getcwd(started, sizeof started)) started[0] = '\0';
+  std::string error;
+  if (dataFolder.empty() || !RestrictFiles(dataFolder, error))
+    Answer({{"error", "the verifier's sandbox: " + (dataFolder.empty() ? "no --data" : error)}});
+  if (chdir(dataFolder.c_str()) != 0)
+    Answer({{"error", "the verifier cannot enter the game's data folder"}});
+  // The worker's threads start here, inside the file rules; the call filter then holds them all.
+  PrefetchPictureFolder(GAME_DATA);
+  FontPrepare();
+  if (!RestrictCalls(error)) Answer({{"error", "the verifier's sandbox: " + error}});
+  const std::string probed = SandboxProbe(started);
+
   const std::string text = ReadInput();
   Replay replay;
-  std::string error;
   if (text.size() > MAX_UPLOAD_BYTES || !ParseReplay(text, replay, error))
-    return Answer({{"error", "the stored replay does not read: " + error}});
-  if (dataFolder.empty() || chdir(dataFolder.c_str()) != 0)
-    return Answer({{"error", "the verifier cannot enter the game's data folder"}});
-  PrefetchPictureFolder(GAME_DATA);
+    Answer({{"error", "the stored replay does not read: " + error}});
 
   CheckPlan plan = PlanCheck(replay, FinishedGames(replay), VARNOX_VERSION, maxGameFrames);
   if (plan.frames > 0) {
@@ -107,11 +92,12 @@ int RunVerifyWorker(int argc, char** argv) {
   }
   nlohmann::json verdicts = nlohmann::json::array();
   for (const GameVerdict& verdict : plan.verdicts) {
-    nlohmann::json item = {{"game", verdict.game}, {"ok", verdict.ok}, {"reason", verdict.reason}};
+    nlohmann::json item = {{"game", verdict.game}, {"ok", verdict.ok},
+                           {"reason", verdict.reason + probed}};
     if (verdict.played) item["score"] = verdict.seen.score;
     verdicts.push_back(item);
   }
-  return Answer({{"verdicts", verdicts}});
+  Answer({{"verdicts", verdicts}});
 }
 
 }  // namespace board

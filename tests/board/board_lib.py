@@ -18,6 +18,7 @@ import urllib.request
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 BUILD = os.path.join(ROOT, "build", "default")
 BOARD = os.environ.get("VARNOX_BOARD", os.path.join(BUILD, "varnox-board"))
+BOARD_PROBE = os.environ.get("VARNOX_BOARD_PROBE", os.path.join(BUILD, "varnox-board-probe"))
 SIM = os.environ.get("VARNOX_SIM", os.path.join(BUILD, "varnox-sim"))
 RECORD = os.environ.get("VARNOX_RECORD_REPLAY", os.path.join(BUILD, "record_replay"))
 PG_BIN = "/usr/lib/postgresql/15/bin"
@@ -25,6 +26,12 @@ BOSS_KEYS = os.path.join(ROOT, "tests", "scripts", "boss_run.keys")
 VERDICT_WAIT = 300  # seconds: a hang guard for sanitized builds on a loaded machine, not a timing
 
 _replays = {}
+
+
+def sanitized():
+    """True for the AddressSanitizer build, whose re-plays take about 20 times the CPU time."""
+    with open(BOARD, "rb") as f:
+        return b"__asan_init" in f.read()
 
 
 def scratch_env(folder):
