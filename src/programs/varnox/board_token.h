@@ -1,19 +1,10 @@
-// board_token.h -- the player's tokens for score boards: $XDG_CONFIG_HOME/varnox/board-token.
-//
-//   # varnox score board token: keep this file private
-//   url https://board.example.org
-//   name ACE
-//   player 12
-//   token 3q2-7wEAAQ...
-//   url http://127.0.0.1:8080
-//   name ACE
-//   taken yes
+// board_token.h -- the player's tokens for score boards: $XDG_CONFIG_HOME/varnox/board-token (the
+// file is described in docs/formats.md).
 //
 // A board shows a token once, when the name registers; the file keeps it (mode 0600, written
 // atomically) with the board's url and the name, so that a new url or name registers anew while
 // the tokens of the others stay for a return to them. A name a board already had is kept as
-// "taken yes" in place of player and token, so that nothing is tried again until the name
-// changes. A damaged file is set aside and the name registers again.
+// "taken yes" in place of player and token. A damaged file is set aside and the name registers again.
 #pragma once
 
 #include <cstdint>

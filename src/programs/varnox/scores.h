@@ -1,10 +1,6 @@
-// scores.h -- the best games: $XDG_DATA_HOME/varnox/scores.tsv, one game a line, best first.
+// scores.h -- the best games: $XDG_DATA_HOME/varnox/scores.tsv, one game a line, best first (the
+// file is described in docs/formats.md).
 //
-//   # varnox best scores: score, ship, date, replay, game
-//   12340<TAB>2<TAB>2026-12-18T18:30:05Z<TAB>20261218-183005-123-4567.replay<TAB>3
-//
-// The ship is 1 or 2 (shown as TYPE-A and TYPE-B), the game its number within the replay (a line
-// without one, as older copies wrote, reads as game 0: not known).
 // A damaged file never costs the good lines: they are read, the bad ones skipped, and before the
 // list is next saved the damaged file is kept aside under a dated name.
 #pragma once
