@@ -155,6 +155,16 @@ class BoardSuite:
                 self.assertIn(reason, verdict["reason"])
         self.assertEqual(self.server.board(self.line["ship"]), [])
 
+    def test_a_practice_session_is_refused_for_practice(self):
+        frames_line = self.replay.split(b"\n# game", 1)[0]
+        practice = tampered(self.replay, frames_line, frames_line + b"\n# practice load rewind")
+        player = self.server.new_player("TRAINEE")
+        status, reply = self.server.upload(player["token"], practice)
+        self.assertEqual(status, 400, reply)
+        self.assertTrue(reply["error"].startswith("practice: "), reply)
+        self.assertIn("load, rewind", reply["error"])
+        self.assertEqual(self.server.board(self.line["ship"]), [])
+
     def test_hostile_requests_get_their_status_and_store_nothing(self):
         player = self.server.new_player("HOST")
         token = {"Authorization": "Bearer " + player["token"]}

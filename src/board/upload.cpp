@@ -18,6 +18,12 @@ bool ReadUpload(std::string_view body, Replay& replay, std::vector<RunClaim>& ru
     error = "not a replay the board reads: " + error;
     return false;
   }
+  if (!replay.practice.empty()) {
+    std::string used;
+    for (const std::string& feature : replay.practice) used += (used.empty() ? "" : ", ") + feature;
+    error = "practice: this session used practice (" + used + "), and practice is never a score";
+    return false;
+  }
   const std::vector<int> finished = FinishedGames(replay);
   if (finished.empty()) {
     error = "the replay holds no game that ended in a game over or a cleared stage";

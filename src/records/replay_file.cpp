@@ -1,6 +1,7 @@
 // replay_file.cpp -- writing and strictly reading replay files.
 #include "replay_file.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <sstream>
 
@@ -96,7 +97,7 @@ bool ParseGameLine(const std::vector<std::string>& words, size_t index, ReplayGa
 }
 
 struct HeaderSeen {
-  bool version = false, date = false, seed = false, frames = false;
+  bool version = false, date = false, seed = false, frames = false, practice = false;
 };
 
 // One "# key value" line of the header. False with error set.
@@ -112,6 +113,7 @@ bool ParseHeaderLine(std::string_view line, Replay& replay, HeaderSeen& seen, st
                : key == "date"  ? &seen.date
                : key == "seed"  ? &seen.seed
                : key == "frames" ? &seen.frames
+               : key == "practice" ? &seen.practice
                                  : nullptr;
   if (once != nullptr && *once) {
     error = "a second \"" + key + "\" line";
@@ -134,6 +136,13 @@ bool ParseHeaderLine(std::string_view line, Replay& replay, HeaderSeen& seen, st
       return false;
     }
     replay.frames = int(number);
+  } else if (key == "practice") {
+    ok = words.size() >= 2;
+    for (size_t i = 1; i < words.size() && ok; ++i) {
+      ok = IsPracticeFeature(words[i]) &&
+           std::find(words.begin() + 1, words.begin() + long(i), words[i]) == words.begin() + long(i);
+      replay.practice.push_back(words[i]);
+    }
   } else if (key == "game") {
     ReplayGame game;
     ok = ParseGameLine(words, replay.games.size(), game);
@@ -215,6 +224,12 @@ const char* GameEndName(GameEnd end) {
   return "quit";
 }
 
+bool IsPracticeFeature(std::string_view name) {
+  for (const char* known : PRACTICE_FEATURES)
+    if (name == known) return true;
+  return false;
+}
+
 const char* ShipName(int ship) { return ship == 2 ? "TYPE-B" : "TYPE-A"; }
 
 std::string FormatReplay(const Replay& replay) {
@@ -226,6 +241,11 @@ std::string FormatReplay(const Replay& replay) {
   out += "# date " + replay.date + "\n";
   out += "# seed " + std::to_string(replay.seed) + "\n";
   out += "# frames " + std::to_string(replay.frames) + "\n";
+  if (!replay.practice.empty()) {
+    out += "# practice";
+    for (const std::string& feature : replay.practice) out += " " + feature;
+    out += "\n";
+  }
   for (size_t i = 0; i < replay.games.size(); ++i) {
     const ReplayGame& game = replay.games[i];
     snprintf(line, sizeof line, "# game %zu ship %d score %d frames %d-%d end %s (%s)\n", i + 1,

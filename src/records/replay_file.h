@@ -10,6 +10,8 @@
 //   40-41 z+left
 //   # end
 //
+// A session that used practice (a load, a rewind, slow motion, ...) says so in a line of its own
+// after the frames line, "# practice load rewind": such a replay is never a score.
 // The first line names the format and its revision. The seed is what the game's clock read at
 // start-up, frames how many passes of the main loop ran. Each game line gives a game's ship, its
 // final score, the frames it spanned and how it ended (game-over, cleared, quit), then the ship's
@@ -45,7 +47,13 @@ struct Replay {
   int frames = 0;
   std::vector<ReplayGame> games;
   std::vector<KeyMaskSpan> spans;
+  std::vector<std::string> practice;  // the practice features the session used; empty for none
 };
+
+// The names of the practice features a replay may list, in the order they are written.
+constexpr const char* PRACTICE_FEATURES[] = {"load", "rewind", "slow", "advance", "boss",
+                                             "take-over"};
+bool IsPracticeFeature(std::string_view name);
 
 const char* GameEndName(GameEnd end);
 
