@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test, optimised and under the sanitizers, then the web build's
-# browser tests (their frame test compares with the default preset's runner), then fuzzes every
-# reader for VARNOX_FUZZ_SECONDS (30) each. The run fails if it changed anything in the real user's
-# varnox folders or left a varnox program running.
+# browser tests (their frame test compares with the default preset's runner); links everything with
+# link-time optimisation and -Werror=odr; then fuzzes every reader for VARNOX_FUZZ_SECONDS (30)
+# each. The run fails if it changed anything in the real user's varnox folders or left a varnox
+# program running.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/setup.sh
@@ -33,6 +34,11 @@ for preset in ${VARNOX_PRESETS:-default asan web}; do
   cmake --build --preset "$preset" -j"$(nproc)"
   ctest --preset "$preset"
 done
+# Every program, test and fuzz target linked with link-time optimisation: a type or a function
+# defined in two ways in one program (an ODR violation) fails the link.
+echo "== lto"
+cmake --preset lto >/dev/null
+cmake --build --preset lto -j"$(nproc)"
 echo "== fuzz"
 bash tests/run_in_scratch.bash bash fuzz/run.sh "${VARNOX_FUZZ_SECONDS:-30}"
 echo "== traces"

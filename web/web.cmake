@@ -64,8 +64,7 @@ add_executable(varnox ${WEB_PROGRAM_SOURCES} ${CMAKE_SOURCE_DIR}/src/verify/game
 configure_file(${CMAKE_SOURCE_DIR}/src/programs/common/version.h.in ${WEB_GEN_DIR}/version.h @ONLY)
 set_target_properties(varnox PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 target_include_directories(varnox PRIVATE ${CMAKE_SOURCE_DIR}/src ${WEB_GEN_DIR})
-target_link_libraries(varnox PRIVATE varnox_base varnox_platform varnox_platform_window
-  varnox_settings varnox_game varnox_records varnox_backend_web)
+target_link_libraries(varnox PRIVATE varnox::game varnox::settings varnox::backend_web)
 # One target makes the tables, so that two targets never run the same generator at once.
 add_custom_target(web_tables DEPENDS ${WEB_GEN_DIR}/cp932_table.inc ${WEB_GEN_DIR}/libm_table.inc)
 add_dependencies(varnox_backend_web web_tables)
