@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "platform.h"
+
 namespace backend {
 
 // Opens the window (or its stand-in). False when no window can be shown.
@@ -15,8 +17,8 @@ void Close();
 // While the window is inactive it waits (without spinning) until it is active again or closed.
 bool PumpEvents();
 
-// The game's scan code (KEY_* of platform.h) is down now, or was pressed since the last frame.
-bool KeyHeld(int scanCode);
+// The game's key (platform.h) is down now, or was pressed since the last frame.
+bool KeyHeld(GameKey key);
 
 // Shows a width x height ARGB frame. paced: a PresentFrame, which keeps 60 steps a second;
 // otherwise an immediate update of the front buffer (drawing before SelectBackBuffer).

@@ -9,7 +9,7 @@
 namespace {
 
 struct RecordedKey {
-  int scanCode;
+  GameKey key;
   const char* name;
 };
 
@@ -53,21 +53,21 @@ void Record(int frame, uint8_t bit) {
 
 }  // namespace
 
-uint8_t KeyBit(int scanCode) {
+uint8_t KeyBit(int key) {
   for (int i = 0; i < RECORDED_KEY_COUNT; ++i)
-    if (RECORDED_KEYS[i].scanCode == scanCode) return uint8_t(1u << i);
+    if (RECORDED_KEYS[i].key == key) return uint8_t(1u << i);
   return 0;
 }
 
-int KeyOfBit(int bitIndex) { return RECORDED_KEYS[bitIndex].scanCode; }
+int KeyOfBit(int bitIndex) { return RECORDED_KEYS[bitIndex].key; }
 const char* KeyNameOfBit(int bitIndex) { return RECORDED_KEYS[bitIndex].name; }
 
-bool MaskSpansHold(const std::vector<KeyMaskSpan>& list, int frame, int scanCode) {
+bool MaskSpansHold(const std::vector<KeyMaskSpan>& list, int frame, int key) {
   auto after = std::upper_bound(list.begin(), list.end(), frame,
                                 [](int f, const KeyMaskSpan& span) { return f < span.from; });
   if (after == list.begin()) return false;
   const KeyMaskSpan& span = *(after - 1);
-  return frame <= span.to && (span.keys & KeyBit(scanCode)) != 0;
+  return frame <= span.to && (span.keys & KeyBit(key)) != 0;
 }
 
 void KeyRecordStart() {
@@ -102,15 +102,15 @@ bool ReplayOverAt(int frame) {
   return frame > replayFrames || MaskSpansHold(spans, frame, KEY_ESCAPE);
 }
 
-bool KeyAnswer(int scanCode, bool liveHeld) {
+bool KeyAnswer(GameKey key, bool liveHeld) {
   switch (source) {
     case Source::Live: return liveHeld;
     case Source::Recording:
       // Every frame asks for Escape, so a frame that ran is counted even with no key down.
-      Record(RunFrame(), liveHeld ? KeyBit(scanCode) : 0);
+      Record(RunFrame(), liveHeld ? KeyBit(key) : 0);
       return liveHeld;
     case Source::Replay:
-      return MaskSpansHold(spans, RunFrame(), scanCode) || (scanCode == KEY_ESCAPE && liveHeld);
+      return MaskSpansHold(spans, RunFrame(), key) || (key == KEY_ESCAPE && liveHeld);
   }
   return liveHeld;
 }

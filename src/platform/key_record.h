@@ -8,10 +8,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform.h"
+
 // The game's keys as bits, in the runner's order: esc z space up down left right.
 constexpr int RECORDED_KEY_COUNT = 7;
-uint8_t KeyBit(int scanCode);          // 0 for a key the game never asks
-int KeyOfBit(int bitIndex);            // the scan code of bit bitIndex (0 .. RECORDED_KEY_COUNT-1)
+uint8_t KeyBit(int key);               // a GameKey's bit; 0 for a key the game never asks
+int KeyOfBit(int bitIndex);            // the game's key of bit bitIndex (0 .. RECORDED_KEY_COUNT-1)
 const char* KeyNameOfBit(int bitIndex);  // its name in keys files: "esc", "z", ...
 
 // Frames from .. to (inclusive) in which exactly the keys in mask were down (never 0).
@@ -22,7 +24,7 @@ struct KeyMaskSpan {
 };
 
 // A key is down in a frame when a span covers it. spans are in order and do not overlap.
-bool MaskSpansHold(const std::vector<KeyMaskSpan>& spans, int frame, int scanCode);
+bool MaskSpansHold(const std::vector<KeyMaskSpan>& spans, int frame, int key);
 
 // The longest recording kept: 24 hours of frames. Later frames are not recorded.
 constexpr int MAX_RECORDED_FRAMES = 24 * 60 * 60 * 60;
@@ -44,5 +46,5 @@ int ReplayFrames();
 bool ReplayOverAt(int frame);
 
 // Called by KeyDown and GetTickMs with the live answer; gives the answer for the game.
-bool KeyAnswer(int scanCode, bool liveHeld);
+bool KeyAnswer(GameKey key, bool liveHeld);
 uint32_t TickAnswer(uint32_t liveMs);

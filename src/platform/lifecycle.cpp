@@ -15,8 +15,8 @@ namespace {
 bool windowed = true;
 std::string caption = "";
 
-bool KnownScanCode(int code) {
-  switch (code) {
+bool KnownGameKey(GameKey key) {
+  switch (key) {
     case KEY_ESCAPE: case KEY_Z: case KEY_SPACE: case KEY_UP: case KEY_LEFT: case KEY_RIGHT:
     case KEY_DOWN:
       return true;
@@ -84,9 +84,9 @@ int ProcessMessage() {
   return FrameMayRun(RunFrame()) ? 0 : -1;
 }
 
-int KeyDown(int scanCode) {
-  if (!PlatformRunning() || !KnownScanCode(scanCode)) return 0;
-  return KeyAnswer(scanCode, backend::KeyHeld(scanCode)) ? 1 : 0;
+int KeyDown(GameKey key) {
+  if (!PlatformRunning() || !KnownGameKey(key)) return 0;
+  return KeyAnswer(key, backend::KeyHeld(key)) ? 1 : 0;
 }
 
 unsigned MakeColor(int r, int g, int b) {

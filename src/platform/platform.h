@@ -12,14 +12,17 @@
 constexpr int PLAY_BACK = 1;  // play once, in the background
 constexpr int PLAY_LOOP = 3;  // repeat, in the background
 
-// Keyboard scan codes the game reads.
-constexpr int KEY_ESCAPE = 1;
-constexpr int KEY_Z = 44;
-constexpr int KEY_SPACE = 57;
-constexpr int KEY_UP = 200;
-constexpr int KEY_LEFT = 203;
-constexpr int KEY_RIGHT = 205;
-constexpr int KEY_DOWN = 208;
+// The keys the game reads, by the game's own key codes. These are not SDL's scan codes (the
+// game's KEY_Z is SDL's Space): the backends map them onto the player's bindings.
+enum GameKey : int {
+  KEY_ESCAPE = 1,
+  KEY_Z = 44,
+  KEY_SPACE = 57,
+  KEY_UP = 200,
+  KEY_LEFT = 203,
+  KEY_RIGHT = 205,
+  KEY_DOWN = 208,
+};
 
 // Window and frame.
 int ChangeWindowMode(int windowed);
@@ -29,7 +32,7 @@ int LibInit();                     // -1 when no window can be shown
 int LibEnd();                      // idempotent
 int SelectBackBuffer(int target);  // -2: draw into the back buffer from now on
 int ProcessMessage();              // non-zero once the window is closed or after LibEnd
-int KeyDown(int scanCode);         // 1 while held (a tap since the last frame counts), else 0
+int KeyDown(GameKey key);          // 1 while held (a tap since the last frame counts), else 0
 unsigned MakeColor(int r, int g, int b);
 int ClearBackBuffer();
 int PresentFrame();                // shows the frame and paces the game at 60 steps a second

@@ -12,7 +12,7 @@
 
 namespace {
 int frameLimit = 0;
-std::function<bool(int, int)> heldKeys;
+std::function<bool(int, GameKey)> heldKeys;
 uint32_t ticks = 1;
 std::function<void(int, const uint32_t*)> frameHook;
 bool openFails = false;
@@ -21,7 +21,7 @@ std::map<std::string, bool> tunesUsable;  // checked once per path, as the windo
 }  // namespace
 
 void HeadlessSetFrameLimit(int frames) { frameLimit = frames; }
-void HeadlessSetKeys(std::function<bool(int, int)> keys) { heldKeys = std::move(keys); }
+void HeadlessSetKeys(std::function<bool(int, GameKey)> keys) { heldKeys = std::move(keys); }
 void HeadlessSetTicks(uint32_t ms) { ticks = ms; }
 void HeadlessSetFrameHook(std::function<void(int, const uint32_t*)> hook) {
   frameHook = std::move(hook);
@@ -40,7 +40,7 @@ void Close() {}
 
 bool PumpEvents() { return frameLimit <= 0 || RunFrame() <= frameLimit; }
 
-bool KeyHeld(int scanCode) { return heldKeys && heldKeys(RunFrame(), scanCode); }
+bool KeyHeld(GameKey key) { return heldKeys && heldKeys(RunFrame(), key); }
 
 void Show(const uint32_t* pixels, int, int, bool paced) {
   if (!paced || !frameHook) return;

@@ -5,11 +5,13 @@
 #include <cstdint>
 #include <functional>
 
+#include "platform/platform.h"
+
 // After this many passes of the main loop, ProcessMessage reports the window closed (0: never).
 void HeadlessSetFrameLimit(int frames);
 
-// Which keys are held: asked with the frame number (1 for the first pass) and the scan code.
-void HeadlessSetKeys(std::function<bool(int frame, int scanCode)> keys);
+// Which keys are held: asked with the frame number (1 for the first pass) and the game's key.
+void HeadlessSetKeys(std::function<bool(int frame, GameKey key)> keys);
 
 // The millisecond tick count GetTickMs reads.
 void HeadlessSetTicks(uint32_t ms);

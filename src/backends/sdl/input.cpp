@@ -14,8 +14,8 @@
 
 #include "platform/backend.h"
 #include "platform/key_record.h"
-#include "platform/key_record.h"
 #include "platform/platform.h"
+#include "platform/window/key_actions.h"
 #include "platform/window/key_names.h"
 #include "platform/window/options_screen.h"
 #include "platform/window/overlay.h"
@@ -32,27 +32,11 @@ constexpr int MAX_CONTROLLERS = 8;
 constexpr Sint16 STICK_DEAD_ZONE = 12000;  // of 32767: a resting stick never reads as a push
 constexpr Uint32 PAUSED_REDRAW_MS = 100;   // how often the paused picture is drawn again
 
-// The game's scan codes, each with the action bound to it (-1: Escape, on its own key) and the
-// stick direction that stands in for it.
-struct GameKey {
-  int scanCode;
-  int action;
-  SDL_GameControllerAxis axis;  // SDL_CONTROLLER_AXIS_INVALID: no stick direction
-  int axisSign;
-};
+static_assert(SDL_CONTROLLER_AXIS_LEFTX == STICK_X && SDL_CONTROLLER_AXIS_LEFTY == STICK_Y);
+constexpr int ESCAPE_INDEX = 0;  // KEY_ACTIONS lists Escape first
 
-constexpr std::array<GameKey, 7> GAME_KEYS = {{
-    {KEY_ESCAPE, -1, SDL_CONTROLLER_AXIS_INVALID, 0},
-    {KEY_Z, BIND_FIRE, SDL_CONTROLLER_AXIS_INVALID, 0},
-    {KEY_SPACE, BIND_FIRE2, SDL_CONTROLLER_AXIS_INVALID, 0},
-    {KEY_UP, BIND_UP, SDL_CONTROLLER_AXIS_LEFTY, -1},
-    {KEY_LEFT, BIND_LEFT, SDL_CONTROLLER_AXIS_LEFTX, -1},
-    {KEY_RIGHT, BIND_RIGHT, SDL_CONTROLLER_AXIS_LEFTX, 1},
-    {KEY_DOWN, BIND_DOWN, SDL_CONTROLLER_AXIS_LEFTY, 1},
-}};
-constexpr int ESCAPE_INDEX = 0;
-
-std::array<bool, GAME_KEYS.size()> pressedSinceFrame = {};
+// Latched per entry of KEY_ACTIONS (key_actions.h).
+std::array<bool, KEY_ACTIONS.size()> pressedSinceFrame = {};
 std::array<SDL_GameController*, MAX_CONTROLLERS> controllers = {};
 bool quitAsked = false;
 bool paused = false;
@@ -72,20 +56,14 @@ bool ButtonActs(int action, int button) {
   return action >= 0 && Bound(GetInputBindings().buttons[action], button);
 }
 
-int IndexOfScanCode(int scanCode) {
-  for (size_t i = 0; i < GAME_KEYS.size(); ++i)
-    if (GAME_KEYS[i].scanCode == scanCode) return int(i);
-  return -1;
-}
-
 void LatchKey(SDL_Scancode key) {
-  for (size_t i = 0; i < GAME_KEYS.size(); ++i)
-    if (KeyActs(GAME_KEYS[i].action, key)) pressedSinceFrame[i] = true;
+  for (size_t i = 0; i < KEY_ACTIONS.size(); ++i)
+    if (KeyActs(KEY_ACTIONS[i].action, key)) pressedSinceFrame[i] = true;
 }
 
 void LatchButton(int button) {
-  for (size_t i = 0; i < GAME_KEYS.size(); ++i)
-    if (ButtonActs(GAME_KEYS[i].action, button)) pressedSinceFrame[i] = true;
+  for (size_t i = 0; i < KEY_ACTIONS.size(); ++i)
+    if (ButtonActs(KEY_ACTIONS[i].action, button)) pressedSinceFrame[i] = true;
 }
 
 void AddController(int deviceIndex) {
@@ -111,27 +89,27 @@ void RemoveController(SDL_JoystickID id) {
     if (pad == nullptr || SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad)) != id) continue;
     SDL_GameControllerClose(pad);
     pad = nullptr;
-    for (size_t i = 0; i < GAME_KEYS.size(); ++i)
-      if (GAME_KEYS[i].action >= 0 && !GetInputBindings().buttons[GAME_KEYS[i].action].empty())
+    for (size_t i = 0; i < KEY_ACTIONS.size(); ++i)
+      if (KEY_ACTIONS[i].action >= 0 && !GetInputBindings().buttons[KEY_ACTIONS[i].action].empty())
         pressedSinceFrame[i] = false;
   }
 }
 
-bool ControllerHolds(const GameKey& key) {
+bool ControllerHolds(const KeyAction& key) {
   if (key.action < 0) return false;
   const std::vector<int>& buttons = GetInputBindings().buttons[key.action];
   for (SDL_GameController* pad : controllers) {
     if (pad == nullptr) continue;
     for (int button : buttons)
       if (SDL_GameControllerGetButton(pad, SDL_GameControllerButton(button))) return true;
-    if (key.axis == SDL_CONTROLLER_AXIS_INVALID) continue;
-    int value = SDL_GameControllerGetAxis(pad, key.axis) * key.axisSign;
+    if (key.stick == STICK_NONE) continue;
+    int value = SDL_GameControllerGetAxis(pad, SDL_GameControllerAxis(key.stick)) * key.stickSign;
     if (value > STICK_DEAD_ZONE) return true;
   }
   return false;
 }
 
-bool KeyboardHolds(const GameKey& key) {
+bool KeyboardHolds(const KeyAction& key) {
   const Uint8* state = SDL_GetKeyboardState(nullptr);
   if (key.action < 0) return state[SDL_SCANCODE_ESCAPE] != 0;
   for (int code : GetInputBindings().keys[key.action])
@@ -154,15 +132,15 @@ bool VolumeKey(SDL_Scancode key) {
 
 // The direction a bound arrow key or pad button points on the screen, turned back into the
 // picture's own (the options screen is drawn turned with the game).
-int PictureArrow(int screenArrow) {
-  for (int gameArrow : {KEY_UP, KEY_DOWN, KEY_LEFT, KEY_RIGHT})
+GameKey PictureArrow(GameKey screenArrow) {
+  for (GameKey gameArrow : {KEY_UP, KEY_DOWN, KEY_LEFT, KEY_RIGHT})
     if (ScreenArrowFor(gameArrow, GetWindowPreferences().rotate) == screenArrow) return gameArrow;
   return screenArrow;
 }
 
 // The options screen's input for an action (BIND_*), or false for none.
 bool OptionsInputOf(int action, bool pad, OptionsInput& input) {
-  const int arrows[] = {KEY_UP, KEY_DOWN, KEY_LEFT, KEY_RIGHT};
+  const GameKey arrows[] = {KEY_UP, KEY_DOWN, KEY_LEFT, KEY_RIGHT};
   if (action >= BIND_UP && action <= BIND_RIGHT) {
     switch (PictureArrow(arrows[action - BIND_UP])) {
       case KEY_UP: input = OptionsInput::Up; break;
@@ -402,10 +380,10 @@ bool PumpEvents() {
   return !quitAsked;
 }
 
-bool KeyHeld(int scanCode) {
-  int index = IndexOfScanCode(ScreenArrowFor(scanCode, GetWindowPreferences().rotate));
+bool KeyHeld(GameKey gameKey) {
+  const int index = KeyActionIndex(ScreenArrowFor(gameKey, GetWindowPreferences().rotate));
   if (index < 0) return false;
-  const GameKey& key = GAME_KEYS[index];
+  const KeyAction& key = KEY_ACTIONS[index];
   return KeyboardHolds(key) || pressedSinceFrame[index] || ControllerHolds(key);
 }
 

@@ -17,6 +17,7 @@
 #include "platform/key_record.h"
 #include "platform/platform.h"
 #include "platform/run_state.h"
+#include "platform/window/key_actions.h"
 #include "platform/window/key_names.h"
 #include "platform/window/overlay.h"
 #include "platform/window/pause_hint.h"
@@ -30,34 +31,12 @@ namespace {
 
 constexpr int PAUSED_REDRAW_MS = 100;  // how often the paced picture is drawn again
 constexpr int KEYCODE_TAB = 43;
-constexpr int STICK_X = 0;  // the standard mapping's left stick axes
-constexpr int STICK_Y = 1;
 
 bool paused = false;
 bool quitAsked = false;  // the page ends this run (to start another)
 
 bool Bound(const std::vector<int>& codes, int code) {
   return std::find(codes.begin(), codes.end(), code) != codes.end();
-}
-
-// The action bound to one of the game's scan codes, with the stick direction standing in for
-// it; -1 for Escape, which the game never gets from the page.
-struct GameKey {
-  int action;
-  int axis;  // -1: none
-  int sign;
-};
-
-GameKey GameKeyOf(int scanCode) {
-  switch (scanCode) {
-    case KEY_Z: return {BIND_FIRE, -1, 0};
-    case KEY_SPACE: return {BIND_FIRE2, -1, 0};
-    case KEY_UP: return {BIND_UP, STICK_Y, -1};
-    case KEY_DOWN: return {BIND_DOWN, STICK_Y, 1};
-    case KEY_LEFT: return {BIND_LEFT, STICK_X, -1};
-    case KEY_RIGHT: return {BIND_RIGHT, STICK_X, 1};
-    default: return {-1, -1, 0};
-  }
 }
 
 // F7/F8 lower and raise the effects, F9/F10 the music (volume_keys.h).
@@ -131,17 +110,19 @@ bool PumpEvents() {
   return !quitAsked;
 }
 
-bool KeyHeld(int scanCode) {
-  if (web::Scripted()) return web::ScriptedKeyHeld(RunFrame(), scanCode);
-  // The arrows follow a turned picture, as in the desktop window.
-  const GameKey key = GameKeyOf(ScreenArrowFor(scanCode, GetWindowPreferences().rotate));
-  if (key.action < 0) return false;
+bool KeyHeld(GameKey gameKey) {
+  if (web::Scripted()) return web::ScriptedKeyHeld(RunFrame(), gameKey);
+  // The arrows follow a turned picture, as in the desktop window. Escape never reaches the game
+  // from the page.
+  const int index = KeyActionIndex(ScreenArrowFor(gameKey, GetWindowPreferences().rotate));
+  if (index < 0 || KEY_ACTIONS[index].action < 0) return false;
+  const KeyAction& key = KEY_ACTIONS[index];
   const InputBindings& bindings = GetInputBindings();
   for (int code : bindings.keys[key.action])
     if (varnox_key_held(code)) return true;
   for (int button : bindings.buttons[key.action])
     if (varnox_pad_button_held(button)) return true;
-  return key.axis >= 0 && varnox_pad_axis_beyond(key.axis, key.sign);
+  return key.stick != STICK_NONE && varnox_pad_axis_beyond(key.stick, key.stickSign);
 }
 
 }  // namespace backend

@@ -95,7 +95,7 @@ bool Scripted() { return scripted; }
 
 bool ParamRefused() { return paramRefused; }
 
-bool ScriptedKeyHeld(int frame, int scanCode) { return MaskSpansHold(keys, frame, scanCode); }
+bool ScriptedKeyHeld(int frame, GameKey key) { return MaskSpansHold(keys, frame, key); }
 
 bool ScriptedFrameAllowed(int frame) { return frameLimit <= 0 || frame <= frameLimit; }
 

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/platform.h"
+
 // What the page queues besides keys (below 256).
 constexpr int PRESS_PAD = 256;
 constexpr int PRESS_FOCUS_LOST = 512;
@@ -22,7 +24,7 @@ bool ParamRefused();
 // kept for the page, all asked for by the page. Reads the page's request; false on a bad one.
 bool ScriptStart();
 bool Scripted();
-bool ScriptedKeyHeld(int frame, int scanCode);
+bool ScriptedKeyHeld(int frame, GameKey key);
 bool ScriptedFrameAllowed(int frame);  // the frame limit: false once it has passed
 uint32_t ScriptedTicks();
 void ScriptedFrameShown(int frame);  // tells the page; lets it run now and then

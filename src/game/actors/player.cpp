@@ -61,7 +61,7 @@ constexpr int BURST_INTERVAL = 5;    // a burst every sixth count
 constexpr int BURST_HOLD = 5;
 constexpr int INVINCIBLE_FRAMES = 600;
 
-bool Held(int key) { return KeyDown(key) == 1; }
+bool Held(GameKey key) { return KeyDown(key) == 1; }
 
 void FireVolley() {
   SpawnShot(playerX + CENTRE_GUN_X - SHOT_HALF, playerY, SHOT_SIZE, SHOT_SIZE, SHOT_SPEED, SHOT_UP,

@@ -35,12 +35,12 @@ void RotateFrame(const uint32_t* frame, int width, int height, int degrees, uint
   }
 }
 
-int ScreenArrowFor(int gameKey, int degrees) {
+GameKey ScreenArrowFor(GameKey key, int degrees) {
   // Clockwise the game's up points right on the screen, its left points up, and so round.
-  static constexpr int ROUND[] = {KEY_UP, KEY_RIGHT, KEY_DOWN, KEY_LEFT};  // clockwise order
+  static constexpr GameKey ROUND[] = {KEY_UP, KEY_RIGHT, KEY_DOWN, KEY_LEFT};  // clockwise order
   int index = -1;
   for (int i = 0; i < 4; ++i)
-    if (ROUND[i] == gameKey) index = i;
-  if (index < 0 || degrees == ROTATE_NONE) return gameKey;
+    if (ROUND[i] == key) index = i;
+  if (index < 0 || degrees == ROTATE_NONE) return key;
   return ROUND[(index + (degrees == ROTATE_CLOCKWISE ? 1 : 3)) % 4];
 }

@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+#include "platform/platform.h"
+
 constexpr int ROTATE_NONE = 0;
 constexpr int ROTATE_CLOCKWISE = 90;
 constexpr int ROTATE_ANTICLOCKWISE = 270;
@@ -23,4 +25,4 @@ void RotateFrame(const uint32_t* frame, int width, int height, int degrees, uint
 
 // The game's arrow (KEY_UP, ...) asked for, answered by the arrow the player presses for that
 // direction on the turned screen. Other keys stay as they are.
-int ScreenArrowFor(int gameKey, int degrees);
+GameKey ScreenArrowFor(GameKey key, int degrees);
