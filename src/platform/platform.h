@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+#include "text_sizes.h"
+
 constexpr int PLAY_BACK = 1;  // play once, in the background
 constexpr int PLAY_LOOP = 3;  // repeat, in the background
 
@@ -48,7 +50,7 @@ int BlitPictureRect(int x, int y, int srcX, int srcY, int width, int height, int
 int PlotPixel(int x, int y, unsigned color);
 int SetBlend(int mode, int param);  // mode 0 opaque; mode 1 opacity param / 255
 
-// Text, as code page 932 bytes.
+// Text, as code page 932 bytes, at the sizes of text_sizes.h.
 int PrintText(int x, int y, const char* text, unsigned color, unsigned edgeColor);
 int PrintTextF(int x, int y, unsigned color, const char* format, ...)
     __attribute__((format(printf, 4, 5)));

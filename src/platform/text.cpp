@@ -16,10 +16,9 @@
 namespace {
 
 constexpr size_t TEXT_BUFFER_SIZE = 1024;  // formatted texts are cut to fit, terminator included
-constexpr int TEXT_SIZE_DEFAULT = 16;
 constexpr int TEXT_SIZE_MAX = 256;
 
-int textSize = TEXT_SIZE_DEFAULT;
+int textSize = TEXT_SIZE_NORMAL;
 char32_t decoded[TEXT_BUFFER_SIZE];
 
 void DrawGlyph(const Glyph& glyph, int penX, int baseline, unsigned color) {

@@ -2,9 +2,8 @@
 //
 // The desktop game renders its texts with FreeType from the Japanese gothic font on the system.
 // The browser has neither, so this tool draws, through the very same code, every character that
-// CP932 decoding can give at the text size the game uses for all its texts, and the printable
-// ASCII characters at the large size of the boss warning and at the overlay's line size (pause
-// screen, notices, replay banner); the web build reads the file back.
+// CP932 decoding can give, or the printable ASCII characters, at each size texts are drawn at
+// (platform/text_sizes.h); the web build reads the file back.
 #include <cstdio>
 #include <set>
 #include <string>
@@ -13,12 +12,10 @@
 #include "backends/web/glyph_atlas_format.h"
 #include "cp932_map.h"
 #include "platform/font.h"
+#include "platform/text_sizes.h"
 
 namespace {
 
-constexpr int TEXT_SIZE_NORMAL = 16;
-constexpr int TEXT_SIZE_WARNING = 30;
-constexpr int TEXT_SIZE_OVERLAY = 12;
 constexpr char32_t REPLACEMENT = 0xfffd;
 constexpr char32_t ASCII_LAST = 0x7f;
 constexpr int BITS_PER_BYTE = 8;
@@ -70,12 +67,13 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (!FontReady()) return 1;
-  std::vector<AtlasSize> sizes = {{TEXT_SIZE_NORMAL, Cp932Characters(map)},
-                                  {TEXT_SIZE_WARNING, {REPLACEMENT}},
-                                  {TEXT_SIZE_OVERLAY, {REPLACEMENT}}};
-  for (char32_t c = 1; c <= ASCII_LAST; ++c) {
-    sizes[1].codepoints.insert(c);
-    sizes[2].codepoints.insert(c);
+  std::vector<AtlasSize> sizes;
+  for (const TextSize& text : TEXT_SIZES) {
+    AtlasSize& entry = sizes.emplace_back(AtlasSize{text.size, {REPLACEMENT}});
+    if (text.characters == TextCharacters::Cp932)
+      entry.codepoints = Cp932Characters(map);
+    else
+      for (char32_t c = 1; c <= ASCII_LAST; ++c) entry.codepoints.insert(c);
   }
 
   std::vector<uint8_t> out(GLYPH_ATLAS_MAGIC, GLYPH_ATLAS_MAGIC + sizeof GLYPH_ATLAS_MAGIC);

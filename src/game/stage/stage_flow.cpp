@@ -22,8 +22,6 @@ constexpr int WARNING_RED_STEP = 30;
 constexpr int WARNING_RED_MAX = 255;
 constexpr int WARNING_X = 72;
 constexpr int WARNING_Y = 160;
-constexpr int TEXT_SIZE_NORMAL = 16;
-constexpr int TEXT_SIZE_WARNING = 30;
 
 constexpr double BOSS_ENTRY_X = 120.0;
 constexpr double BOSS_ENTRY_Y = -120.0;

@@ -6,8 +6,10 @@
 #include <string>
 #include <vector>
 
-constexpr int OVERLAY_TITLE_SIZE = 16;
-constexpr int OVERLAY_LINE_SIZE = 12;
+#include "platform/text_sizes.h"
+
+constexpr int OVERLAY_TITLE_SIZE = TEXT_SIZE_NORMAL;
+constexpr int OVERLAY_LINE_SIZE = TEXT_SIZE_SMALL;
 constexpr int OVERLAY_BOX_PADDING = 3;
 constexpr uint32_t OVERLAY_TEXT_COLOUR = 0xffffff;
 constexpr uint32_t OVERLAY_MARK_COLOUR = 0xffd040;  // the chosen line of a menu
