@@ -1,16 +1,14 @@
-// board_sender.cpp -- a queue of replays and the thread that sends them.
+// board_sender.cpp -- the replays to send, each a job on the base's work queue.
 #include "board_sender.h"
 
 #include <atomic>
-#include <condition_variable>
 #include <cstdio>
-#include <deque>
 #include <memory>
-#include <mutex>
-#include <thread>
+#include <optional>
 
 #include "board_answers.h"
 #include "board_client.h"
+#include "base/work_queue.h"
 #include "board_http.h"
 #include "outbox.h"
 #include "platform/window/overlay.h"
@@ -26,15 +24,15 @@ struct Job {
   bool fromLastRun = false;
 };
 
+// What the sending jobs share; all but stop is touched on the queue's thread alone.
 struct Sender {
-  std::thread thread;
-  std::mutex mutex;
-  std::condition_variable wake;
-  std::deque<Job> jobs;
   std::atomic<bool> stop{false};
   BoardSettings board;
-  std::string lastProblem;  // a problem is told once, not once per replay
+  std::optional<BoardClient> client;  // made by the first job
+  bool lastRunLeft = false;  // the board was not reached: the last run's replays wait for the next
+  std::string lastProblem;   // a problem is told once, not once per replay
   bool nameTakenTold = false;
+  WorkQueue queue;  // last: its thread ends before the rest goes
 };
 
 std::unique_ptr<Sender> sender;
@@ -88,19 +86,17 @@ bool SendOne(Sender& s, BoardClient& client, const Job& job) {
   return true;
 }
 
-void Run(Sender& s) {
-  BoardClient client(s.board, &s.stop);
-  std::unique_lock lock(s.mutex);
-  for (;;) {
-    s.wake.wait(lock, [&s] { return s.stop || !s.jobs.empty(); });
-    if (s.stop) return;
-    const Job job = std::move(s.jobs.front());
-    s.jobs.pop_front();
-    lock.unlock();
-    const bool reached = SendOne(s, client, job);
-    lock.lock();
-    if (!reached) std::erase_if(s.jobs, [](const Job& waiting) { return waiting.fromLastRun; });
-  }
+void Send(Sender& s, const Job& job) {
+  if (s.stop || (job.fromLastRun && s.lastRunLeft)) return;
+  if (!s.client) s.client.emplace(s.board, &s.stop);
+  if (!SendOne(s, *s.client, job)) s.lastRunLeft = true;
+}
+
+void Queue(Sender& s, Job job) {
+  std::string error;
+  if (s.queue.Post([&s, job = std::move(job)] { Send(s, job); }, &error) || error.empty()) return;
+  fprintf(stderr, "varnox: board %s: nothing is sent (%s); the replays wait in the outbox\n",
+          s.board.url.c_str(), error.c_str());
 }
 
 }  // namespace
@@ -119,8 +115,7 @@ void StartBoardSender(const BoardSettings& board) {
   BoardHttpInit();
   sender = std::make_unique<Sender>();
   sender->board = board;
-  for (const std::string& path : OutboxWaiting()) sender->jobs.push_back({path, "", true});
-  sender->thread = std::thread(Run, std::ref(*sender));
+  for (const std::string& path : OutboxWaiting()) Queue(*sender, {path, "", true});
 }
 
 void SendToBoard(const std::string& name, const std::string& replay) {
@@ -134,19 +129,13 @@ void SendToBoard(const std::string& name, const std::string& replay) {
             error.c_str());
     job.replay = replay;
   }
-  std::lock_guard lock(sender->mutex);
-  sender->jobs.push_back(std::move(job));
-  sender->wake.notify_one();
+  Queue(*sender, std::move(job));
 }
 
 void StopBoardSender() {
   if (!sender) return;
-  {
-    std::lock_guard lock(sender->mutex);
-    sender->stop = true;
-  }
-  sender->wake.notify_one();
-  sender->thread.join();
+  sender->stop = true;  // cuts short a call under way
+  sender->queue.Stop();
   sender.reset();
 }
 
