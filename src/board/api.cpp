@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
-#include "address_key.h"
 #include "calendar.h"
 #include "names.h"
 #include "tokens.h"
@@ -107,7 +106,7 @@ void AddRuns(BoardContext& board, const Request& request, Response& response) {
     return ErrorReply(response, 429, "too many uploads; try again in a minute");
   Replay replay;
   std::string error;
-  NewUpload upload{owner->player, AddressKey(board.ClientAddress(request)), request.body, 0, {}};
+  NewUpload upload{owner->player, board.ClientAddress(request), request.body, 0, {}};
   if (!ReadUpload(request.body, replay, upload.runs, error) ||
       !UploadBudget(replay, upload.runs, board.limits.maxGameFrames, upload.frames, error))
     return ErrorReply(response, 400, error);
