@@ -101,6 +101,22 @@ class Reliability(unittest.TestCase):
         self.assertTrue(any("verified" in line for line in first.lines))
         self.assertTrue(any("verified" in line for line in second.lines))
 
+    def test_a_database_away_is_waited_for_with_one_line(self):
+        postgres = board_lib.Postgres(self.scratch.sub("pg"))
+        self.addCleanup(postgres.stop)
+        server = self.start(postgres.new_database(), "--workers", "8")
+        token = server.new_player("AWAY")["token"]
+        postgres.stop()
+        time.sleep(5)  # an outage of a few seconds, as a restart takes
+        postgres.start()
+        status, reply = server.upload(token, self.replay)
+        self.assertEqual(status, 202, reply)
+        self.assertEqual(server.wait_verdict(reply["runs"][0]["id"])["status"], "accepted")
+        away = [line for line in server.lines if "cannot claim a job" in line]
+        self.assertEqual(len(away), 1, away)
+        self.assertRegex(away[0], r"; waiting for the database$")
+        self.assertIn("varnox-board: the database answers again", server.lines)
+
     def test_the_servers_own_failures_are_tried_again_never_rejected(self):
         database = "sqlite:" + os.path.join(self.scratch.path, "board.db")
         # CPU time to spare (the boss run needs about 1 s, sanitized 18), four times that on the

@@ -3,10 +3,12 @@
 #include "verify_queue.h"
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 
 #include "calendar.h"
+#include "log_text.h"
 
 namespace board {
 
@@ -71,8 +73,12 @@ bool VerifyQueue::Pause(std::chrono::milliseconds wait) {
 void VerifyQueue::DatabaseAway(const char* doing, const DatabaseError& error,
                                std::chrono::milliseconds& wait) {
   // One line per outage, however many workers and tries see it.
-  if (!away_.exchange(true))
-    fprintf(stderr, "varnox-board: cannot %s: %s; waiting for the database\n", doing, error.what());
+  if (!away_.exchange(true)) {
+    std::string message = error.what();
+    while (!message.empty() && isspace(static_cast<unsigned char>(message.back()))) message.pop_back();
+    fprintf(stderr, "varnox-board: cannot %s: %s; waiting for the database\n", doing,
+            LogText(message).c_str());
+  }
   Pause(wait);
   wait = std::min<std::chrono::milliseconds>(wait * 2, AWAY_LONGEST);
 }

@@ -241,10 +241,16 @@ class Postgres:
         subprocess.run(run_as + [os.path.join(PG_BIN, "initdb"), "-D", self.data, "-U", "board",
                                  "--auth=trust", "-E", "UTF8", "--no-sync"],
                        check=True, env=env, cwd=folder, stdout=subprocess.DEVNULL)
+        self.run_as, self.env = run_as, env
+        self.start()
+        self.count = 0
+
+    def start(self):
+        """Starts the cluster (again, after stop) and waits until it answers."""
         self.process = subprocess.Popen(
-            run_as + [os.path.join(PG_BIN, "postgres"), "-D", self.data, "-k", self.socket,
-                      "-c", "listen_addresses=", "-c", "fsync=off", "-c", "max_connections=100"],
-            env=env, cwd=folder, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+            self.run_as + [os.path.join(PG_BIN, "postgres"), "-D", self.data, "-k", self.socket,
+                           "-c", "listen_addresses=", "-c", "fsync=off", "-c", "max_connections=100"],
+            env=self.env, cwd=self.folder, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
             start_new_session=True)
         deadline = time.monotonic() + 120
         while subprocess.run([os.path.join(PG_BIN, "pg_isready"), "-q", "-h", self.socket,
@@ -252,7 +258,6 @@ class Postgres:
             assert self.process.poll() is None, "postgres stopped"
             assert time.monotonic() < deadline, "postgres did not start"
             time.sleep(0.1)
-        self.count = 0
 
     def new_database(self):
         """A fresh database on the cluster; its URL."""
@@ -263,8 +268,9 @@ class Postgres:
         return "postgresql:///%s?host=%s&user=board" % (name, self.socket)
 
     def stop(self):
+        """A fast shutdown: clients (boards still connected) are cut off, not waited for."""
         try:
-            os.killpg(self.process.pid, signal.SIGTERM)
+            os.killpg(self.process.pid, signal.SIGINT)
         except ProcessLookupError:
             pass
         try:
