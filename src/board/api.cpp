@@ -116,7 +116,7 @@ void AddRuns(BoardContext& board, const Request& request, Response& response) {
   const std::vector<int64_t> ids = board.storage.AddUpload(upload, caps, now, error);
   if (ids.empty()) return ErrorReply(response, 429, error);
   const std::vector<RunClaim>& claims = upload.runs;
-  if (board.queue) board.queue->Notify();
+  if (board.verifiers) board.verifiers->Notify();
   json runs = json::array();
   for (size_t i = 0; i < ids.size(); ++i)
     runs.push_back({{"id", ids[i]}, {"game", claims[i].game}, {"status", "pending"}});

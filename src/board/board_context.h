@@ -1,5 +1,5 @@
 // board_context.h -- what the request handlers share: the storage, the cache of rendered replies,
-// the rate limits, the verification queue and the server's settings.
+// the rate limits, the verifiers and the server's settings.
 #pragma once
 
 #include <cstdio>
@@ -12,7 +12,7 @@
 #include "rate_limit.h"
 #include "requests.h"
 #include "storage.h"
-#include "verify_queue.h"
+#include "verifier_pool.h"
 
 namespace board {
 
@@ -49,7 +49,7 @@ struct BoardContext {
   const ProxySettings proxy;
   BoardCache cache{std::chrono::seconds(2)};
   board::RateLimit uploadsByAddress, uploadsByPlayer, namesByAddress, authFailuresByAddress;
-  VerifyQueue* queue = nullptr;
+  VerifierPool* verifiers = nullptr;
 
   // The client's address as the limits count it (IPv6 by /64): the peer's, or from a trusted
   // proxy, the one it passes on.

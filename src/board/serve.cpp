@@ -98,9 +98,9 @@ int Serve(const ServeOptions& options) {
             error.c_str());
     return 1;
   }
-  VerifyQueue queue(*storage, options.worker, workers, options.verifyTries, ServerName(),
+  VerifierPool verifiers(*storage, options.worker, workers, options.verifyTries, ServerName(),
                     [&board] { board.cache.Clear(); });
-  board.queue = &queue;
+  board.verifiers = &verifiers;
 
   std::thread stopper([&server, stops] {
     int signal = 0;
@@ -112,7 +112,7 @@ int Serve(const ServeOptions& options) {
           options.host.c_str(), port, workers, server.MaxConnections());
   server.Run();
   stopper.join();
-  queue.Stop();
+  verifiers.Stop();
   return 0;
 }
 

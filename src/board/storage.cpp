@@ -148,9 +148,9 @@ int64_t Storage::PendingUploads() {
   return Number(db->Query("SELECT COUNT(*) FROM uploads WHERE status = 'pending'").at(0).at(0));
 }
 
-std::optional<Job> Storage::ClaimJob(const std::string& server, int64_t now, int64_t lease) {
+std::optional<ClaimedUpload> Storage::ClaimUpload(const std::string& server, int64_t now, int64_t lease) {
   Lease db(*this);
-  Job job;
+  ClaimedUpload job;
   {
     Transaction transaction(*db);
     const std::string skipLocked = engine_ == Engine::Postgres ? " FOR UPDATE OF u SKIP LOCKED" : "";

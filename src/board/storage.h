@@ -54,7 +54,7 @@ struct BoardEntry {
   int64_t date = 0;
 };
 
-struct Job {
+struct ClaimedUpload {
   int64_t upload = 0;
   std::string replay;
   std::vector<int64_t> runs;
@@ -117,7 +117,7 @@ class Storage {
                                  std::string& refusal);
   int64_t PendingUploads();
 
-  std::optional<Job> ClaimJob(const std::string& server, int64_t now, int64_t lease);
+  std::optional<ClaimedUpload> ClaimUpload(const std::string& server, int64_t now, int64_t lease);
   // False when the claim was lost (taken over after its lease): nothing is written then.
   bool RecordVerdicts(int64_t upload, const std::string& server,
                       const std::vector<RunVerdict>& verdicts, int64_t now);

@@ -1,6 +1,6 @@
-// verify_queue.cpp -- claim, re-play in a worker process, write the verdicts; the server's own
+// verifier_pool.cpp -- claim, re-play in a worker process, write the verdicts; the server's own
 // failures tried again with a back-off, and a database that is away waited for quietly.
-#include "verify_queue.h"
+#include "verifier_pool.h"
 
 #include <algorithm>
 #include <cctype>
@@ -34,7 +34,7 @@ long long Id(int64_t id) { return static_cast<long long>(id); }
 
 }  // namespace
 
-VerifyQueue::VerifyQueue(Storage& storage, WorkerLimits limits, int workers, int tries,
+VerifierPool::VerifierPool(Storage& storage, WorkerLimits limits, int workers, int tries,
                          std::string server, std::function<void()> onVerdict)
     : storage_(storage),
       limits_(std::move(limits)),
@@ -46,9 +46,9 @@ VerifyQueue::VerifyQueue(Storage& storage, WorkerLimits limits, int workers, int
   for (int i = 0; i < workers; ++i) threads_.emplace_back([this] { Work(); });
 }
 
-VerifyQueue::~VerifyQueue() { Stop(); }
+VerifierPool::~VerifierPool() { Stop(); }
 
-void VerifyQueue::Notify() {
+void VerifierPool::Notify() {
   {
     std::lock_guard lock(mutex_);
     ++wakeups_;
@@ -56,7 +56,7 @@ void VerifyQueue::Notify() {
   wake_.notify_one();
 }
 
-void VerifyQueue::Stop() {
+void VerifierPool::Stop() {
   stopping_ = true;
   wake_.notify_all();
   for (std::thread& thread : threads_)
@@ -64,13 +64,13 @@ void VerifyQueue::Stop() {
   threads_.clear();
 }
 
-bool VerifyQueue::Pause(std::chrono::milliseconds wait) {
+bool VerifierPool::Pause(std::chrono::milliseconds wait) {
   std::unique_lock lock(mutex_);
   wake_.wait_for(lock, wait, [this] { return stopping_.load(); });
   return !stopping_;
 }
 
-void VerifyQueue::DatabaseAway(const char* doing, const DatabaseError& error,
+void VerifierPool::DatabaseAway(const char* doing, const DatabaseError& error,
                                std::chrono::milliseconds& wait) {
   // One line per outage, however many workers and tries see it.
   if (!away_.exchange(true)) {
@@ -83,16 +83,16 @@ void VerifyQueue::DatabaseAway(const char* doing, const DatabaseError& error,
   wait = std::min<std::chrono::milliseconds>(wait * 2, AWAY_LONGEST);
 }
 
-void VerifyQueue::DatabaseBack() {
+void VerifierPool::DatabaseBack() {
   if (away_.exchange(false)) fprintf(stderr, "varnox-board: the database answers again\n");
 }
 
-void VerifyQueue::Work() {
+void VerifierPool::Work() {
   std::chrono::milliseconds away = AWAY_FIRST;
   while (!stopping_) {
-    std::optional<Job> job;
+    std::optional<ClaimedUpload> job;
     try {
-      job = storage_.ClaimJob(server_, NowSeconds(), lease_);
+      job = storage_.ClaimUpload(server_, NowSeconds(), lease_);
     } catch (const DatabaseError& error) {
       DatabaseAway("claim a job", error, away);
       continue;
@@ -111,7 +111,7 @@ void VerifyQueue::Work() {
 
 // Writes what became of the job, waiting out a database that is away for up to half the lease
 // (past that, the claim is another's to take).
-void VerifyQueue::Record(const char* doing, const std::function<void()>& write) {
+void VerifierPool::Record(const char* doing, const std::function<void()>& write) {
   std::chrono::milliseconds away = AWAY_FIRST;
   const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(lease_ / 2);
   for (;;) {
@@ -129,7 +129,7 @@ void VerifyQueue::Record(const char* doing, const std::function<void()>& write) 
   }
 }
 
-void VerifyQueue::Verify(const Job& job) {
+void VerifierPool::Verify(const ClaimedUpload& job) {
   const WorkerOutcome outcome = VerifyInWorker(job.replay, limits_);
   if (outcome.end == WorkerEnd::ServerFault) {
     Retry(job, outcome.failure);
@@ -164,7 +164,7 @@ void VerifyQueue::Verify(const Job& job) {
   onVerdict_();
 }
 
-void VerifyQueue::Retry(const Job& job, const std::string& failure) {
+void VerifierPool::Retry(const ClaimedUpload& job, const std::string& failure) {
   const int made = job.attempts + 1;
   if (made >= tries_) {
     Record("record a failed verification", [&] {

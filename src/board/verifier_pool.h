@@ -1,5 +1,7 @@
-// verify_queue.h -- the workers that take jobs from the database and re-play them, off the
-// request threads. Any server on a shared database verifies any upload, each exactly once.
+// verifier_pool.h -- the threads that claim uploads from the database and re-play each in a
+// worker process, off the request threads. Any server on a shared database verifies any upload,
+// each exactly once. (Not base/'s work queue: these threads pull from the database, in turns by
+// player, rather than run what one thread posted.)
 #pragma once
 
 #include <atomic>
@@ -16,13 +18,13 @@
 
 namespace board {
 
-class VerifyQueue {
+class VerifierPool {
  public:
   // onVerdict runs after each job's verdicts are written (to empty the caches). A verification
   // the server fails is tried again, up to tries in all, before its upload is failed.
-  VerifyQueue(Storage& storage, WorkerLimits limits, int workers, int tries, std::string server,
+  VerifierPool(Storage& storage, WorkerLimits limits, int workers, int tries, std::string server,
               std::function<void()> onVerdict);
-  ~VerifyQueue();
+  ~VerifierPool();
 
   // A job was added here: wake a worker at once rather than at its next look.
   void Notify();
@@ -30,8 +32,8 @@ class VerifyQueue {
 
  private:
   void Work();
-  void Verify(const Job& job);
-  void Retry(const Job& job, const std::string& failure);
+  void Verify(const ClaimedUpload& job);
+  void Retry(const ClaimedUpload& job, const std::string& failure);
   void Record(const char* doing, const std::function<void()>& write);
   // Waits (false once stopping); the database's outage is logged once.
   bool Pause(std::chrono::milliseconds wait);
