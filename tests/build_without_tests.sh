@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # build_without_tests.sh -- with -DBUILD_TESTING=OFF the game and the runner configure and build
-# as if GoogleTest and Google Benchmark were not installed, and no test target is made.
+# as if GoogleTest and Google Benchmark were not installed, and no test target is made. The build
+# folder lies outside the source tree: its programs find the source's data/ from anywhere.
 # Run from the repo root (the programs given as arguments are not used).
 set -uo pipefail
 
@@ -16,6 +17,7 @@ cmake --build "$tmp/build" --target help >"$tmp/targets"
 grep -Eq '(varnox_tests|varnox_bench)$' "$tmp/targets" && fail "test targets exist: $(cat "$tmp/targets")"
 cmake --build "$tmp/build" -j4 --target varnox varnox-sim >"$tmp/build.log" 2>&1 ||
   fail "building failed: $(tail -20 "$tmp/build.log")"
-"$tmp/build/varnox-sim" --frames 2 >/dev/null || fail "the runner built without tests does not run"
+(cd / && env -u VARNOX_DATA_DIR "$tmp/build/varnox-sim" --frames 2 >/dev/null) ||
+  fail "the runner built without tests does not run from /"
 "$tmp/build/varnox" --version >/dev/null || fail "the game built without tests does not run"
 echo "PASS"

@@ -12,6 +12,7 @@
 #include "game/shell/main_loop.h"
 #include "platform/key_record.h"
 #include "platform/font.h"
+#include "platform/game_data.h"
 #include "platform/picture_prefetch.h"
 #include "sandbox_probe.h"
 #include "upload.h"
@@ -23,8 +24,6 @@
 namespace board {
 
 namespace {
-
-constexpr char GAME_DATA[] = "./data";  // the game's own paths, from the data folder
 
 // The replay, read whole from standard input (at most a byte more than an upload may hold).
 std::string ReadInput() {
@@ -69,7 +68,7 @@ int RunVerifyWorker(int argc, char** argv) {
   if (chdir(dataFolder.c_str()) != 0)
     Answer({{"error", "the verifier cannot enter the game's data folder"}});
   // The worker's threads start here, inside the file rules; the call filter then holds them all.
-  PrefetchPictureFolder(GAME_DATA);
+  PrefetchPictureFolder(GAME_DATA_FOLDER);
   FontPrepare();
   if (!RestrictCalls(error)) Answer({{"error", "the verifier's sandbox: " + error}});
   const std::string probed = SandboxProbe(started);

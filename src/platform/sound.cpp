@@ -11,6 +11,7 @@
 #include <string>
 
 #include "backend.h"
+#include "game_data.h"
 #include "platform.h"
 #include "run_state.h"
 #include "trace.h"
@@ -146,7 +147,8 @@ bool SoundPositionFits(const SoundPosition& position) {
   if (end == position.musicPath + SOUND_PATH_MOST) return false;
   const std::string tune(position.musicPath, end);
   // Only the game's own tunes: a file of the data folder, named by the game's own form of path.
-  const bool dataFile = tune.empty() || (tune.rfind("./data/", 0) == 0 &&
+  const std::string dataPrefix = std::string(GAME_DATA_FOLDER) + "/";
+  const bool dataFile = tune.empty() || (tune.rfind(dataPrefix, 0) == 0 &&
                                          tune.find("..") == std::string::npos &&
                                          tune.find_first_of("\\ ") == std::string::npos);
   return dataFile;

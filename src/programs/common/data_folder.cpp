@@ -37,20 +37,19 @@ std::string ExecutableFolder() {
   return Parent(path);
 }
 
-bool Enter(const std::string& folder, const char* program) {
-  if (chdir(folder.c_str()) == 0) return true;
-  fprintf(stderr, "%s: cannot enter the data folder %s: %s\n", program, folder.c_str(),
-          strerror(errno));
-  return false;
+std::string Absolute(const std::string& folder) {
+  char resolved[PATH_MAX];
+  return realpath(folder.c_str(), resolved) ? std::string(resolved) : folder;
 }
 
 }  // namespace
 
-bool EnterDataFolder(const std::string& option, const char* program) {
+std::string FindDataFolder(const std::string& option, const char* program,
+                           const std::vector<std::string>& shareNames) {
   if (!option.empty()) {
-    if (HoldsData(option)) return Enter(option, program);
+    if (HoldsData(option)) return Absolute(option);
     fprintf(stderr, "%s: --data %s: no readable data/ folder there\n", program, option.c_str());
-    return false;
+    return "";
   }
 
   std::vector<std::string> candidates;
@@ -59,7 +58,8 @@ bool EnterDataFolder(const std::string& option, const char* program) {
     candidates.push_back(fromEnvironment);
   const std::string executable = ExecutableFolder();
   if (!executable.empty()) {
-    candidates.push_back(Parent(executable) + "/share/varnox");
+    for (const std::string& name : shareNames)
+      candidates.push_back(Parent(executable) + "/share/" + name);
     candidates.push_back(executable);
     candidates.push_back(Parent(executable));
     candidates.push_back(Parent(Parent(executable)));
@@ -68,9 +68,18 @@ bool EnterDataFolder(const std::string& option, const char* program) {
 
   std::string tried;
   for (const std::string& folder : candidates) {
-    if (HoldsData(folder)) return Enter(folder, program);
+    if (HoldsData(folder)) return Absolute(folder);
     tried += (tried.empty() ? "" : ", ") + DataIn(folder);
   }
   fprintf(stderr, "%s: cannot find the game's data; looked in %s\n", program, tried.c_str());
+  return "";
+}
+
+bool EnterDataFolder(const std::string& option, const char* program) {
+  const std::string folder = FindDataFolder(option, program);
+  if (folder.empty()) return false;
+  if (chdir(folder.c_str()) == 0) return true;
+  fprintf(stderr, "%s: cannot enter the data folder %s: %s\n", program, folder.c_str(),
+          strerror(errno));
   return false;
 }

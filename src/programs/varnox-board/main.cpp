@@ -7,8 +7,8 @@
 #include "board/serve.h"
 #include "board/storage.h"
 #include "board/verify_process.h"
-#include "board_data.h"
 #include "options.h"
+#include "programs/common/data_folder.h"
 #include "version.h"
 
 namespace {
@@ -57,7 +57,8 @@ int main(int argc, char** argv) {
     case Command::VerifyWorker:
       return board::RunVerifyWorker(argc, argv);
     case Command::Serve:
-      options.serve.worker.dataFolder = FindBoardData(options.dataFolder);
+      options.serve.worker.dataFolder =
+          FindDataFolder(options.dataFolder, "varnox-board", {"varnox-board", "varnox"});
       if (options.serve.worker.dataFolder.empty()) return 1;
       return board::Serve(options.serve);
     default:
