@@ -79,6 +79,15 @@ void KeyRecordStart() {
 }
 
 bool KeyRecording() { return source == Source::Recording; }
+
+void KeyRecordRewindTo(int frame) {
+  if (source != Source::Recording) return;
+  Append(spans, currentFrame, currentKeys);
+  while (!spans.empty() && spans.back().from >= frame) spans.pop_back();
+  if (!spans.empty() && spans.back().to >= frame) spans.back().to = frame - 1;
+  currentFrame = frame - 1;
+  currentKeys = 0;
+}
 uint32_t RecordedSeed() { return seed; }
 int RecordedFrames() { return currentFrame; }
 

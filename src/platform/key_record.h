@@ -33,6 +33,9 @@ constexpr int MAX_RECORDED_FRAMES = 24 * 60 * 60 * 60;
 // the first tick count GetTickMs answers is kept as the seed.
 void KeyRecordStart();
 bool KeyRecording();
+// A restored state starts again at frame: what was recorded from there on is forgotten, so the
+// recording goes on from the state's frame as if the frames after it had never run.
+void KeyRecordRewindTo(int frame);
 uint32_t RecordedSeed();
 int RecordedFrames();  // the last frame that asked for a key
 // The spans so far, the current frame's keys included.

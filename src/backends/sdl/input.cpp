@@ -21,6 +21,7 @@
 #include "platform/window/overlay.h"
 #include "platform/window/pause_hint.h"
 #include "platform/window/playback.h"
+#include "platform/window/practice.h"
 #include "platform/window/preferences.h"
 #include "platform/window/rotation.h"
 #include "platform/window/volume_keys.h"
@@ -225,6 +226,32 @@ bool ReplayKey(SDL_Scancode code) {
   return false;
 }
 
+// Practice: Shift+F1-F3 save a slot, F1-F3 load it, F4 slows the game, "." steps one frame
+// while paused. True when the key was practice's.
+bool PracticeKey(const SDL_KeyboardEvent& key) {
+  if (!PracticeOn() || OptionsScreenOpen()) return false;
+  const SDL_Scancode code = key.keysym.scancode;
+  if (code >= SDL_SCANCODE_F1 && code <= SDL_SCANCODE_F3) {
+    const int slot = int(code - SDL_SCANCODE_F1);
+    if (key.keysym.mod & KMOD_SHIFT)
+      PracticeSaveSlot(slot);
+    else
+      PracticeLoadSlot(slot);
+    return true;
+  }
+  if (code == SDL_SCANCODE_F4) {
+    PracticeToggleSlowMotion();
+    return true;
+  }
+  if (code == SDL_SCANCODE_PERIOD && paused) {
+    PracticeUsedFrameAdvance();
+    stepOnce = true;
+    paused = false;
+    return true;
+  }
+  return false;
+}
+
 void HandleKeyDown(const SDL_KeyboardEvent& key) {
   if (key.repeat) return;  // auto-repeat is no new press
   const SDL_Scancode code = key.keysym.scancode;
@@ -240,6 +267,7 @@ void HandleKeyDown(const SDL_KeyboardEvent& key) {
   if (VolumeKey(code)) return;
   if (code == SDL_SCANCODE_TAB) PlaybackToggleSpeed();  // only a replay has speeds
   if (KeyReplaying() && !OptionsScreenOpen() && ReplayKey(code)) return;
+  if (PracticeKey(key)) return;
   if (PausedMenuKey(code)) return;
   if (Bound(GetInputBindings().keys[BIND_PAUSE], code)) {
     paused = !paused;
@@ -377,6 +405,7 @@ bool PumpEvents() {
   HandleEvents();
   // A pause asked for while a replay runs ahead waits for its first frame shown.
   if (paused && !quitAsked && !PlaybackRunningAhead()) StayPaused();
+  PracticeRewind(SDL_GetKeyboardState(nullptr)[SDL_SCANCODE_BACKSPACE] != 0);
   return !quitAsked;
 }
 

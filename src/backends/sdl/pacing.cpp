@@ -71,6 +71,7 @@ bool fpsLog = false;
 Uint32 fpsWindowStart = 0;
 int fpsFrames = 0;
 long long framesPaced = 0;
+long long slowSteps = 0, slowPresents = 0;
 long long framesLate = 0;
 
 Uint64 Now() { return SDL_GetPerformanceCounter(); }
@@ -176,10 +177,13 @@ void PacingStart(bool vsync) {
   fpsWindowStart = SDL_GetTicks();
   fpsFrames = 0;
   framesPaced = framesLate = 0;
+  slowSteps = slowPresents = 0;
 }
 
 void PacingStop() {
   if (fpsLog) fprintf(stderr, "varnox: %lld frames paced, %lld late\n", framesPaced, framesLate);
+  if (fpsLog && slowSteps > 0)
+    fprintf(stderr, "varnox: slow motion: %lld steps in %lld presents\n", slowSteps, slowPresents);
 }
 
 bool PacingByVsync() { return vsyncPaces; }
@@ -249,6 +253,11 @@ void PacingPresented(bool sent) {
   }
   if (vsyncPaces) ProbeVsync(now);
   if (fpsLog) LogSteps();
+}
+
+void PacingSlowStep(int presents) {
+  ++slowSteps;
+  slowPresents += presents;
 }
 
 void PacingRestart() {

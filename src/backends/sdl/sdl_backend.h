@@ -53,7 +53,8 @@ void PacingBeforeInput();  // at a frame's start, before its events: waits to re
 void PacingPresentStarts();  // a paced frame's presentation begins (overlay, compare, send)
 void PacingWait();         // before a paced present: waits for this frame's slot (input read early)
 void PacingPresented(bool sent);  // after a paced present: books the frame, plans the next slot
-void PacingRestart();      // after a pause: the next frame starts a fresh schedule
+void PacingRestart();
+void PacingSlowStep(int presents);  // a step shown slowed, for presents presents (the FPS log)      // after a pause: the next frame starts a fresh schedule
 
 // The window's identity for the desktop (identity.cpp).
 void SetWindowIcon(SDL_Window* window);  // the game's icon, from the picture built in

@@ -10,6 +10,7 @@
 #include "platform/font.h"
 #include "platform/window/overlay.h"
 #include "platform/window/playback.h"
+#include "platform/window/practice.h"
 #include "platform/window/preferences.h"
 #include "platform/window/rotation.h"
 #include "sdl_backend.h"
@@ -384,6 +385,16 @@ void Show(const uint32_t* pixels, int width, int height, bool paced) {
   if (send) ShowDrawn(whole);
   if (!paced) return;
   sdl::PacingPresented(send);
+  // Slow motion: the frame stays up for more steps' time, each paced as a frame of its own.
+  const int slowFactor = PracticeSlowFactor();
+  if (slowFactor > 1) sdl::PacingSlowStep(slowFactor);
+  for (int again = 1; again < slowFactor; ++again) {
+    sdl::PacingBeforeInput();
+    sdl::PacingPresentStarts();
+    sdl::PacingWait();
+    if (sdl::PacingByVsync()) ShowDrawn(false);
+    sdl::PacingPresented(sdl::PacingByVsync());
+  }
   sdl::InputFrameDone();
 }
 

@@ -26,6 +26,7 @@ constexpr int NOTES_TOP = 24;  // under the score line
 
 bool paused = false;
 std::string pauseHint;
+std::vector<std::string> practiceHint;
 std::string pauseDetail;
 std::string notice;
 uint32_t noticeUntil = 0;
@@ -69,6 +70,10 @@ void DrawPauseScreen() {
     OverlayDrawCentred(composed, *line, y, LINE_SIZE);
     y += LINE_SIZE + PAUSED_LINE_GAP;
   }
+  for (const std::string& line : practiceHint) {
+    OverlayDrawCentred(composed, line, y, LINE_SIZE);
+    y += LINE_SIZE + PAUSED_LINE_GAP;
+  }
 }
 
 // The notes of the start-up (a settings file's problems), wrapped, in one dark box.
@@ -92,6 +97,7 @@ void DrawNotes() {
 void OverlaySetPaused(bool on) { paused = on; }
 
 void OverlaySetPauseHint(const char* hint) { pauseHint = hint != nullptr ? hint : ""; }
+void OverlaySetPracticeHint(std::vector<std::string> lines) { practiceHint = std::move(lines); }
 void OverlaySetPauseDetail(const char* detail) {
   std::lock_guard lock(postedMutex);
   postedDetail = detail != nullptr ? detail : "";

@@ -22,6 +22,8 @@ void OverlaySetPauseDetail(const char* detail);
 
 // The pause screen's line that says how to open the options screen (options_screen.h).
 void OverlaySetPauseOptionsHint(const char* hint);
+// The practice keys, a line each, under the rest of the pause screen; empty for none.
+void OverlaySetPracticeHint(std::vector<std::string> lines);
 
 // Notes for the player at start-up (a settings file's problems), in a box near the top, for
 // durationMs from the first frame shown, or until hidden.

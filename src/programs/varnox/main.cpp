@@ -8,9 +8,11 @@
 #include "board_sender.h"
 #include "command_line.h"
 #include "dump/final_dump.h"
+#include "dump/saved_state.h"
 #include "game/shell/main_loop.h"
 #include "platform/picture_prefetch.h"
 #include "platform/window/playback.h"
+#include "platform/window/practice.h"
 #include "player_settings.h"
 #include "programs/common/data_folder.h"
 #include "programs/common/font_cache.h"
@@ -48,6 +50,7 @@ int main(int argc, char** argv) {
   if (!replaying) {
     board_client::StartBoardSender(PlayerBoardSettings());
     StartRecording();
+    PracticeStart({SavedStateBytes, SaveState, RestoreState});
   }
   ShowBestScoreOnPause();
   const int status = RunGame();

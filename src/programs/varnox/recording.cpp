@@ -14,6 +14,7 @@
 #include "platform/frame_observer.h"
 #include "platform/key_record.h"
 #include "platform/window/overlay.h"
+#include "platform/window/practice.h"
 #include "programs/common/xdg_files.h"
 #include "records/recorded_replay.h"
 #include "records/replay_file.h"
@@ -80,9 +81,11 @@ void LoadScoresOnce(bool repair) {
     fprintf(stderr, "varnox: %s\n", notice.c_str());
 }
 
-// The run so far, with the games listed.
+// The run so far, with the games listed, and the practice it used (if any).
 Replay RunReplay(const std::vector<ReplayGame>& games) {
-  return RecordedReplay(VARNOX_VERSION, recording.startDate, games);
+  Replay run = RecordedReplay(VARNOX_VERSION, recording.startDate, games);
+  run.practice = PracticeUsed();
+  return run;
 }
 
 // The run's replay naming only its last game, the one numbered number (none when the replay ends
@@ -167,9 +170,10 @@ void SaveGame(const ReplayGame* ended) {
   QueueSave([run = RunReplay(recording.games), game, number = recording.games.size()] {
     std::lock_guard lock(scoresMutex);
     SaveReplay(run);
-    if (game) SaveScore(*game, number);
+    const bool practice = !run.practice.empty();  // never a score, here or on the board
+    if (game && !practice) SaveScore(*game, number);
     PruneRecordedReplays();
-    if (!game) return;
+    if (!game || practice) return;
     SendGameToBoard(GameAlone(run, number), number);
     ShowBestScore();
   });

@@ -1,0 +1,43 @@
+// practice.h -- practice in the window and on the page: save slots, rewind, slow motion and
+// frame advance. The game's state is the program's to take and put back (the window sees
+// neither the game nor its state list): it hands over three operations at start-up.
+//
+// Everything happens at the start of a frame (the frame-start hook), where the state is the one
+// a saved state holds. A session that used any of it is a practice session: its replay says so
+// and it is never a score.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct PracticeStateHooks {
+  size_t (*bytes)();                 // the size of every state
+  void (*save)(uint8_t* into);       // the state now
+  bool (*restore)(const uint8_t* state, size_t size, std::string& why);
+};
+
+constexpr int PRACTICE_SLOTS = 3;
+constexpr int REWIND_SECONDS = 60;
+constexpr int REWIND_STEP = 3;  // frames taken back per frame shown while rewinding: net 2
+
+// Starts practice for this session: the rewind buffer fills from the next frame on.
+void PracticeStart(const PracticeStateHooks& hooks);
+bool PracticeOn();
+
+// The player's actions, from the backends' keys; they act at the next frame's start.
+void PracticeSaveSlot(int slot);  // 0 .. PRACTICE_SLOTS-1
+void PracticeLoadSlot(int slot);
+void PracticeRewind(bool held);    // held: while the key is down
+void PracticeToggleSlowMotion();   // 1, 1/2, 1/4, then 1 again
+void PracticeUsedFrameAdvance();
+
+// How many times each frame is presented: 1, 2 or 4.
+int PracticeSlowFactor();
+
+// The practice features used so far, in the replay's order and names ("load", "rewind", ...).
+std::vector<std::string> PracticeUsed();
+
+// The bytes the rewind buffer holds now, for the benchmark.
+size_t PracticeRewindBytes();
