@@ -289,6 +289,30 @@ class Front(unittest.TestCase):
                 self.assertIn("frame-ancestors 'none'", policy)
                 self.assertIn("default-src 'none'", policy)
 
+    def test_health_and_metrics_for_the_operator(self):
+        status, body, headers = request(self.port, "GET", "/healthz")
+        self.assertEqual((status, json.loads(body)), (200, {"database": "ok"}))
+        token = self.server.new_player("METRIC")["token"]
+        status, reply = self.server.upload(token, board_lib.boss_replay())
+        self.assertEqual(self.server.wait_verdict(reply["runs"][0]["id"])["status"], "accepted")
+        self.assertEqual(request(self.port, "GET", "/nothing")[0], 404)
+        status, body, headers = request(self.port, "GET", "/metrics")
+        self.assertEqual(status, 200)
+        self.assertTrue(headers["Content-Type"].startswith("text/plain; version=0.0.4"))
+        text = body.decode()
+        for line in ('varnox_board_requests_total{route="/healthz",status="200"} 1',
+                     'varnox_board_requests_total{route="/api/v1/runs",status="202"} 1',
+                     'varnox_board_requests_total{route="-",status="404"} 1',
+                     'varnox_board_request_seconds_count{route="/healthz"} 1',
+                     'varnox_board_request_seconds_bucket{route="/healthz",le="+Inf"} 1',
+                     "varnox_board_queue_length 0",
+                     'varnox_board_verifications_total{outcome="accepted"} 1',
+                     'varnox_board_verifier_failures_total{then="failed"} 0'):
+            self.assertIn(line + "\n", text)
+        # Through the proxy the metrics are not there.
+        self.assertEqual(request(self.port, "GET", "/metrics", headers={"X-Real-IP": "192.0.2.1"})[0],
+                         404)
+
 
 if __name__ == "__main__":
     unittest.main()

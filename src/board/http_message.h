@@ -28,6 +28,7 @@ struct Request {
   std::string body;
   std::smatch matches;     // the route's groups, matched against path
   std::string remote_addr;  // the peer: an IPv4-mapped IPv6 peer in its IPv4 form
+  std::string route;        // the pattern of the route it took; empty when refused before one
 
   bool has_header(const std::string& name) const { return headers.count(name) > 0; }
   // The first value of the header, or "".

@@ -9,7 +9,7 @@
 namespace board {
 
 void Routes::Add(const char* method, const std::string& pattern, Handler handler, size_t maxBody) {
-  routes_.push_back(Route{method, std::regex(pattern), std::move(handler), maxBody});
+  routes_.push_back(Route{method, pattern, std::regex(pattern), std::move(handler), maxBody});
 }
 
 const Route* Routes::Find(const std::string& method, const std::string& path, bool& otherMethod) const {
@@ -24,6 +24,7 @@ const Route* Routes::Find(const std::string& method, const std::string& path, bo
 
 void Routes::Handle(const Route& route, Request& request, Response& response) const {
   std::regex_match(request.path, request.matches, route.pattern);
+  request.route = route.name;
   try {
     route.handler(request, response);
   } catch (const std::exception& caught) {

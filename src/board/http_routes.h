@@ -17,6 +17,7 @@ constexpr size_t DEFAULT_BODY_LIMIT = size_t(16) << 10;
 
 struct Route {
   std::string method;
+  std::string name;  // the pattern as written, which names the route in the metrics
   std::regex pattern;
   Handler handler;
   size_t maxBody;

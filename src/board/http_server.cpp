@@ -187,6 +187,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
     }
     bool otherMethod = false;
     route_ = server_.routes.Find(request.method, request.path, otherMethod);
+    if (route_) request.route = route_->name;
     if (!route_) return Refuse(otherMethod ? 405 : 404, otherMethod ? "method not allowed" : "not found");
     const size_t cap = route_->maxBody;
     const std::string tooLarge = "the body is too large (at most " + KiB(cap) + ")";

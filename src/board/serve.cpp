@@ -12,6 +12,8 @@
 #include "api.h"
 #include "http_server.h"
 #include "log_text.h"
+#include "metrics.h"
+#include "operator_routes.h"
 #include "owner_lock.h"
 #include "page.h"
 #include "tokens.h"
@@ -37,7 +39,7 @@ std::string ServerName() {
 
 // One line per refused request and per change: no query, no headers, no body (tokens travel in
 // headers and bodies), and the path escaped.
-void LogReply(const board::Request& request, const board::Response& response, double) {
+void LogReply(const board::Request& request, const board::Response& response) {
   if (response.status >= 400 || request.method != "GET")
     fprintf(stderr, "varnox-board: %s %s %d\n", board::LogText(request.method, 16).c_str(),
             board::LogText(request.path.empty() ? request.target : request.path).c_str(),
@@ -80,6 +82,8 @@ int Serve(const ServeOptions& options) {
   board::Routes routes;
   RegisterApi(routes, board);
   RegisterPages(routes, board);
+  Metrics metrics;
+  RegisterOperatorRoutes(routes, board, metrics);
   std::string error;
   if (!options.webFolder.empty() && !RegisterWebFiles(routes, options.webFolder, error)) {
     fprintf(stderr, "varnox-board: --web %s: %s\n", options.webFolder.c_str(), error.c_str());
@@ -90,7 +94,10 @@ int Serve(const ServeOptions& options) {
   settings.maxConnections = size_t(options.connections);
   settings.reservedDescriptors = DESCRIPTORS_KEPT + DESCRIPTORS_PER_WORKER * size_t(workers);
   board::HttpServer server(routes, settings);
-  server.onReply = LogReply;
+  server.onReply = [&metrics](const Request& request, const Response& response, double seconds) {
+    LogReply(request, response);
+    metrics.Count(request.route, response.status, seconds);
+  };
   // Port 0 takes any free port; the line below names it.
   const int port = server.Bind(options.host, options.port, error);
   if (port <= 0) {

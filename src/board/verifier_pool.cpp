@@ -153,6 +153,8 @@ void VerifierPool::Verify(const ClaimedUpload& job) {
   }
   int accepted = 0;
   for (const RunVerdict& verdict : verdicts) accepted += verdict.accepted ? 1 : 0;
+  tally_.accepted += uint64_t(accepted);
+  tally_.rejected += uint64_t(verdicts.size()) - uint64_t(accepted);
   Record("record a verdict", [&] {
     if (storage_.RecordVerdicts(job.upload, server_, verdicts, NowSeconds()))
       fprintf(stderr, "varnox-board: upload %lld verified: %d accepted, %d rejected\n",
@@ -167,6 +169,7 @@ void VerifierPool::Verify(const ClaimedUpload& job) {
 void VerifierPool::Retry(const ClaimedUpload& job, const std::string& failure) {
   const int made = job.attempts + 1;
   if (made >= tries_) {
+    ++tally_.failed;
     Record("record a failed verification", [&] {
       if (storage_.RecordFailure(job.upload, server_, failure, NowSeconds()))
         fprintf(stderr, "varnox-board: upload %lld failed after %d tries: %s\n", Id(job.upload),
@@ -175,6 +178,7 @@ void VerifierPool::Retry(const ClaimedUpload& job, const std::string& failure) {
     onVerdict_();
     return;
   }
+  ++tally_.retried;
   const int64_t delay = RetryDelay(made);
   Record("put back a failed verification", [&] {
     if (storage_.RetryLater(job.upload, server_, failure, NowSeconds() + delay))

@@ -30,6 +30,13 @@ class VerifierPool {
   void Notify();
   void Stop();
 
+  // What this server's workers made of their runs and jobs, for the metrics.
+  struct Tally {
+    std::atomic<uint64_t> accepted{0}, rejected{0};  // runs
+    std::atomic<uint64_t> retried{0}, failed{0};     // jobs the server itself failed
+  };
+  const Tally& Counts() const { return tally_; }
+
  private:
   void Work();
   void Verify(const ClaimedUpload& job);
@@ -46,6 +53,7 @@ class VerifierPool {
   const std::string server_;
   const std::function<void()> onVerdict_;
   const int64_t lease_;
+  Tally tally_;
   std::atomic<bool> stopping_{false};
   std::atomic<bool> away_{false};  // the database failed its last use
   std::mutex mutex_;

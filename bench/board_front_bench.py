@@ -1,0 +1,157 @@
+#!/usr/bin/env python3
+"""The board's HTTP front under the attacks that once took it down (not tests; figures on standard
+output), against the varnox-board of this build or any other (--board PATH, e.g. an older build):
+
+  range   GET /play/page.js (17 KB) with "Range: bytes=0-,0-,..." (2600 ranges, 8 KB): the
+          answer's bytes; then four such requests whose answers are never read: the server's memory
+          (a larger file multiplies what an older server builds by its size)
+  slow    250 idle connections and 250 sending a header line a second, held open: the answer
+          time of plain GETs of a board made meanwhile, one new connection each
+
+Run after a default and a web build:
+  /usr/bin/python3 bench/board_front_bench.py [range] [slow] [--board PATH]
+"""
+import os
+import socket
+import statistics
+import sys
+import threading
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "tests", "board"))
+import board_lib  # noqa: E402
+
+WEB = os.path.join(board_lib.ROOT, "build", "web")
+RANGES = "bytes=" + ",".join(["0-"] * 2600)
+ANSWER_WAIT = 60  # seconds: an answer slower than this is written as "> 30 s"
+
+
+def memory(server):
+    """(resident, peak resident) of the server in MiB."""
+    fields = {}
+    with open("/proc/%d/status" % server.process.pid) as f:
+        for line in f:
+            name, _, value = line.partition(":")
+            fields[name] = value.strip()
+    return tuple(int(fields[name].split()[0]) / 1024 for name in ("VmRSS", "VmHWM"))
+
+
+def read_answer(conn):
+    """The bytes of one answer: its head and as much body as its Content-Length says."""
+    data = b""
+    while b"\r\n\r\n" not in data:
+        chunk = conn.recv(65536)
+        if not chunk:
+            return data
+        data += chunk
+    head, _, body = data.partition(b"\r\n\r\n")
+    length = 0
+    for line in head.split(b"\r\n")[1:]:
+        name, _, value = line.partition(b":")
+        if name.strip().lower() == b"content-length":
+            length = int(value)
+    while len(body) < length:
+        chunk = conn.recv(1 << 20)
+        if not chunk:
+            break
+        body += chunk
+    return head + b"\r\n\r\n" + body
+
+
+def range_attack(server):
+    request = ("GET /play/page.js HTTP/1.1\r\nHost: x\r\nRange: %s\r\n\r\n" % RANGES).encode()
+    print("range: request of %d bytes; the file is %d bytes" % (
+        len(request), os.path.getsize(os.path.join(WEB, "page.js"))))
+    print("  server before: %.0f MiB resident" % memory(server)[0])
+    with socket.create_connection(("127.0.0.1", server.port), ANSWER_WAIT) as conn:
+        conn.sendall(request)
+        answer = read_answer(conn)
+    print("  one answer read: status %s, %d bytes; server %.0f MiB resident (peak %.0f)" % (
+        answer.split(b" ", 2)[1].decode(), len(answer), *memory(server)))
+    unread = []
+    for _ in range(4):
+        conn = socket.create_connection(("127.0.0.1", server.port), ANSWER_WAIT)
+        conn.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 4096)
+        conn.sendall(request)
+        unread.append(conn)
+    time.sleep(3)
+    print("  four answers never read: server %.0f MiB resident (peak %.0f)" % memory(server))
+    for conn in unread:
+        conn.close()
+
+
+def answer_time(port):
+    started = time.monotonic()
+    try:
+        with socket.create_connection(("127.0.0.1", port), ANSWER_WAIT) as conn:
+            conn.settimeout(ANSWER_WAIT)
+            conn.sendall(b"GET /api/v1/boards/1 HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n")
+            if not conn.recv(4096).startswith(b"HTTP/1.1 200"):
+                return None
+    except OSError:
+        return None
+    return time.monotonic() - started
+
+
+def slow_attack(server):
+    idle = [socket.create_connection(("127.0.0.1", server.port)) for _ in range(250)]
+    slow = [socket.create_connection(("127.0.0.1", server.port)) for _ in range(250)]
+    stop = threading.Event()
+
+    def drip():
+        for conn in slow:
+            conn.sendall(b"GET / HTTP/1.1\r\n")
+        line = 0
+        while not stop.wait(1):
+            line += 1
+            for conn in slow:
+                try:
+                    conn.sendall(b"X-Slow-%d: 1\r\n" % line)
+                except OSError:
+                    pass
+
+    dripping = threading.Thread(target=drip)
+    dripping.start()
+    time.sleep(2)
+    times = []
+    for _ in range(10):
+        times.append(answer_time(server.port))
+        time.sleep(0.5)
+    stop.set()
+    dripping.join()
+    for conn in idle + slow:
+        conn.close()
+    answered = [t for t in times if t is not None]
+    print("slow: 250 idle and 250 slow connections held; 10 plain GETs: %d answered, "
+          "median %s, slowest %s" % (
+              len(answered),
+              "%.1f ms" % (statistics.median(answered) * 1000) if answered else "-",
+              "%.1f ms" % (max(answered) * 1000) if len(answered) == len(times) else "> 60 s"))
+
+
+def main():
+    args = sys.argv[1:]
+    program = None
+    if "--board" in args:
+        program = os.path.abspath(args[args.index("--board") + 1])
+        del args[args.index("--board"):args.index("--board") + 2]
+    which = args or ["range", "slow"]
+    scratch = board_lib.Scratch()
+    try:
+        server = board_lib.Board("sqlite:" + os.path.join(scratch.path, "board.db"), scratch.path,
+                                 "--web", WEB, "--workers", "1", program=program)
+        try:
+            print("board:", program or board_lib.BOARD)
+            if "range" in which:
+                range_attack(server)
+            if "slow" in which:
+                slow_attack(server)
+        finally:
+            server.stop()
+    finally:
+        scratch.remove()
+
+
+if __name__ == "__main__":
+    main()

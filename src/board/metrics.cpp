@@ -1,0 +1,88 @@
+// metrics.cpp -- counting requests and writing Prometheus' text format.
+#include "metrics.h"
+
+#include <cstdio>
+
+namespace board {
+
+namespace {
+
+// A label's value as the format quotes it (routes are our own patterns, but they hold '\').
+std::string Label(const std::string& value) {
+  std::string out;
+  for (char c : value) {
+    if (c == '\\' || c == '"') out += '\\';
+    if (c == '\n') {
+      out += "\\n";
+      continue;
+    }
+    out += c;
+  }
+  return out.empty() ? "-" : out;
+}
+
+std::string Number(double value) {
+  char text[32];
+  snprintf(text, sizeof text, "%.9g", value);
+  return text;
+}
+
+}  // namespace
+
+void Metrics::Count(const std::string& route, int status, double seconds) {
+  std::lock_guard lock(mutex_);
+  ++requests_[{route, status}];
+  Latency& latency = latency_[route];
+  size_t bucket = 0;
+  while (bucket < BUCKETS.size() && seconds > BUCKETS[bucket]) ++bucket;
+  if (bucket < BUCKETS.size()) ++latency.below[bucket];
+  ++latency.count;
+  latency.sum += seconds;
+}
+
+std::string Metrics::Text(std::optional<int64_t> queueLength, const VerifyQueue::Tally* tally) const {
+  std::string out;
+  out += "# HELP varnox_board_requests_total Requests answered, by route and status.\n"
+         "# TYPE varnox_board_requests_total counter\n";
+  std::lock_guard lock(mutex_);
+  for (const auto& [key, count] : requests_)
+    out += "varnox_board_requests_total{route=\"" + Label(key.first) + "\",status=\"" +
+           std::to_string(key.second) + "\"} " + std::to_string(count) + "\n";
+  out += "# HELP varnox_board_request_seconds Time from a request's first byte to its answer.\n"
+         "# TYPE varnox_board_request_seconds histogram\n";
+  for (const auto& [route, latency] : latency_) {
+    const std::string name = "varnox_board_request_seconds";
+    const std::string label = "route=\"" + Label(route) + "\"";
+    uint64_t below = 0;
+    for (size_t i = 0; i < BUCKETS.size(); ++i) {
+      below += latency.below[i];
+      out += name + "_bucket{" + label + ",le=\"" + Number(BUCKETS[i]) + "\"} " +
+             std::to_string(below) + "\n";
+    }
+    out += name + "_bucket{" + label + ",le=\"+Inf\"} " + std::to_string(latency.count) + "\n";
+    out += name + "_sum{" + label + "} " + Number(latency.sum) + "\n";
+    out += name + "_count{" + label + "} " + std::to_string(latency.count) + "\n";
+  }
+  if (queueLength)
+    out += "# HELP varnox_board_queue_length Uploads waiting for verification.\n"
+           "# TYPE varnox_board_queue_length gauge\n"
+           "varnox_board_queue_length " + std::to_string(*queueLength) + "\n";
+  if (tally) {
+    out += "# HELP varnox_board_verifications_total Runs this server verified, by outcome.\n"
+           "# TYPE varnox_board_verifications_total counter\n"
+           "varnox_board_verifications_total{outcome=\"accepted\"} " +
+           std::to_string(tally->accepted.load()) + "\n"
+           "varnox_board_verifications_total{outcome=\"rejected\"} " +
+           std::to_string(tally->rejected.load()) + "\n"
+           "# HELP varnox_board_verifier_failures_total Verifications the server itself failed, "
+           "by what came of them.\n"
+           "# TYPE varnox_board_verifier_failures_total counter\n"
+           "varnox_board_verifier_failures_total{then=\"retried\"} " +
+           std::to_string(tally->retried.load()) + "\n"
+           "varnox_board_verifier_failures_total{then=\"failed\"} " +
+           std::to_string(tally->failed.load()) + "\n";
+  }
+  return out;
+}
+
+}  // namespace board
