@@ -40,7 +40,7 @@ void Metrics::Count(const std::string& route, int status, double seconds) {
   latency.sum += seconds;
 }
 
-std::string Metrics::Text(std::optional<int64_t> queueLength, const VerifyQueue::Tally* tally) const {
+std::string Metrics::Text(std::optional<int64_t> queueLength, const VerifierPool::Tally* tally) const {
   std::string out;
   out += "# HELP varnox_board_requests_total Requests answered, by route and status.\n"
          "# TYPE varnox_board_requests_total counter\n";

@@ -10,7 +10,7 @@
 #include <string>
 #include <utility>
 
-#include "verify_queue.h"
+#include "verifier_pool.h"
 
 namespace board {
 
@@ -22,7 +22,7 @@ class Metrics {
 
   // The text exposition format, with the queue's length (none while the database is away) and
   // the workers' tally.
-  std::string Text(std::optional<int64_t> queueLength, const VerifyQueue::Tally* tally) const;
+  std::string Text(std::optional<int64_t> queueLength, const VerifierPool::Tally* tally) const;
 
   static constexpr std::array<double, 12> BUCKETS = {0.001, 0.0025, 0.005, 0.01, 0.025, 0.05,
                                                      0.1,   0.25,   0.5,   1,    2.5,   10};

@@ -26,7 +26,7 @@ void RegisterOperatorRoutes(Routes& server, BoardContext& board, const Metrics& 
     } catch (const DatabaseError&) {
     }
     response.set_header("Cache-Control", "no-store");
-    response.set_content(metrics.Text(queued, board.queue ? &board.queue->Counts() : nullptr),
+    response.set_content(metrics.Text(queued, board.verifiers ? &board.verifiers->Counts() : nullptr),
                          "text/plain; version=0.0.4; charset=utf-8");
   });
 }
