@@ -155,6 +155,37 @@ TEST(Settings, TheDocumentedExampleIsTheDefaults) {
   EXPECT_EQ(s.board.name, defaults.board.name);
 }
 
+// The documented list is the table: each of its lines one row, in the table's order, showing
+// the value the table writes for the default.
+TEST(Settings, TheDocumentedListIsTheTable) {
+  std::istringstream doc(Slurp(std::string(VARNOX_SOURCE_DIR) + "/docs/formats.md"));
+  const auto trim = [](std::string text) {
+    text.erase(0, text.find_first_not_of(' '));
+    text.erase(text.find_last_not_of(' ') + 1);
+    return text;
+  };
+  std::vector<std::string> documented;
+  std::string line, section;
+  bool inside = false;
+  while (std::getline(doc, line)) {
+    inside = inside || line == "    [window]";
+    if (!inside) continue;
+    if (line.empty()) break;
+    line = trim(line.substr(0, line.find('#')));
+    if (line.front() == '[') {
+      section = line.substr(1, line.size() - 2);
+      continue;
+    }
+    const size_t equals = line.find('=');
+    documented.push_back(section + "." + trim(line.substr(0, equals)) + " = " +
+                         trim(line.substr(equals + 1)));
+  }
+  std::vector<std::string> table;
+  for (const SettingRow& row : SettingsTable())
+    table.push_back(std::string(row.section) + "." + row.name + " = " + row.write(row, Settings{}));
+  EXPECT_EQ(documented, table);
+}
+
 TEST(Settings, AKeyTakenFromADefaultLeavesIt) {
   std::vector<std::string> problems;
   const Settings s =

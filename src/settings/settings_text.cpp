@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr int MAX_SCALE = 64;
 constexpr size_t MAX_REPORTED_LINES = 10;  // further bad lines are counted, not listed
 constexpr size_t MAX_BOUND_PER_ACTION = 4;
 
@@ -57,36 +56,6 @@ std::vector<std::string> SplitLines(const std::string& text) {
     start = end + 1;
   }
   return lines;
-}
-
-bool ParseYesNo(const std::string& text, bool& value) {
-  const std::string word = Lower(text);
-  if (word == "yes" || word == "true" || word == "on" || word == "1") value = true;
-  else if (word == "no" || word == "false" || word == "off" || word == "0") value = false;
-  else return false;
-  return true;
-}
-
-bool ParseInputDelay(const std::string& text, bool& delay) {
-  const std::string word = Lower(text);
-  if (word != "auto" && word != "off") return false;
-  delay = word == "auto";
-  return true;
-}
-
-bool ParseNumber(const std::string& text, int low, int high, int& value) {
-  if (text.empty() || text.size() > 6) return false;
-  char* end = nullptr;
-  const long number = strtol(text.c_str(), &end, 10);
-  if (*end != '\0' || number < low || number > high) return false;
-  value = int(number);
-  return true;
-}
-
-int ActionOfName(const std::string& name) {
-  for (int i = 0; i < BIND_ACTION_COUNT; ++i)
-    if (name == BindingActionName(i)) return i;
-  return -1;
 }
 
 }  // namespace
@@ -153,8 +122,6 @@ bool ParseBinding(const std::string& value, BindingLine& binding, std::string& p
 
 }  // namespace
 
-std::string SettingsYesNo(bool value) { return value ? "yes" : "no"; }
-
 std::string SettingsText::Text() const {
   std::string text;
   for (const std::string& each : lines_) text += each + "\n";
@@ -177,8 +144,7 @@ void SettingsText::Parse(const std::string& text, const SettingsLabel& label,
     if (line.empty() || line[0] == ';') continue;
     if (line.front() == '[') {
       section = line.back() == ']' ? Lower(Trim(line.substr(1, line.size() - 2))) : "";
-      knownSection = section == "window" || section == "display" || section == "sound" ||
-                     section == "keys" || section == "pad" || section == "board";
+      knownSection = IsSettingsSection(section);
       if (!knownSection) report.Line(number, "unknown section " + line);
       continue;
     }
@@ -195,36 +161,19 @@ void SettingsText::Parse(const std::string& text, const SettingsLabel& label,
     const std::string value = Trim(line.substr(equals + 1));
     std::string problem;
     bool ok = true;
-    if (section == "window" && name == "fullscreen") {
-      ok = ParseYesNo(value, settings_.fullscreen);
-      problem = "fullscreen wants yes or no, not '" + value + "'";
-    } else if (section == "window" && name == "scale") {
-      ok = ParseNumber(value, 0, MAX_SCALE, settings_.scale);
-      problem = "scale wants a whole number from 0 to " + std::to_string(MAX_SCALE) + ", not '" +
-                value + "'";
-    } else if (section == "window" && name == "hitbox") {
-      ok = ParseYesNo(value, settings_.hitbox);
-      problem = "hitbox wants on or off, not '" + value + "'";
-    } else if (section == "window" && name == "rotate") {
-      ok = ParseNumber(value, 0, 270, settings_.rotate) && RotationIsValid(settings_.rotate);
-      if (!ok) settings_.rotate = 0;
-      problem = "rotate wants 0, 90 or 270, not '" + value + "'";
-    } else if (section == "display" && name == "input_delay") {
-      ok = ParseInputDelay(value, settings_.display.delayInput);
-      problem = "input_delay wants auto or off, not '" + value + "'";
-    } else if (section == "sound" && (name == "music" || name == "effects")) {
-      ok = ParseNumber(value, 0, VOLUME_MAX, name == "music" ? settings_.sound.music
-                                                             : settings_.sound.effects);
-      problem = name + " wants a volume from 0 to " + std::to_string(VOLUME_MAX) + ", not '" +
-                value + "'";
-    } else if (section == "board" && name == "url") {
+    const SettingRow* row = FindSetting(section, name);
+    if (row == nullptr) {
+      report.Line(number, "unknown setting '" + name + "' in [" + section + "]");
+      continue;
+    }
+    if (row->kind == SettingKind::Value) {
+      ok = row->parse(*row, value, settings_);
+      if (!ok) problem = SettingProblem(*row, value);
+    } else if (row->kind == SettingKind::Board) {
       ok = value.empty() || !boardCheck || boardCheck(name, value, problem);
-      if (ok) settings_.board.url = value;
-    } else if (section == "board" && name == "name") {
-      ok = value.empty() || !boardCheck || boardCheck(name, value, problem);
-      if (ok) settings_.board.name = value;
-    } else if ((section == "keys" || section == "pad") && ActionOfName(name) >= 0) {
-      BindingLine binding{section == "keys", ActionOfName(name), {}};
+      if (ok) row->parse(*row, value, settings_);
+    } else {
+      BindingLine binding{section == std::string("keys"), row->action, {}};
       ok = ParseBinding(value, binding, problem);
       auto& table = binding.keys ? bound.keys : bound.buttons;
       auto& setHere = setByFile[binding.keys ? 0 : 1];
@@ -243,9 +192,6 @@ void SettingsText::Parse(const std::string& text, const SettingsLabel& label,
         setHere[binding.action] = true;
         bindingLine[binding.keys ? 0 : 1][binding.action] = number;
       }
-    } else {
-      report.Line(number, "unknown setting '" + name + "' in [" + section + "]");
-      continue;
     }
     // Even a refused value marks the line, so that saving the setting later replaces it.
     settingLines_[section + "." + name] = i;

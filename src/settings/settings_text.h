@@ -1,13 +1,6 @@
 // settings_text.h -- the settings.ini format, read and rewritten a line at a time: the desktop's
-// settings file and the page's stored settings text both use it.
-//
-//   [window]  fullscreen = yes|no, scale = 0..64 (0: the largest that fits), rotate = 0|90|270,
-//             hitbox = on|off
-//   [display] input_delay = auto|off (read the input just before the deadline, or at the start)
-//   [sound]   music = 0..100, effects = 0..100
-//   [keys]    up, down, left, right, fire, fire2, pause = key names, comma-separated
-//   [pad]     the same actions = pad button names (a, b, start, dpup, ...)
-//   [board]   url = the score board, name = ACE (checked by the program that sends to it)
+// settings file and the page's stored settings text both use it. Its settings are the rows of
+// settings_table.h; docs/formats.md describes the file.
 //
 // A bad line is reported (one line naming the text and line) and skipped; the rest still applies.
 // An update rewrites only the line of the setting that changed, so the player's comments stay.
@@ -21,23 +14,7 @@
 #include <vector>
 
 #include "platform/window/preferences.h"
-
-// The score board the game sends finished games to; an empty url (the default) means none.
-struct BoardSettings {
-  std::string url;
-  std::string name;
-};
-
-struct Settings {
-  bool fullscreen = false;
-  int scale = 0;
-  int rotate = 0;
-  bool hitbox = false;
-  DisplayPreferences display;
-  SoundPreferences sound;
-  InputBindings bindings = DefaultBindings();
-  BoardSettings board;
-};
+#include "settings_table.h"
 
 constexpr size_t SETTINGS_MAX_BYTES = 64 * 1024;
 
@@ -54,9 +31,6 @@ using BoardCheck = std::function<bool(const std::string& name, const std::string
 
 // Text is what a person writes: no NUL or other control bytes but tabs and line ends.
 bool LooksLikeSettingsText(const std::string& text);
-
-// The text an update writes for a yes/no setting.
-std::string SettingsYesNo(bool value);
 
 class SettingsText {
  public:

@@ -45,58 +45,24 @@ void ReadSettingsFile() {
   if (!notes.empty()) OverlaySetNotes(std::move(notes), SETTINGS_NOTES_MS);
 }
 
-std::vector<SettingsChange> WindowLines() {
+// The settings as the player has them now, in play.
+Settings SettingsNow() {
   const WindowPreferences& window = GetWindowPreferences();
-  return {{"window", "fullscreen", SettingsYesNo(window.fullscreen == 1)},
-          {"window", "scale", std::to_string(window.scale)},
-          {"window", "rotate", std::to_string(window.rotate)},
-          {"window", "hitbox", window.hitbox ? "on" : "off"}};
-}
-
-std::vector<SettingsChange> SoundLines() {
-  return {{"sound", "music", std::to_string(GetSoundPreferences().music)},
-          {"sound", "effects", std::to_string(GetSoundPreferences().effects)}};
-}
-
-// keys: the [keys] lines, else the [pad] lines, every action's.
-std::vector<SettingsChange> BindingLines(bool keys) {
-  const InputBindings& bindings = GetInputBindings();
-  std::vector<SettingsChange> lines;
-  for (int action = 0; action < BIND_ACTION_COUNT; ++action) {
-    std::string names;
-    for (int code : keys ? bindings.keys[action] : bindings.buttons[action])
-      names += (names.empty() ? "" : ", ") + (keys ? KeyNameOfCode(code) : PadButtonNameOf(code));
-    lines.push_back({keys ? "keys" : "pad", BindingActionName(action), names});
-  }
-  return lines;
-}
-
-std::vector<SettingsChange> LinesOf(PreferenceChange change) {
-  const std::vector<SettingsChange> window = WindowLines(), sound = SoundLines();
-  switch (change) {
-    case PreferenceChange::Fullscreen: return {window[0]};
-    case PreferenceChange::WindowScale: return {window[1]};
-    case PreferenceChange::Rotation: return {window[2]};
-    case PreferenceChange::Hitbox: return {window[3]};
-    case PreferenceChange::MusicVolume: return {sound[0]};
-    case PreferenceChange::EffectsVolume: return {sound[1]};
-    case PreferenceChange::Keys: return BindingLines(true);
-    case PreferenceChange::PadButtons: return BindingLines(false);
-    case PreferenceChange::Everything: break;
-  }
-  std::vector<SettingsChange> all = window;
-  all.insert(all.end(), sound.begin(), sound.end());
-  for (bool keys : {true, false}) {
-    const std::vector<SettingsChange> lines = BindingLines(keys);
-    all.insert(all.end(), lines.begin(), lines.end());
-  }
-  return all;
+  Settings now;
+  now.fullscreen = window.fullscreen == 1;
+  now.scale = window.scale;
+  now.rotate = window.rotate;
+  now.hitbox = window.hitbox;
+  now.display = GetDisplayPreferences();
+  now.sound = GetSoundPreferences();
+  now.bindings = GetInputBindings();
+  return now;
 }
 
 // A file that cannot be written is reported; the game goes on and the old file stays as it was.
 void SaveChange(PreferenceChange change) {
   std::string error, notice;
-  const bool saved = settingsFile.Update(LinesOf(change), error, &notice);
+  const bool saved = settingsFile.Update(SettingsLinesOf(change, SettingsNow()), error, &notice);
   if (!notice.empty()) fprintf(stderr, "varnox: %s\n", notice.c_str());
   if (!saved) fprintf(stderr, "varnox: settings not saved: %s\n", error.c_str());
 }

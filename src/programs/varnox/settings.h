@@ -1,27 +1,13 @@
 // settings.h -- the settings file, settings.ini in the config folder: read at start-up, and
 // updated one setting at a time when the player changes one in play. Its format is
-// settings/settings_text.h; the [board] values are checked here as the board client wants them.
-//
-//   [window]  fullscreen = yes|no, scale = 0..64 (0: the largest that fits), rotate = 0|90|270,
-//             hitbox = on|off
-//   [display] input_delay = auto|off (read the input just before the deadline, or at the start)
-//   [sound]   music = 0..100, effects = 0..100
-//   [keys]    up, down, left, right, fire, fire2, pause = key names, comma-separated
-//   [pad]     the same actions = pad button names (a, b, start, dpup, ...)
-//   [board]   url = the score board (https://..., or http:// on this machine), name = ACE
-//
-// A bad line is reported (one line naming the file and line) and skipped; the rest still applies.
-// An update rewrites only the line of the setting that changed, so the player's comments stay.
+// settings/settings_text.h (its settings: settings/settings_table.h; the file: docs/formats.md);
+// the [board] values are checked here as the board client wants them.
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "settings/settings_text.h"
-
-struct SettingsChange {
-  std::string section, name, value;
-};
 
 class SettingsFile {
  public:

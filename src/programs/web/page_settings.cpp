@@ -22,9 +22,10 @@ void Problem(const std::string& what) { fprintf(stderr, "varnox: settings: %s\n"
 void SaveVolume(PreferenceChange change) {
   const bool music = change == PreferenceChange::MusicVolume;
   if (!music && change != PreferenceChange::EffectsVolume) return;
-  const SoundPreferences& sound = GetSoundPreferences();
-  settingsText.SetLine("sound", music ? "music" : "effects",
-                       std::to_string(music ? sound.music : sound.effects));
+  Settings now = settingsText.settings();
+  now.sound = GetSoundPreferences();
+  for (const SettingsChange& line : SettingsLinesOf(change, now))
+    settingsText.SetLine(line.section, line.name, line.value);
   varnox_settings_changed(settingsText.Text().c_str());
 }
 
