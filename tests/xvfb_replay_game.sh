@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # xvfb_replay_game.sh -- a replay watched from its second game, stepped and jumped: --game 2 runs
 # the first game unseen and shows the second's start; "." steps one frame while paused; the arrows
-# jump ten seconds on and back (the recording run again from its start in a fresh process); and
+# jump ten seconds on and back (in the same process: a state kept on the way is restored); and
 # wherever it is left, the state at that frame is the runner's exactly (--dump-final).
 # Arguments: the game, then the headless runner. Run from the repo root.
 set -uo pipefail
@@ -29,17 +29,14 @@ same_as_runner() {
 # ahead to its starting frame).
 banner_up() { shoot_window "$tmp/banner.png" && less_than 100 "$(measure count "$tmp/banner.png" 0 300 240 20 255 255 255)"; }
 
-# The window again after the game started itself anew: the same process, its command line now
-# ending in the jump's target frame, and a new window (X may give it the old one's number).
-restarted() {
-  local words
-  words=$(tr '\0' ' ' <"/proc/$game_pid/cmdline") || return 1
-  [[ "$words" =~ --frame\ ([0-9]+)\ $ ]] && [ "${BASH_REMATCH[1]}" != "$1" ]
-}
-# $1: the frame the game was started at (none: the option was not given).
-new_window() {
-  wait_for 100 restarted "${1:-}" || fail "the game did not start again after the jump"
-  wait_for 100 settled_window || fail "no window after the jump"
+# A jump keeps the process and its window: its command line still ends in the frame it was
+# started at ($1), and the window is the one it had.
+same_process() {
+  local words before=$window
+  sleep 0.3
+  words=$(tr '\0' ' ' <"/proc/$game_pid/cmdline") || fail "the game ended at the jump"
+  [[ "$words" =~ --frame\ $1\  ]] || fail "the game started itself again for the jump: $words"
+  settled_window && [ "$window" = "$before" ] || fail "the jump changed the window"
 }
 
 # A game or frame the file does not hold: one line, status 2, before any window.
@@ -81,7 +78,7 @@ same_as_runner "stepped"
 start_game --replay "$replay" --frame 4000 --dump-final "$final"
 wait_for 100 banner_up || fail "--frame 4000 showed no frame"
 press Right
-new_window 4000
+same_process 4000
 wait_for 100 banner_up || fail "no frame shown after the jump"
 press p Escape
 expect_clean_end "Escape"
@@ -93,7 +90,7 @@ same_as_runner "jumped on"
 start_game --replay "$replay" --frame 5800 --dump-final "$final"
 wait_for 100 banner_up || fail "--frame 5800 showed no frame"
 press Left
-new_window 5800
+same_process 5800
 wait_for 100 banner_up || fail "no frame shown after the jump back"
 press p Escape
 expect_clean_end "Escape"

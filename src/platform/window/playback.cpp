@@ -10,6 +10,7 @@
 #include "platform/frame_observer.h"
 #include "platform/key_record.h"
 #include "platform/platform.h"
+#include "platform/run_state.h"
 
 namespace {
 
@@ -21,6 +22,7 @@ int presentCount = 0;
 int currentFrame = 0;
 int runAheadTo = 0;
 int jumpTarget = 0;
+bool (*jumper)(int) = nullptr;
 
 void ShowBanner(int frame) {
   char text[64];
@@ -50,7 +52,12 @@ void PlaybackStart(std::vector<KeyMaskSpan> spans, int frames, uint32_t seed) {
 bool PlaybackFrameStart(int frame) {
   if (!KeyReplaying()) return true;
   currentFrame = frame;
-  if (jumpTarget > 0) return false;
+  if (jumpTarget > 0) {
+    if (jumper == nullptr || !jumper(jumpTarget)) return false;
+    runAheadTo = jumpTarget;
+    jumpTarget = 0;
+    currentFrame = frame = RunFrame();
+  }
   // The game would end on the recorded Escape all the same; ending here first holds the picture.
   if (ReplayOverAt(frame)) {
     HoldLastPicture();
@@ -71,6 +78,8 @@ void PlaybackJump(int frames) {
 }
 
 int PlaybackJumpTarget() { return jumpTarget; }
+
+void PlaybackSetJumper(bool (*jump)(int target)) { jumper = jump; }
 
 void PlaybackToggleSpeed() {
   if (!KeyReplaying()) return;

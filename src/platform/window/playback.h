@@ -1,9 +1,10 @@
 // playback.h -- watching a replay in the window: the banner with the frame number, the speed
 // toggle (1x, 2x, 4x), starting at a later frame, jumps and the end of the recording.
 //
-// A jump runs the recording again from its start, as the game's state is the whole process's:
-// the frame gate ends the game's loop, and the program starts itself anew at the target frame,
-// which it runs up to without showing the frames on the way.
+// A jump restores the nearest state kept on the way (practice.h's PracticeWatchReplay), then runs
+// up to the target without showing the frames between. With no state kept, it runs the recording
+// again from its start: the frame gate ends the game's loop, and the program starts itself anew at
+// the target frame.
 #pragma once
 
 #include <cstdint>
@@ -27,6 +28,10 @@ bool PlaybackRunningAhead();
 // frame, and PlaybackJumpTarget gives the frame to start again at (0: no jump asked for).
 void PlaybackJump(int frames);
 int PlaybackJumpTarget();
+
+// What makes a jump instant: given the target, restores a state at or before it (or leaves the
+// game where it is when that is nearer) and returns true; false sends the jump to the restart.
+void PlaybackSetJumper(bool (*jumper)(int target));
 
 // The speed key: 1x, 2x, 4x, then 1x again. Nothing when no replay is playing.
 void PlaybackToggleSpeed();

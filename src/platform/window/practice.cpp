@@ -3,12 +3,15 @@
 
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <memory>
 
 #include "overlay.h"
 #include "platform/backend.h"
 #include "platform/frame_observer.h"
 #include "platform/key_record.h"
+#include "platform/run_state.h"
+#include "playback.h"
 #include "rewind_buffer.h"
 
 namespace {
@@ -95,7 +98,39 @@ void AtFrameStart(int frame) {
   if (!restored) practice.rewind->Push(frame, TakeState());
 }
 
+// The states kept while a replay is watched, by frame, each packed whole.
+std::map<int, RewindBuffer> jumpStates;
+
+void KeepJumpState(int frame) {
+  if (frame % JUMP_STATE_EVERY != 1 || jumpStates.count(frame)) return;
+  RewindBuffer& kept = jumpStates.emplace(frame, RewindBuffer(1)).first->second;
+  kept.Push(frame, TakeState());
+  kept.KeepPackedOnly();
+}
+
+bool JumpTo(int target) {
+  auto after = jumpStates.upper_bound(target);
+  if (after == jumpStates.begin()) return false;
+  --after;
+  const int now = RunFrame();
+  if (target >= now && after->first <= now) return true;  // running on from here is nearer
+  int found = 0;
+  RewindBuffer copy = after->second;  // taking back empties a buffer: the kept one stays
+  std::string why;
+  std::vector<uint8_t>& state = practice.scratch;
+  return copy.TakeBack(after->first, found, state) &&
+         practice.hooks.restore(state.data(), state.size(), why);
+}
+
 }  // namespace
+
+void PracticeWatchReplay(const PracticeStateHooks& hooks) {
+  practice = Practice{};
+  practice.hooks = hooks;
+  jumpStates.clear();
+  SetFrameStartHook(KeepJumpState);
+  PlaybackSetJumper(JumpTo);
+}
 
 void PracticeStart(const PracticeStateHooks& hooks) {
   practice = Practice{};

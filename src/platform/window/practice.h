@@ -24,6 +24,11 @@ constexpr int REWIND_STEP = 3;  // frames taken back per frame shown while rewin
 
 // Starts practice for this session: the rewind buffer fills from the next frame on.
 void PracticeStart(const PracticeStateHooks& hooks);
+
+// While a replay is watched: a state kept every JUMP_STATE_EVERY frames, so that a jump restores
+// the nearest one instead of starting the program again (playback.h).
+constexpr int JUMP_STATE_EVERY = 300;
+void PracticeWatchReplay(const PracticeStateHooks& hooks);
 bool PracticeOn();
 
 // The player's actions, from the backends' keys; they act at the next frame's start.

@@ -24,6 +24,9 @@ class RewindBuffer {
   bool Empty() const { return entries_.empty(); }
   int OldestFrame() const { return entries_.empty() ? 0 : entries_.front().frame; }
   size_t HeldBytes() const;
+  // Lets go of the whole copy of the newest state that packing the next one would need: for a
+  // buffer that only keeps what it holds.
+  void KeepPackedOnly() { std::vector<uint8_t>().swap(last_); }
 
  private:
   struct Entry {

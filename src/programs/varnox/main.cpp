@@ -41,6 +41,7 @@ int main(int argc, char** argv) {
   if (options.showBoard) return board_client::PrintBoard();
   const bool replaying = !options.replayPath.empty();
   if (replaying && !StartReplay(options)) return 2;
+  if (replaying) PracticeWatchReplay({SavedStateBytes, SaveState, RestoreState});
   if (!EnterDataFolder(options.dataDir, "varnox")) return 1;
   PrefetchPictureFolder(GAME_DATA_FOLDER);  // decodes while the rest starts up
   UseFontCache();
