@@ -186,6 +186,23 @@ TEST(Settings, TheDocumentedListIsTheTable) {
   EXPECT_EQ(documented, table);
 }
 
+// Every change the options screen and the keys report in play saves lines of the table, and
+// restoring the defaults saves each of those lines once.
+TEST(Settings, EveryChangeInPlaySavesItsLines) {
+  const Settings defaults;
+  size_t saved = 0;
+  for (PreferenceChange change :
+       {PreferenceChange::Fullscreen, PreferenceChange::MusicVolume,
+        PreferenceChange::EffectsVolume, PreferenceChange::Rotation, PreferenceChange::Hitbox,
+        PreferenceChange::WindowScale, PreferenceChange::Keys, PreferenceChange::PadButtons}) {
+    const std::vector<SettingsChange> lines = SettingsLinesOf(change, defaults);
+    EXPECT_FALSE(lines.empty()) << int(change);
+    saved += lines.size();
+  }
+  EXPECT_EQ(saved, 6u + 2u * BIND_ACTION_COUNT);
+  EXPECT_EQ(SettingsLinesOf(PreferenceChange::Everything, defaults).size(), saved);
+}
+
 TEST(Settings, AKeyTakenFromADefaultLeavesIt) {
   std::vector<std::string> problems;
   const Settings s =
