@@ -63,7 +63,7 @@ def range_attack(server):
     request = ("GET /play/page.js HTTP/1.1\r\nHost: x\r\nRange: %s\r\n\r\n" % RANGES).encode()
     print("range: request of %d bytes; the file is %d bytes" % (
         len(request), os.path.getsize(os.path.join(WEB, "page.js"))))
-    print("  server before: %.0f MiB resident" % memory(server)[0])
+    print("  server before: %.0f MiB resident" % memory(server)[0], flush=True)
     with socket.create_connection(("127.0.0.1", server.port), ANSWER_WAIT) as conn:
         conn.sendall(request)
         answer = read_answer(conn)
@@ -117,6 +117,8 @@ def slow_attack(server):
     times = []
     for _ in range(10):
         times.append(answer_time(server.port))
+        print("  a GET: %s" % ("%.1f ms" % (times[-1] * 1000) if times[-1] is not None
+                               else "no answer in %d s" % ANSWER_WAIT), flush=True)
         time.sleep(0.5)
     stop.set()
     dripping.join()
@@ -127,7 +129,7 @@ def slow_attack(server):
           "median %s, slowest %s" % (
               len(answered),
               "%.1f ms" % (statistics.median(answered) * 1000) if answered else "-",
-              "%.1f ms" % (max(answered) * 1000) if len(answered) == len(times) else "> 60 s"))
+              "%.1f ms" % (max(answered) * 1000) if len(answered) == len(times) else "> %d s" % ANSWER_WAIT), flush=True)
 
 
 def main():

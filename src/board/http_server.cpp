@@ -1,7 +1,8 @@
 // http_server.cpp -- the transport on Boost.Beast and Asio. Each connection reads its request's
 // head with a byte limit, checks the fields, the route and the declared body size, then reads the
 // body with the route's cap (chunked or not); all of it within one deadline from the first byte.
-// The complete request goes to the handler pool; the reply comes back to the connection's strand.
+// Every thread both reads connections and runs handlers: reading never blocks, so only a
+// handler holds a thread, and only a request read whole reaches one.
 // An error found before the body is read is answered and the connection closed, lingering a
 // moment so the client can read the answer.
 #include "http_server.h"
@@ -40,7 +41,6 @@ constexpr auto WRITE_TIMEOUT = 10s;
 constexpr auto LINGER_TIME = 2s;  // reading what a refused client still sends
 constexpr size_t LINGER_BYTES = size_t(2) << 20;
 constexpr size_t KEEP_ALIVE_REQUESTS = 10000;
-constexpr int IO_THREADS = 2;
 #define BUSY_BODY "{\"error\": \"the server is busy; try again in a moment\"}"
 constexpr char BUSY_REPLY[] =
     "HTTP/1.1 503 Service Unavailable\r\nContent-Type: application/json\r\nContent-Length: 54\r\n"
@@ -90,7 +90,7 @@ void ApplyRange(const Request& request, Response& response) {
 
 struct HttpServer::Impl {
   Impl(const Routes& routes, const HttpSettings& settings)
-      : routes(routes), settings(settings), handlers(size_t(std::max(1, settings.handlerThreads))) {
+      : routes(routes), settings(settings), threads(std::max(2, settings.handlerThreads)) {
     // Take what the hard limit allows, then keep a reserve below it.
     rlimit limit{};
     if (getrlimit(RLIMIT_NOFILE, &limit) == 0) {
@@ -116,8 +116,8 @@ struct HttpServer::Impl {
   size_t maxConnections = 0;
   std::atomic<size_t> connections{0};
   std::function<void(const Request&, const Response&, double)>* onReply = nullptr;
-  asio::thread_pool handlers;
-  asio::io_context io{IO_THREADS};
+  const int threads;
+  asio::io_context io{threads};
   tcp::acceptor acceptor{io};
   asio::steady_timer acceptPause{io};
 };
@@ -215,12 +215,10 @@ class Connection : public std::enable_shared_from_this<Connection> {
     keepAlive_ = parser_->get().keep_alive();
     request_->body = parser_->release().body();
     stream_.expires_never();  // the handler's time is not the client's
-    asio::post(server_.handlers, [self = shared_from_this()] {
-      auto response = std::make_shared<Response>();
-      self->server_.routes.Handle(*self->route_, *self->request_, *response);
-      ApplyRange(*self->request_, *response);
-      asio::post(self->stream_.get_executor(), [self, response] { self->Send(response); });
-    });
+    auto response = std::make_shared<Response>();
+    server_.routes.Handle(*route_, *request_, *response);
+    ApplyRange(*request_, *response);
+    Send(response);
   }
 
   // An answer from the transport: the rest of the request is not read, so the connection ends.
@@ -326,10 +324,7 @@ HttpServer::HttpServer(const Routes& routes, const HttpSettings& settings)
   impl_->onReply = &onReply;
 }
 
-HttpServer::~HttpServer() {
-  Stop();
-  impl_->handlers.join();
-}
+HttpServer::~HttpServer() { Stop(); }
 
 int HttpServer::Bind(const std::string& host, int port, std::string& error) {
   beast::error_code failed;
@@ -360,10 +355,9 @@ size_t HttpServer::MaxConnections() const { return impl_->maxConnections; }
 void HttpServer::Run() {
   impl_->Accept();
   std::vector<std::thread> threads;
-  for (int i = 1; i < IO_THREADS; ++i) threads.emplace_back([this] { impl_->io.run(); });
+  for (int i = 1; i < impl_->threads; ++i) threads.emplace_back([this] { impl_->io.run(); });
   impl_->io.run();
-  for (std::thread& thread : threads) thread.join();
-  impl_->handlers.join();  // the handlers still running finish before the board goes
+  for (std::thread& thread : threads) thread.join();  // the handlers running finish first
 }
 
 void HttpServer::Stop() { impl_->io.stop(); }

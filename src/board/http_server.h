@@ -1,7 +1,7 @@
-// http_server.h -- the board's HTTP/1.1 transport. A few threads read every connection without
+// http_server.h -- the board's HTTP/1.1 transport. Its threads read every connection without
 // blocking; only a request read whole and within its bounds (header bytes and fields, a body
-// cap on every framing, one deadline for the whole request) reaches a handler thread, so slow or
-// idle clients hold no thread. Connections are refused before the process runs out of
+// cap on every framing, one deadline for the whole request) reaches a handler, so slow or idle
+// clients hold no thread. Connections are refused before the process runs out of
 // descriptors.
 #pragma once
 
@@ -14,7 +14,7 @@
 namespace board {
 
 struct HttpSettings {
-  int handlerThreads = 32;      // requests handled at once
+  int handlerThreads = 32;      // threads, and so requests handled at once
   size_t maxConnections = 4096;  // open at once; fewer when the descriptor limit is lower
   size_t reservedDescriptors = 128;  // kept for the database, the verifiers' pipes and files
 };
