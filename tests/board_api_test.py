@@ -155,6 +155,31 @@ class BoardSuite:
                 self.assertIn(reason, verdict["reason"])
         self.assertEqual(self.server.board(self.line["ship"]), [])
 
+    def test_a_rejected_runs_replay_is_its_players_only(self):
+        cheat = self.server.new_player("CHEAT")
+        status, reply = self.server.upload(cheat["token"], tampered(
+            self.replay, b" score %d " % self.line["score"], b" score 1 "))
+        rejected = reply["runs"][0]["id"]
+        self.assertEqual(self.server.wait_verdict(rejected)["status"], "rejected")
+        status, reply = self.server.upload(self.server.new_player("FAIR")["token"], self.replay)
+        accepted = reply["runs"][0]["id"]
+        self.assertEqual(self.server.wait_verdict(accepted)["status"], "accepted")
+        other = self.server.new_player("OTHER")["token"]
+
+        def fetch(run, token):
+            headers = {"Authorization": "Bearer " + token} if token else {}
+            return self.server.request("GET", "/api/v1/runs/%d/replay" % run, None, headers)[0]
+
+        for run, token, status in ((accepted, None, 200), (rejected, None, 401),
+                                   (rejected, other, 403), (rejected, cheat["token"], 200)):
+            with self.subTest(run=run, token=token):
+                self.assertEqual(fetch(run, token), status)
+        # The operator reads any run's replay from the database.
+        out = subprocess.run([board_lib.BOARD, "replay", str(rejected), "--database", self.url],
+                             stdout=subprocess.PIPE, check=True, cwd=self.scratch.path,
+                             env=board_lib.scratch_env(self.scratch.path)).stdout
+        self.assertIn(b" score 1 ", out)
+
     def test_a_practice_session_is_refused_for_practice(self):
         frames_line = self.replay.split(b"\n# game", 1)[0]
         practice = tampered(self.replay, frames_line, frames_line + b"\n# practice load rewind")
@@ -321,6 +346,37 @@ class SqliteBoard(BoardSuite, unittest.TestCase):
         # A killed owner leaves no lock behind.
         self.server.kill()
         self.start()
+
+    def test_rejected_uploads_are_deleted_after_keep_rejected_days(self):
+        cheat = self.server.new_player("CHEAT")["token"]
+        runs = []
+        for _ in range(2):
+            status, reply = self.server.upload(cheat, tampered(
+                self.replay, b" score %d " % self.line["score"], b" score 1 "))
+            runs.append(reply["runs"][0]["id"])
+            self.assertEqual(self.server.wait_verdict(runs[-1])["status"], "rejected")
+        status, reply = self.server.upload(cheat, self.replay)
+        fair = reply["runs"][0]["id"]
+        self.assertEqual(self.server.wait_verdict(fair)["status"], "accepted")
+        self.server.kill()
+        # The first rejection and the accepted run are eight days old, the second six.
+        db = sqlite3.connect(self.url[len("sqlite:"):])
+        now = int(time.time())
+        for run, age in ((runs[0], 8), (runs[1], 6), (fair, 8)):
+            db.execute("UPDATE runs SET verified = ?, submitted = ? WHERE id = ?",
+                       (now - age * 86400, now - age * 86400, run))
+        db.commit()
+        db.close()
+        self.server = self.start("--keep-rejected", "7")
+        deadline = time.monotonic() + 60
+        while self.server.json("GET", "/api/v1/runs/%d" % runs[0])[0] != 404:
+            self.assertLess(time.monotonic(), deadline, "run %d was never deleted" % runs[0])
+            time.sleep(0.2)
+        self.assertEqual(self.server.request("GET", "/api/v1/runs/%d/replay" % runs[0])[0], 404)
+        for run in (runs[1], fair):
+            self.assertEqual(self.server.json("GET", "/api/v1/runs/%d" % run)[0], 200)
+        self.assertIn("varnox-board: deleted 1 rejected uploads older than 7 days",
+                      self.server.lines)
 
     def test_old_look_alike_names_stay_and_block_new_ones(self):
         # Players a board before the folding let in: each keeps the name and token it has.

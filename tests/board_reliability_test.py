@@ -69,6 +69,24 @@ class Reliability(unittest.TestCase):
         else:
             self.assertEqual(status, 404)
 
+    def test_a_full_disk_still_serves_reads(self):
+        database = "sqlite:" + os.path.join(self.scratch.path, "board.db")
+        server = self.start(database)
+        token = server.new_player("KEPT")["token"]
+        status, reply = server.upload(token, self.replay)
+        run = reply["runs"][0]["id"]
+        self.assertEqual(server.wait_verdict(run)["status"], "accepted")
+        server.kill(signal.SIGTERM)
+        # A start on a full disk writes nothing (the schema is current): reads are served.
+        full = board_lib.Board(database, self.scratch.sub("full"), *UNLIMITED, full_disk=True)
+        self.addCleanup(full.stop)
+        self.assertEqual(full.wait_verdict(run)["status"], "accepted")
+        self.assertEqual([e["run"] for e in full.board(board_lib.game_line(self.replay)["ship"])],
+                         [run])
+        status, _ = full.json("POST", "/api/v1/players", '{"name": "LATE"}')
+        self.assertEqual(status, 503)
+        self.assertIsNone(full.process.poll())
+
     def test_two_servers_share_one_postgresql(self):
         pg_folder = self.scratch.sub("pg")
         postgres = board_lib.Postgres(pg_folder)

@@ -130,9 +130,20 @@ void ShowRun(BoardContext& board, const Request& request, Response& response) {
   JsonReply(response, 200, RunJson(*run));
 }
 
+// A rejected run's replay goes only to its player (and the operator, who has the database): the
+// board hosts no files for anyone else.
 void RunReplay(BoardContext& board, const Request& request, Response& response) {
   const std::optional<int64_t> id = ParseId(request.matches[1].str());
-  const std::optional<std::string> replay = id ? board.storage.RunReplay(*id) : std::nullopt;
+  const std::optional<RunRecord> run = id ? board.storage.Run(*id) : std::nullopt;
+  if (!run) return ErrorReply(response, 404, "no such run");
+  if (run->status == "rejected") {
+    const std::optional<TokenOwner> owner = Authorised(board, request, response);
+    if (!owner) return;
+    if (owner->player != run->player)
+      return ErrorReply(response, 403, "a rejected run's replay is for its player only");
+    response.set_header("Cache-Control", "private, no-store");
+  }
+  const std::optional<std::string> replay = board.storage.RunReplay(*id);
   if (!replay) return ErrorReply(response, 404, "no such run");
   response.set_header("Content-Disposition",
                       "attachment; filename=\"varnox-run-" + std::to_string(*id) + ".replay\"");

@@ -107,7 +107,8 @@ std::string RunHtml(const RunRecord& run) {
   body += row("Frames", std::to_string(run.frames));
   body += row("Submitted", IsoTime(run.submitted));
   if (run.verified) body += row("Verified", IsoTime(*run.verified));
-  body += row("Replay", Links(run.id, run.game));
+  body += row("Replay", run.status == "rejected" ? "kept for its player only, for a few days"
+                                                 : Links(run.id, run.game));
   body += "</dl>";
   body += NOTE;
   return Page("Varnox run " + std::to_string(run.id), body);

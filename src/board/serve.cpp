@@ -16,6 +16,7 @@
 #include "operator_routes.h"
 #include "owner_lock.h"
 #include "page.h"
+#include "rejected_pruner.h"
 #include "tokens.h"
 #include "upload.h"
 #include "web_files.h"
@@ -108,6 +109,8 @@ int Serve(const ServeOptions& options) {
   VerifierPool verifiers(*storage, options.worker, workers, options.verifyTries, ServerName(),
                     [&board] { board.cache.Clear(); });
   board.verifiers = &verifiers;
+  RejectedPruner pruner(*storage, int64_t(options.keepRejectedDays) * 86400,
+                        [&board] { board.cache.Clear(); });
 
   std::thread stopper([&server, stops] {
     int signal = 0;

@@ -18,6 +18,7 @@ struct ServeOptions {
   int connections = 4096;  // open at once, fewer when the descriptor limit is lower
   ProxySettings proxy;
   int verifyTries = 5;    // a verification the server itself fails is tried this often in all
+  int keepRejectedDays = 7;  // a wholly rejected upload is deleted this long after its verdict
   BoardLimits limits;
   WorkerLimits worker;
 };

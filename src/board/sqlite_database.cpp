@@ -10,21 +10,29 @@ namespace {
 class SqliteDatabase : public Database {
  public:
   explicit SqliteDatabase(const std::string& path) {
-    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
-    if (sqlite3_open_v2(path.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
-      const std::string message = db_ ? sqlite3_errmsg(db_) : "out of memory";
+    try {
+      Open(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+      Query("PRAGMA journal_mode=WAL");
+    } catch (const DatabaseError&) {
+      const int error = db_ ? sqlite3_extended_errcode(db_) & 0xff : SQLITE_OK;
+      if (error != SQLITE_FULL && error != SQLITE_IOERR) throw;
+      // A full disk: the WAL's index (the -shm file) cannot be made. The index in memory then,
+      // which needs the file's lock for this one connection: reads go on, writes fail as they
+      // must, and the board serves no more than that until it restarts.
       sqlite3_close(db_);
       db_ = nullptr;
-      throw DatabaseError("cannot open " + path + ": " + message);
+      Open(path, SQLITE_OPEN_READWRITE);
+      Query("PRAGMA locking_mode=EXCLUSIVE");
+      Query("SELECT COUNT(*) FROM sqlite_master");
+      readOnly_ = true;
     }
-    sqlite3_busy_timeout(db_, 10000);
-    Query("PRAGMA journal_mode=WAL");
     Query("PRAGMA synchronous=FULL");  // a 202 is only sent for an upload that is on disk
     Query("PRAGMA foreign_keys=ON");
   }
   ~SqliteDatabase() override { sqlite3_close(db_); }
 
   Engine Kind() const override { return Engine::Sqlite; }
+  bool ReadOnly() const override { return readOnly_; }
 
   std::vector<SqlRow> Query(const std::string& sql, const std::vector<SqlValue>& values = {}) override {
     Statement statement(*this, sql, values);
@@ -90,6 +98,16 @@ class SqliteDatabase : public Database {
     }
   };
 
+  void Open(const std::string& path, int flags) {
+    if (sqlite3_open_v2(path.c_str(), &db_, flags | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+      const std::string message = db_ ? sqlite3_errmsg(db_) : "out of memory";
+      sqlite3_close(db_);
+      db_ = nullptr;
+      throw DatabaseError("cannot open " + path + ": " + message);
+    }
+    sqlite3_busy_timeout(db_, 10000);
+  }
+
   [[noreturn]] void Fail() {
     const std::string message = sqlite3_errmsg(db_);
     if (sqlite3_extended_errcode(db_) == SQLITE_CONSTRAINT_UNIQUE) throw UniqueViolation(message);
@@ -97,6 +115,7 @@ class SqliteDatabase : public Database {
   }
 
   sqlite3* db_ = nullptr;
+  bool readOnly_ = false;
 };
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include "storage.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "best_runs.h"
 #include "schema.h"
@@ -51,6 +52,10 @@ class Storage::Lease {
 Storage::Storage(std::string url, int connections) : url_(std::move(url)), capacity_(connections) {
   std::unique_ptr<Database> first = OpenDatabase(url_);
   engine_ = first->Kind();
+  if (first->ReadOnly()) {
+    capacity_ = 1;
+    fprintf(stderr, "varnox-board: the disk is full: the board is read-only until it restarts\n");
+  }
   Migrate(*first);
   open_ = 1;
   idle_.push_back(std::move(first));
@@ -240,6 +245,23 @@ void Storage::ReleaseAllClaims() {
                 " LIMIT 1").empty())
     return;
   db->Query("UPDATE uploads SET claimed_by = NULL, claimed_at = NULL WHERE status = 'pending'");
+}
+
+int64_t Storage::DeleteRejectedBefore(int64_t cutoff) {
+  Lease db(*this);
+  // Read first: with nothing old enough, nothing is written.
+  constexpr char OLD_REJECTED[] =
+      "SELECT u.id FROM uploads u WHERE u.status = 'done' AND NOT EXISTS (SELECT 1 FROM runs r"
+      " WHERE r.upload = u.id AND (r.status <> 'rejected' OR r.verified IS NULL OR r.verified >= ?))"
+      " LIMIT 1000";
+  const auto old = db->Query(OLD_REJECTED, {cutoff});
+  for (const SqlRow& row : old) {
+    Transaction transaction(*db);
+    db->Query("DELETE FROM runs WHERE upload = ?", {Number(row[0])});
+    db->Query("DELETE FROM uploads WHERE id = ?", {Number(row[0])});
+    transaction.Commit();
+  }
+  return int64_t(old.size());
 }
 
 std::optional<RunRecord> Storage::Run(int64_t id) {

@@ -130,6 +130,10 @@ class Storage {
   // The embedded engine has one server: claims left by an earlier process are free again.
   void ReleaseAllClaims();
 
+  // Deletes the uploads whose every run was rejected before cutoff, with their runs (what the
+  // board keeps of a rejection is kept only so long). The number deleted.
+  int64_t DeleteRejectedBefore(int64_t cutoff);
+
   std::optional<RunRecord> Run(int64_t id);
   std::optional<std::string> RunReplay(int64_t id);
   // Best shown run per player for all time (from 0) or the week from starts (its Monday 00:00

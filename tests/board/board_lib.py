@@ -5,6 +5,7 @@ import json
 import os
 import pwd
 import re
+import resource
 import shutil
 import signal
 import sqlite3
@@ -128,16 +129,24 @@ def as_first_schema(path):
     db.close()
 
 
+def _fill_disk():
+    signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+    resource.setrlimit(resource.RLIMIT_FSIZE, (0, 0))
+
+
 class Board:
     """One varnox-board serve process; its stderr is kept in lines."""
 
-    def __init__(self, database, folder, *options, program=None):
+    def __init__(self, database, folder, *options, program=None, full_disk=False):
+        """full_disk: no file of the server's may grow (RLIMIT_FSIZE 0, with SIGXFSZ ignored, so
+        that a write fails as on a full disk)."""
         self.folder = folder
         self.lines = []
         self.process = subprocess.Popen(
             [program or BOARD, "serve", "--listen", "127.0.0.1:0", "--database", database, *options],
             cwd=folder, env=scratch_env(folder), stdin=subprocess.DEVNULL,
-            stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, start_new_session=True)
+            stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, start_new_session=True,
+            preexec_fn=_fill_disk if full_disk else None)
         self.port = None
         for raw in self.process.stderr:
             line = raw.decode(errors="replace").rstrip("\n")

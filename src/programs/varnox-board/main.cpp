@@ -38,6 +38,23 @@ int Moderate(const BoardOptions& options) {
   }
 }
 
+// replay RUN: the operator's copy of any run's replay, a rejected one too.
+int WriteReplay(const BoardOptions& options) {
+  try {
+    board::Storage storage(options.serve.database, 1);
+    const std::optional<int64_t> run = board::ParseId(options.argument);
+    const std::optional<std::string> replay = run ? storage.RunReplay(*run) : std::nullopt;
+    if (!replay) {
+      fprintf(stderr, "varnox-board: no run \"%s\"\n", options.argument.c_str());
+      return 1;
+    }
+    return fwrite(replay->data(), 1, replay->size(), stdout) == replay->size() ? 0 : 1;
+  } catch (const board::DatabaseError& error) {
+    fprintf(stderr, "varnox-board: %s\n", error.what());
+    return 1;
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -61,6 +78,8 @@ int main(int argc, char** argv) {
           FindDataFolder(options.dataFolder, "varnox-board", {"varnox-board", "varnox"});
       if (options.serve.worker.dataFolder.empty()) return 1;
       return board::Serve(options.serve);
+    case Command::Replay:
+      return WriteReplay(options);
     default:
       return Moderate(options);
   }

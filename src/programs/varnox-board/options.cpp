@@ -10,6 +10,7 @@
 const char BOARD_USAGE[] =
     "usage: varnox-board serve --database URL [--listen HOST:PORT] [--web DIR] [options]\n"
     "       varnox-board hide RUN | unhide RUN | ban NAME | unban NAME --database URL\n"
+    "       varnox-board replay RUN --database URL   (any run's replay, to standard output)\n"
     "\n"
     "  --database URL       sqlite:PATH or postgresql://...\n"
     "  --listen HOST:PORT   where to serve (default 127.0.0.1:8080; port 0 picks a free one)\n"
@@ -26,6 +27,7 @@ const char BOARD_USAGE[] =
     "  --verify-seconds S   CPU time of one verification, past which its runs are rejected\n"
     "                       (default 60); it may take four times that on the clock\n"
     "  --verify-tries N     tries of a verification the server itself fails (default 5)\n"
+    "  --keep-rejected DAYS days a wholly rejected upload is kept, then deleted (default 7)\n"
     "  --verify-memory MIB  address space of one verification (default 1024)\n"
     "  --max-game-frames N  the longest game verified (default 216000, an hour)\n"
     "  --behind-proxy       take the client's address from X-Real-IP sent by a proxy on loopback\n"
@@ -63,6 +65,7 @@ bool ParseBoardOptions(int argc, const char* const* argv, BoardOptions& options,
   static const std::pair<std::string_view, Command> COMMANDS[] = {
       {"serve", Command::Serve}, {"hide", Command::Hide},       {"unhide", Command::Unhide},
       {"ban", Command::Ban},     {"unban", Command::Unban},     {"verify-worker", Command::VerifyWorker},
+      {"replay", Command::Replay},
       {"--help", Command::Help}, {"--version", Command::Version}};
   bool known = false;
   for (const auto& [name, value] : COMMANDS)
@@ -83,7 +86,8 @@ bool ParseBoardOptions(int argc, const char* const* argv, BoardOptions& options,
   if (takesArgument) {
     if (argc < 3 || argv[2][0] == '-') {
       error = std::string(argv[1]) + " needs " + (options.command == Command::Hide ||
-                                                  options.command == Command::Unhide ? "a run" : "a name");
+                                                  options.command == Command::Unhide ||
+                                                  options.command == Command::Replay ? "a run" : "a name");
       return false;
     }
     options.argument = argv[2];
@@ -128,6 +132,8 @@ bool ParseBoardOptions(int argc, const char* const* argv, BoardOptions& options,
       serve.limits.queuedPerPlayer = number;
     } else if (option == "--frames-per-player" && (ok = Number(value, 1, 1000000000, number))) {
       serve.limits.queuedFramesPerPlayer = number;
+    } else if (option == "--keep-rejected" && (ok = Number(value, 0, 36500, number))) {
+      serve.keepRejectedDays = int(number);
     } else if (option == "--verify-tries" && (ok = Number(value, 1, 100, number))) {
       serve.verifyTries = int(number);
     } else if (option == "--runs-per-minute" && (ok = Number(value, 1, 100000, number))) {

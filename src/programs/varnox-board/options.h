@@ -5,11 +5,11 @@
 
 #include "board/serve.h"
 
-enum class Command { Serve, Hide, Unhide, Ban, Unban, VerifyWorker, Help, Version };
+enum class Command { Serve, Hide, Unhide, Ban, Unban, Replay, VerifyWorker, Help, Version };
 
 struct BoardOptions {
   Command command = Command::Help;
-  std::string argument;  // the run of hide/unhide, the name of ban/unban
+  std::string argument;  // the run of hide/unhide/replay, the name of ban/unban
   board::ServeOptions serve;
   std::string dataFolder;
 };
