@@ -186,6 +186,30 @@ TEST(Settings, TheDocumentedListIsTheTable) {
   EXPECT_EQ(documented, table);
 }
 
+// The page's settings box shows the table's defaults of the sections the page keeps.
+TEST(Settings, ThePagesDefaultTextIsTheTables) {
+  const std::string script = Slurp(std::string(VARNOX_SOURCE_DIR) + "/web/page.js");
+  const size_t start = script.find("var DEFAULT_SETTINGS =");
+  ASSERT_NE(start, std::string::npos);
+  std::string page;  // the string literals joined, their \n made line ends
+  for (size_t at = start; at < script.find(';', start); ++at) {
+    if (script[at] != '\'') continue;
+    const size_t end = script.find('\'', at + 1);
+    page += script.substr(at + 1, end - at - 1);
+    at = end;
+  }
+  for (size_t at; (at = page.find("\\n")) != std::string::npos;) page.replace(at, 2, "\n");
+  std::string table, section;
+  for (const SettingRow& row : SettingsTable()) {
+    const std::string here = row.section;
+    if (here != "sound" && here != "keys" && here != "pad") continue;
+    if (here != section) table += "[" + here + "]\n";
+    section = here;
+    table += std::string(row.name) + " = " + row.write(row, Settings{}) + "\n";
+  }
+  EXPECT_EQ(page, table);
+}
+
 // Every change the options screen and the keys report in play saves lines of the table, and
 // restoring the defaults saves each of those lines once.
 TEST(Settings, EveryChangeInPlaySavesItsLines) {

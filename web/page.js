@@ -70,7 +70,8 @@
   function stored(name) { return Records.get(name); }
   function store(name, value) { return Records.set(name, value); }
 
-  // What the settings box shows before anything was saved: today's settings, spelled out.
+  // What the settings box shows before anything was saved: the defaults of settings_table.h
+  // (src/settings) for the sections the page keeps, spelled out; a test holds them to it.
   var DEFAULT_SETTINGS = '[sound]\nmusic = 100\neffects = 100\n[keys]\nup = Up\ndown = Down\n' +
       'left = Left\nright = Right\nfire = Z\nfire2 = Space\npause = P, Pause\n[pad]\n' +
       'up = dpup\ndown = dpdown\nleft = dpleft\nright = dpright\nfire = a\nfire2 = b\n' +

@@ -20,8 +20,8 @@ SettingsText settingsText;
 void Problem(const std::string& what) { fprintf(stderr, "varnox: settings: %s\n", what.c_str()); }
 
 void SaveVolume(PreferenceChange change) {
-  const bool music = change == PreferenceChange::MusicVolume;
-  if (!music && change != PreferenceChange::EffectsVolume) return;
+  // The page saves the volumes alone: the rest of its settings are the page's own.
+  if (change != PreferenceChange::MusicVolume && change != PreferenceChange::EffectsVolume) return;
   Settings now = settingsText.settings();
   now.sound = GetSoundPreferences();
   for (const SettingsChange& line : SettingsLinesOf(change, now))
