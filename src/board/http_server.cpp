@@ -36,8 +36,11 @@ constexpr int BACKLOG = 4096;  // the kernel caps it at net.core.somaxconn
 constexpr size_t MAX_HEADER_BYTES = size_t(16) << 10;  // the request line and every field
 constexpr long MAX_HEADER_FIELDS = 100;
 constexpr auto KEEP_ALIVE_TIMEOUT = 5s;  // waiting for a request's first byte
-constexpr auto REQUEST_DEADLINE = 10s;   // from the first byte to the last of the body
-constexpr auto WRITE_TIMEOUT = 10s;
+constexpr auto HEAD_DEADLINE = 10s;  // from a request's first byte to the end of its head
+// A body, and a reply, get 10 s more and a second for each 32 KiB: slow links are served, and
+// no connection lasts without end.
+constexpr auto TRANSFER_TIME = 10s;
+constexpr size_t SLOWEST_RATE = size_t(32) << 10;  // bytes a second
 constexpr auto LINGER_TIME = 2s;  // reading what a refused client still sends
 constexpr size_t LINGER_BYTES = size_t(2) << 20;
 constexpr size_t KEEP_ALIVE_REQUESTS = 10000;
@@ -61,6 +64,10 @@ std::string PeerAddress(const tcp::socket& socket) {
 }
 
 std::string KiB(size_t bytes) { return std::to_string(bytes >> 10) + " KiB"; }
+
+std::chrono::seconds TransferTime(size_t bytes) {
+  return TRANSFER_TIME + std::chrono::seconds(bytes / SLOWEST_RATE);
+}
 
 // Cuts a 200 to the one range asked for, or answers 416; several ranges get the whole body.
 void ApplyRange(const Request& request, Response& response) {
@@ -159,7 +166,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
 
   void ReadHead() {
     started_ = Clock::now();
-    stream_.expires_after(REQUEST_DEADLINE);
+    stream_.expires_after(HEAD_DEADLINE);
     http::async_read_header(stream_, buffer_, *parser_,
                             [self = shared_from_this()](beast::error_code error, size_t) {
                               self->OnHead(error);
@@ -194,6 +201,8 @@ class Connection : public std::enable_shared_from_this<Connection> {
     if (parser_->content_length() && *parser_->content_length() > cap) return Refuse(413, tooLarge);
     parser_->body_limit(cap);
     if (parser_->is_done()) return Dispatch();
+    const size_t expected = parser_->content_length() ? size_t(*parser_->content_length()) : cap;
+    stream_.expires_after(TransferTime(expected));
     const auto readBody = [self = shared_from_this(), tooLarge] {
       http::async_read(self->stream_, self->buffer_, *self->parser_,
                         [self, tooLarge](beast::error_code error, size_t) {
@@ -249,7 +258,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
     head_ += "\r\n";
     std::array<asio::const_buffer, 2> buffers{asio::buffer(head_),
                                              asio::buffer(body.data(), headOnly_ ? 0 : body.size())};
-    stream_.expires_after(WRITE_TIMEOUT);
+    stream_.expires_after(TransferTime(head_.size() + body.size()));
     asio::async_write(stream_, buffers,
                       [self = shared_from_this(), response](beast::error_code error, size_t) {
                         if (error) return;
