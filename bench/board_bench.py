@@ -7,9 +7,15 @@
   verify  one boss-run verification (a worker process, start-up included) against the runner
           playing the same replay, and throughput with a full queue at 1, 2, 4 and 8 workers
   verdict upload-to-verdict times of a boss run on an idle server (median, p95)
+  flood   an honest player's upload-to-verdict time while another floods the queue with 40 boss
+          runs from the same address, on 2 workers: with the per-player caps lifted (the turns
+          by player alone), and with the default caps (the flood's uploads past 10 refused)
 
-Run after a default build: /usr/bin/python3 bench/board_bench.py [reads] [verify] [verdict]
+Run after a default build: /usr/bin/python3 bench/board_bench.py [reads] [verify] [verdict] [flood]
+(VARNOX_BOARD=PROGRAM measures another build of the board, an older one too.)
 """
+import http.client
+import json
 import os
 import random
 import shutil
@@ -52,8 +58,10 @@ def fill(database, players, runs):
     db = sqlite3.connect(database)
     rng = random.Random(1)
     now = int(time.time())
-    db.executemany("INSERT INTO players (id, name, name_key, token_hash, created) VALUES (?,?,?,?,?)",
-                   [(i, "P%05d" % i, "p%05d" % i, "%064x" % i, now) for i in range(1, players + 1)])
+    db.executemany("INSERT INTO players (id, name, name_key, name_fold, token_hash, created)"
+                   " VALUES (?,?,?,?,?,?)",
+                   [(i, "P%05d" % i, "p%05d" % i, "p%05d" % i, "%064x" % i, now)
+                    for i in range(1, players + 1)])
     db.execute("INSERT INTO uploads (id, player, replay, submitted, status) VALUES (1, 1, ?, ?, 'done')",
                (b"# varnox replay 1\n", now))
     rows = []
@@ -169,8 +177,44 @@ def verdict(tmp):
         server.stop()
 
 
+def from_address(server, method, path, body=None, headers=None):
+    connection = http.client.HTTPConnection("127.0.0.1", server.port, timeout=60,
+                                            source_address=("127.0.0.2", 0))
+    connection.request(method, path, body, headers or {})
+    answer = json.loads(connection.getresponse().read())
+    connection.close()
+    return answer
+
+
+def flood(tmp):
+    replay = board_lib.boss_replay()
+    with subprocess.Popen([board_lib.BOARD, "--help"], stdout=subprocess.PIPE, text=True) as help:
+        capped = "--queue-per-player" in help.stdout.read()
+    lifted = ("--queue-per-player", "100000", "--frames-per-player", "1000000000") if capped else ()
+    for name, options in (("caps lifted", lifted), ("default caps", ())):
+        if name == "default caps" and not capped:
+            continue
+        folder = tempfile.mkdtemp(dir=tmp)
+        server = board_lib.Board("sqlite:" + os.path.join(folder, "f.db"), folder, *UNLIMITED,
+                                 "--workers", "2", *options)
+        try:
+            flooder = server.new_player("FLOOD")["token"]
+            refused = sum(server.upload(flooder, replay)[0] != 202 for _ in range(40))
+            # The honest player sends from an address of its own (127.0.0.2), as on the internet.
+            token = from_address(server, "POST", "/api/v1/players", b'{"name": "HONEST"}')["token"]
+            start = time.monotonic()
+            run = from_address(server, "POST", "/api/v1/runs", replay,
+                               {"Authorization": "Bearer " + token})["runs"][0]["id"]
+            while from_address(server, "GET", "/api/v1/runs/%d" % run)["status"] == "pending":
+                time.sleep(0.01)
+            print("flood (%s): the honest upload's verdict after %.2f s; %d of the flood's 40 "
+                  "refused" % (name, time.monotonic() - start, refused))
+        finally:
+            server.stop()
+
+
 if __name__ == "__main__":
-    chosen = sys.argv[1:] or ["reads", "verify", "verdict"]
+    chosen = sys.argv[1:] or ["reads", "verify", "verdict", "flood"]
     for name in chosen:
         tmp = tempfile.mkdtemp(prefix="varnox-board-bench-")
         try:
