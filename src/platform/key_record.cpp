@@ -80,6 +80,15 @@ void KeyRecordStart() {
 
 bool KeyRecording() { return source == Source::Recording; }
 
+void KeyTakeOver(int frame) {
+  if (source != Source::Replay) return;
+  source = Source::Recording;
+  seedTaken = true;  // the replay's
+  currentFrame = 0;
+  currentKeys = 0;
+  KeyRecordRewindTo(frame);
+}
+
 void KeyRecordRewindTo(int frame) {
   if (source != Source::Recording) return;
   Append(spans, currentFrame, currentKeys);

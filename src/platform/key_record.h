@@ -36,6 +36,9 @@ bool KeyRecording();
 // A restored state starts again at frame: what was recorded from there on is forgotten, so the
 // recording goes on from the state's frame as if the frames after it had never run.
 void KeyRecordRewindTo(int frame);
+// Taking over a replay being played at frame: from there on the live keys are recorded after the
+// replay's keys before it, with the replay's seed, as if the player had played those frames.
+void KeyTakeOver(int frame);
 uint32_t RecordedSeed();
 int RecordedFrames();  // the last frame that asked for a key
 // The spans so far, the current frame's keys included.

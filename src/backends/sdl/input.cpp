@@ -211,7 +211,8 @@ bool PausedMenuButton(int button) {
   return true;
 }
 
-// In a replay the arrows jump ten seconds back and on, and "." steps one frame while paused.
+// In a replay the arrows jump ten seconds back and on, "." steps one frame while paused, and Enter
+// takes the replay over.
 bool ReplayKey(SDL_Scancode code) {
   if (code == SDL_SCANCODE_LEFT || code == SDL_SCANCODE_RIGHT) {
     PlaybackJump(code == SDL_SCANCODE_LEFT ? -REPLAY_JUMP_FRAMES : REPLAY_JUMP_FRAMES);
@@ -220,6 +221,11 @@ bool ReplayKey(SDL_Scancode code) {
   }
   if (code == SDL_SCANCODE_PERIOD && paused) {
     stepOnce = true;
+    paused = false;
+    return true;
+  }
+  if (code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER) {  // fly on from here
+    PlaybackTakeOver();
     paused = false;
     return true;
   }

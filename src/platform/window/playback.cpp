@@ -23,6 +23,8 @@ int currentFrame = 0;
 int runAheadTo = 0;
 int jumpTarget = 0;
 bool (*jumper)(int) = nullptr;
+bool takeOverAsked = false;
+void (*takeOverHook)(int) = nullptr;
 
 void ShowBanner(int frame) {
   char text[64];
@@ -52,6 +54,14 @@ void PlaybackStart(std::vector<KeyMaskSpan> spans, int frames, uint32_t seed) {
 bool PlaybackFrameStart(int frame) {
   if (!KeyReplaying()) return true;
   currentFrame = frame;
+  if (takeOverAsked && !PlaybackRunningAhead()) {
+    takeOverAsked = false;
+    KeyTakeOver(frame);
+    speed = 1;
+    OverlaySetBanner("");
+    if (takeOverHook != nullptr) takeOverHook(frame);
+    return true;
+  }
   if (jumpTarget > 0) {
     if (jumper == nullptr || !jumper(jumpTarget)) return false;
     runAheadTo = jumpTarget;
@@ -78,6 +88,10 @@ void PlaybackJump(int frames) {
 }
 
 int PlaybackJumpTarget() { return jumpTarget; }
+
+void PlaybackTakeOver() { takeOverAsked = KeyReplaying(); }
+
+void PlaybackSetTakeOverHook(void (*hook)(int frame)) { takeOverHook = hook; }
 
 void PlaybackSetJumper(bool (*jump)(int target)) { jumper = jump; }
 

@@ -33,6 +33,12 @@ int PlaybackJumpTarget();
 // game where it is when that is nearer) and returns true; false sends the jump to the restart.
 void PlaybackSetJumper(bool (*jumper)(int target));
 
+// Take over: at the next frame's start the replay's keys give way to the player's (the recording
+// goes on from the replay's keys, key_record.h), and then hook runs (the program starts its
+// recording and practice).
+void PlaybackTakeOver();
+void PlaybackSetTakeOverHook(void (*hook)(int frame));
+
 // The speed key: 1x, 2x, 4x, then 1x again. Nothing when no replay is playing.
 void PlaybackToggleSpeed();
 

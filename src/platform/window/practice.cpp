@@ -19,8 +19,9 @@ namespace {
 constexpr int FRAMES_PER_SECOND = 60;
 constexpr int NO_SLOT = -1;
 
-enum Feature { LOAD, REWIND, SLOW, ADVANCE, FEATURE_COUNT };
-constexpr const char* FEATURE_NAMES[FEATURE_COUNT] = {"load", "rewind", "slow", "advance"};
+enum Feature { LOAD, REWIND, SLOW, ADVANCE, TAKE_OVER, FEATURE_COUNT };
+constexpr const char* FEATURE_NAMES[FEATURE_COUNT] = {"load", "rewind", "slow", "advance",
+                                                      "take-over"};
 
 struct Practice {
   bool on = false;
@@ -143,6 +144,10 @@ void PracticeStart(const PracticeStateHooks& hooks) {
 }
 
 bool PracticeOn() { return practice.on; }
+
+void PracticeTookOver() {
+  if (practice.on) practice.used[TAKE_OVER] = true;
+}
 
 void PracticeSaveSlot(int slot) {
   if (practice.on && slot >= 0 && slot < PRACTICE_SLOTS) practice.saveAsked = slot;

@@ -30,6 +30,8 @@ void PracticeStart(const PracticeStateHooks& hooks);
 constexpr int JUMP_STATE_EVERY = 300;
 void PracticeWatchReplay(const PracticeStateHooks& hooks);
 bool PracticeOn();
+// The session flies on from a replay it took over (playback.h): practice, from here on.
+void PracticeTookOver();
 
 // The player's actions, from the backends' keys; they act at the next frame's start.
 void PracticeSaveSlot(int slot);  // 0 .. PRACTICE_SLOTS-1

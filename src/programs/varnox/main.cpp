@@ -23,6 +23,18 @@
 #include "ship_hit_area.h"
 #include "version.h"
 
+namespace {
+
+const PracticeStateHooks STATE_HOOKS = {SavedStateBytes, SaveState, RestoreState};
+
+// A replay taken over: recorded from here on as a practice session of its own.
+void FlyOn(int) {
+  StartRecording(true);
+  PracticeStart(STATE_HOOKS);
+  PracticeTookOver();
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   PrepareWindowEnvironment();  // first: no thread may run while the environment is written
@@ -41,7 +53,10 @@ int main(int argc, char** argv) {
   if (options.showBoard) return board_client::PrintBoard();
   const bool replaying = !options.replayPath.empty();
   if (replaying && !StartReplay(options)) return 2;
-  if (replaying) PracticeWatchReplay({SavedStateBytes, SaveState, RestoreState});
+  if (replaying) {
+    PracticeWatchReplay(STATE_HOOKS);
+    PlaybackSetTakeOverHook(FlyOn);
+  }
   if (!EnterDataFolder(options.dataDir, "varnox")) return 1;
   PrefetchPictureFolder(GAME_DATA_FOLDER);  // decodes while the rest starts up
   UseFontCache();
@@ -51,7 +66,7 @@ int main(int argc, char** argv) {
   if (!replaying) {
     board_client::StartBoardSender(PlayerBoardSettings());
     StartRecording();
-    PracticeStart({SavedStateBytes, SaveState, RestoreState});
+    PracticeStart(STATE_HOOKS);
   }
   ShowBestScoreOnPause();
   const int status = RunGame();
@@ -59,7 +74,7 @@ int main(int argc, char** argv) {
     board_client::StopBoardSender();
     return 1;
   }
-  if (!replaying) FinishRecording();
+  FinishRecording();  // also after a replay taken over
   board_client::StopBoardSender();
   if (PlaybackJumpTarget() > 0) {
     RestartReplayAt(PlaybackJumpTarget(), argc, argv);

@@ -186,7 +186,7 @@ void OnFrame(int frame) {
 
 }  // namespace
 
-void StartRecording() {
+void StartRecording(bool keysTaken) {
   const timespec started = Now();
   recording = Recording{};
   recording.on = true;
@@ -205,7 +205,7 @@ void StartRecording() {
   for (const std::string& folder : {ConfigFolder(), data, recording.folder, CacheFolder()})
     if (!folder.empty()) RemoveStaleTemporaryFiles(folder);
   LoadScoresOnce(true);
-  KeyRecordStart();
+  if (!keysTaken) KeyRecordStart();
   SetFrameObserver(OnFrame);
 }
 

@@ -6,8 +6,9 @@
 // standard error; the game plays on and no older replay or score is lost.
 #pragma once
 
-// Before RunGame: turns the key recorder on and starts watching for games.
-void StartRecording();
+// Before RunGame: turns the key recorder on and starts watching for games. keysTaken: a replay
+// was taken over (the key recorder goes on from its keys), so recording starts mid-run.
+void StartRecording(bool keysTaken = false);
 
 // After RunGame: ends a game still under way, then saves the replay and the scores.
 void FinishRecording();
