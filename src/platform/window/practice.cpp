@@ -131,6 +131,7 @@ void PracticeWatchReplay(const PracticeStateHooks& hooks) {
   jumpStates.clear();
   SetFrameStartHook(KeepJumpState);
   PlaybackSetJumper(JumpTo);
+  OverlaySetPracticeHint({"ENTER: FLY ON FROM HERE"});
 }
 
 void PracticeStart(const PracticeStateHooks& hooks) {
