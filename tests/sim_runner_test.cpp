@@ -229,7 +229,7 @@ TEST(SimKeys, TheIndexAnswersAsEverySpanWould) {
       span.frames.from = 1 + int(next(300));
       span.frames.to = span.frames.from + int(next(i % 5 == 0 ? 200 : 6));
       for (int k = 0, keys = 1 + int(next(3)); k < keys; ++k)
-        span.scanCodes.push_back(codes[next(7)]);
+        span.keys.push_back(codes[next(7)]);
       spans.push_back(span);
     }
     const std::vector<KeyMaskSpan> index = IndexKeySpans(spans);

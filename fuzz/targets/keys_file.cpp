@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!ParseKeysText(std::string_view(reinterpret_cast<const char*>(data), size), spans, error))
     return 0;
   for (const KeySpan& span : spans)
-    if (span.frames.from < 1 || span.frames.to < span.frames.from || span.scanCodes.empty())
+    if (span.frames.from < 1 || span.frames.to < span.frames.from || span.keys.empty())
       __builtin_trap();
   if (spans.size() > 64) return 0;  // the plain reading is slow; a few spans show any fault
   const std::vector<KeyMaskSpan> index = IndexKeySpans(spans);

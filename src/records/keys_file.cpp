@@ -13,7 +13,7 @@ constexpr size_t KEYS_FILE_MAX_BYTES = 64 << 20;
 
 struct KeyName {
   std::string_view name;
-  int scanCode;
+  GameKey key;
 };
 
 constexpr KeyName KEY_NAMES[] = {
@@ -29,10 +29,10 @@ std::string_view Trim(std::string_view text) {
   return text;
 }
 
-bool ScanCodeOf(std::string_view name, int& scanCode) {
-  for (const KeyName& key : KEY_NAMES) {
-    if (key.name == name) {
-      scanCode = key.scanCode;
+bool GameKeyOf(std::string_view name, GameKey& key) {
+  for (const KeyName& named : KEY_NAMES) {
+    if (named.name == name) {
+      key = named.key;
       return true;
     }
   }
@@ -62,12 +62,12 @@ bool ParseKeysLine(std::string_view line, std::vector<KeySpan>& spans, std::stri
   while (true) {
     const size_t plus = keys.find('+');
     const std::string_view name = Trim(keys.substr(0, plus));
-    int scanCode = 0;
-    if (!ScanCodeOf(name, scanCode)) {
+    GameKey key = KEY_ESCAPE;
+    if (!GameKeyOf(name, key)) {
       error = "unknown key \"" + std::string(name) + "\" (keys: esc z space up down left right)";
       return false;
     }
-    span.scanCodes.push_back(scanCode);
+    span.keys.push_back(key);
     if (plus == std::string_view::npos) break;
     keys.remove_prefix(plus + 1);
   }
@@ -104,11 +104,11 @@ bool LoadKeysFile(const std::string& path, std::vector<KeySpan>& spans, std::str
   return true;
 }
 
-bool KeyHeldInFrame(const std::vector<KeySpan>& spans, int frame, int scanCode) {
+bool KeyHeldInFrame(const std::vector<KeySpan>& spans, int frame, int key) {
   for (const KeySpan& span : spans) {
     if (frame < span.frames.from || frame > span.frames.to) continue;
-    for (int code : span.scanCodes)
-      if (code == scanCode) return true;
+    for (int code : span.keys)
+      if (code == key) return true;
   }
   return false;
 }
@@ -123,7 +123,7 @@ std::vector<KeyMaskSpan> IndexKeySpans(const std::vector<KeySpan>& spans) {
   };
   std::vector<Moment> moments;
   for (const KeySpan& span : spans)
-    for (int code : span.scanCodes) {
+    for (int code : span.keys) {
       const uint8_t mask = KeyBit(code);
       if (mask == 0) continue;
       const int bit = __builtin_ctz(mask);

@@ -10,7 +10,7 @@
 
 struct KeySpan {
   FrameSpan frames;
-  std::vector<int> scanCodes;
+  std::vector<int> keys;  // the game's keys (GameKey), as KeyDown asks them
 };
 
 // Reads one line of a keys file (comments and blank lines give no span). On a malformed line
@@ -26,7 +26,7 @@ bool LoadKeysFile(const std::string& path, std::vector<KeySpan>& spans, std::str
 
 // A key is down in a frame when any span covers that frame with it. This plain reading looks at
 // every span: it suits a few; a program running a whole file asks the index below.
-bool KeyHeldInFrame(const std::vector<KeySpan>& spans, int frame, int scanCode);
+bool KeyHeldInFrame(const std::vector<KeySpan>& spans, int frame, int key);
 
 // The same spans as one sorted list of spans that do not overlap, each with the mask of the keys
 // held in it (key_record.h), so that MaskSpansHold answers a frame by a binary search: a frame's

@@ -183,7 +183,7 @@ bool AddSpan(std::string_view line, Replay& replay, std::string& error) {
     return false;
   }
   uint8_t keys = 0;
-  for (int code : parsed[0].scanCodes) keys |= KeyBit(code);
+  for (int code : parsed[0].keys) keys |= KeyBit(code);
   replay.spans.push_back({frames.from, frames.to, keys});
   return true;
 }
