@@ -1,22 +1,6 @@
-// replay_file.h -- replays on disk: the runner's keys file with a header that says what it is.
-//
-//   # varnox replay 1
-//   # version 1.0.0
-//   # date 2026-12-18T18:30:05Z
-//   # seed 3412
-//   # frames 5400
-//   # game 1 ship 2 score 12340 frames 310-2204 end game-over (TYPE-B)
-//   1-12 z
-//   40-41 z+left
-//   # end
-//
-// A session that used practice (a load, a rewind, slow motion, ...) says so in a line of its own
-// after the frames line, "# practice load rewind": such a replay is never a score.
-// The first line names the format and its revision. The seed is what the game's clock read at
-// start-up, frames how many passes of the main loop ran. Each game line gives a game's ship, its
-// final score, the frames it spanned and how it ended (game-over, cleared, quit), then the ship's
-// name for a reader (optional when read). The spans are in
-// order and never overlap; "# end" closes the file, so a file cut short is noticed.
+// replay_file.h -- replays on disk: the runner's keys file with a header that says what it is (its
+// seed, its length, the practice it used, a line per game) and a closing "# end", so that a file cut
+// short is noticed. docs/formats.md describes the file.
 #pragma once
 
 #include <cstdint>
