@@ -203,6 +203,7 @@ class Front(unittest.TestCase):
         os.chmod(wrapper, 0o755)
         server = self.start("--workers", "1", program=wrapper)
         token = server.new_player("FDS")["token"]
+        replay = board_lib.boss_replay()
         # One keep-alive connection of the test's own, taken before the flood, for the upload
         # and its verdict.
         own = http.client.HTTPConnection("127.0.0.1", server.port, timeout=HANG_GUARD)
@@ -220,7 +221,7 @@ class Front(unittest.TestCase):
                 held.append(socket.create_connection(("127.0.0.1", server.port), HANG_GUARD))
             # The last ones were refused with an answer, not left hanging or taken.
             self.assertEqual(status_of(read_reply(held[-1])), 503)
-            status, reply = ask("POST", "/api/v1/runs", board_lib.boss_replay(),
+            status, reply = ask("POST", "/api/v1/runs", replay,
                                 {"Authorization": "Bearer " + token})
             self.assertEqual(status, 202, reply)
             run = reply["runs"][0]["id"]
