@@ -12,11 +12,14 @@ Run after a default and a web build:
   /usr/bin/python3 bench/board_front_bench.py [range] [slow] [--board PATH]
 """
 import os
+import signal
 import socket
 import statistics
+import subprocess
 import sys
 import threading
 import time
+import urllib.request
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "tests", "board"))
@@ -132,6 +135,77 @@ def slow_attack(server):
               "%.1f ms" % (max(answered) * 1000) if len(answered) == len(times) else "> %d s" % ANSWER_WAIT), flush=True)
 
 
+NGINX_CONF = """worker_processes 4;
+pid {dir}/nginx.pid;
+error_log {dir}/error.log;
+daemon off;
+events {{ worker_connections 4096; }}
+http {{
+  access_log off;
+  client_body_temp_path {dir}/tmp; proxy_temp_path {dir}/tmp; fastcgi_temp_path {dir}/tmp;
+  uwsgi_temp_path {dir}/tmp; scgi_temp_path {dir}/tmp;
+  types {{ application/json json; }}
+  upstream kept {{ server 127.0.0.1:{board}; keepalive 64; }}
+  server {{ listen 127.0.0.1:{static}; root {dir}/html; }}
+  server {{
+    listen 127.0.0.1:{kept};
+    location / {{ proxy_pass http://kept; proxy_http_version 1.1; proxy_set_header Connection "";
+                 proxy_set_header Host $host; proxy_set_header X-Real-IP $remote_addr; }}
+  }}
+  server {{
+    listen 127.0.0.1:{fresh};
+    location / {{ proxy_pass http://127.0.0.1:{board}; proxy_set_header Host $host;
+                 proxy_set_header X-Real-IP $remote_addr; }}
+  }}
+}}
+"""
+
+
+def free_port():
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+def wrk(url, connections):
+    out = subprocess.run(["wrk", "-t4", "-c%d" % connections, "-d10s", "--latency", url],
+                         stdout=subprocess.PIPE, text=True, check=True).stdout
+    rate = float(next(l.split()[1] for l in out.splitlines() if l.startswith("Requests/sec")))
+    p99 = next(l.split()[1] for l in out.splitlines() if l.strip().startswith("99%"))
+    return rate, p99
+
+
+def proxy_attack(server, folder):
+    path = "/api/v1/boards/1?period=all"
+    os.makedirs(os.path.join(folder, "html", "api", "v1", "boards"))
+    os.makedirs(os.path.join(folder, "tmp"))
+    with urllib.request.urlopen(server.url + path) as reply, \
+            open(os.path.join(folder, "html", "api", "v1", "boards", "1.json"), "wb") as f:
+        f.write(reply.read())
+    ports = {"static": free_port(), "kept": free_port(), "fresh": free_port()}
+    conf = os.path.join(folder, "nginx.conf")
+    with open(conf, "w") as f:
+        f.write(NGINX_CONF.format(dir=folder, board=server.port, **ports))
+    nginx = subprocess.Popen(["nginx", "-c", conf, "-p", folder], start_new_session=True,
+                             stderr=subprocess.DEVNULL)
+    try:
+        time.sleep(1)
+        targets = [("straight", server.url + path),
+                   ("nginx, upstream keepalive", "http://127.0.0.1:%d%s" % (ports["kept"], path)),
+                   ("nginx, a connection a request",
+                    "http://127.0.0.1:%d%s" % (ports["fresh"], path)),
+                   ("nginx, the file", "http://127.0.0.1:%d/api/v1/boards/1.json" % ports["static"])]
+        for connections in (64, 512):
+            results = [(name, *wrk(url, connections)) for name, url in targets]
+            static = results[-1][1]
+            for name, rate, p99 in results:
+                print("proxy -c%d: %-30s %8.0f answers/s (%.2fx the file), p99 %s" % (
+                    connections, name, rate, rate / static, p99), flush=True)
+    finally:
+        os.killpg(nginx.pid, signal.SIGTERM)
+        nginx.wait()
+
+
 def main():
     args = sys.argv[1:]
     program = None
@@ -149,6 +223,8 @@ def main():
                 range_attack(server)
             if "slow" in which:
                 slow_attack(server)
+            if "proxy" in which:
+                proxy_attack(server, scratch.sub("nginx"))
         finally:
             server.stop()
     finally:
