@@ -139,6 +139,7 @@ void PracticeStart(const PracticeStateHooks& hooks) {
   practice.on = true;
   practice.hooks = hooks;
   practice.rewind = std::make_unique<RewindBuffer>(REWIND_SECONDS * FRAMES_PER_SECOND);
+  jumpStates.clear();  // a replay taken over jumps no more
   SetFrameStartHook(AtFrameStart);
   OverlaySetPracticeHint({"SHIFT+F1-F3 SAVE, F1-F3 LOAD", "BACKSPACE REWIND, F4 SLOW",
                           ". ONE FRAME WHILE PAUSED"});

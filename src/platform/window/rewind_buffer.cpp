@@ -65,11 +65,13 @@ void RewindBuffer::Push(int frame, const std::vector<uint8_t>& state) {
   const bool whole = !follows || frame % KEY_EVERY == 0;
   entries_.push_back({frame, whole, Pack(state.data(), whole ? nullptr : last_.data(), state.size())});
   last_ = state;
-  // The oldest whole state goes with the changes that need it, once the next one is old enough.
-  while (entries_.back().frame - entries_.front().frame >= mostFrames_) {
+  // The oldest whole state goes with the changes that need it, while what is left still holds
+  // mostFrames frames.
+  for (;;) {
     size_t next = 1;
     while (next < entries_.size() && !entries_[next].whole) ++next;
-    if (next == entries_.size()) break;
+    if (next == entries_.size() || entries_.back().frame - entries_[next].frame + 1 < mostFrames_)
+      break;
     entries_.erase(entries_.begin(), entries_.begin() + long(next));
   }
 }
