@@ -61,6 +61,12 @@ def request(port, method, path, body=None, headers=None, source="127.0.0.1"):
         conn.close()
 
 
+def variant(replay, n):
+    """The replay as another game (another seed): taken as an upload, though not a score."""
+    assert b"\n# seed 1\n" in replay
+    return replay.replace(b"\n# seed 1\n", b"\n# seed %d\n" % (1000 + n), 1)
+
+
 def wait_for(server, found):
     """The server's log lines for which found is true, once there is one."""
     deadline = time.monotonic() + HANG_GUARD
@@ -144,8 +150,15 @@ class Front(unittest.TestCase):
                     self.assertRegex(reply, rb"at most (256|1) KiB")
         # A chunked upload within the cap is taken like any other.
         chunked = head.encode() + b"Transfer-Encoding: chunked\r\n\r\n" + b"%x\r\n%s\r\n0\r\n\r\n" % (
-            len(replay), replay)
+            len(variant(replay, 1)), variant(replay, 1))
         self.assertEqual(status_of(raw_exchange(self.port, chunked)), 202)
+        # curl's "Expect: 100-continue" is answered before the body is sent.
+        with socket.create_connection(("127.0.0.1", self.port), HANG_GUARD) as conn:
+            conn.sendall(head.encode() + b"Expect: 100-continue\r\nContent-Length: %d\r\n\r\n" %
+                         len(variant(replay, 2)))
+            self.assertEqual(conn.recv(64), b"HTTP/1.1 100 Continue\r\n\r\n")
+            conn.sendall(variant(replay, 2))
+            self.assertEqual(status_of(conn.recv(65536)), 202)
         # A request with neither a length nor chunks has no body: the server does not wait
         # for the close.
         with socket.create_connection(("127.0.0.1", self.port), HANG_GUARD) as conn:
@@ -156,10 +169,10 @@ class Front(unittest.TestCase):
         token = self.server.new_player("FORMS")["token"]
         # Past the 8 KiB that cpp-httplib allowed a form: a replay with a long comment.
         replay = board_lib.boss_replay().replace(b"\n2 z\n", b"\n2 z\n" + b"# a note\n" * 2000, 1)
-        for kind in ("application/x-www-form-urlencoded", "multipart/form-data; boundary=x",
-                     "text/plain"):
+        for n, kind in enumerate(("application/x-www-form-urlencoded",
+                                  "multipart/form-data; boundary=x", "text/plain")):
             with self.subTest(kind):
-                status, body, _ = request(self.port, "POST", "/api/v1/runs", replay,
+                status, body, _ = request(self.port, "POST", "/api/v1/runs", variant(replay, n),
                                           {"Authorization": "Bearer " + token,
                                            "Content-Type": kind})
                 self.assertEqual(status, 202, body)
