@@ -38,12 +38,14 @@ loaded_x=$(ship_x "$tmp/loaded.png")
 [ "${loaded_x:-}" = "$saved_x" ] || fail "after the load the ship is at ${loaded_x:-none}, not $saved_x"
 
 # Five seconds from the load: a second still, one to the right, three still; then Backspace held
-# for three seconds takes back two frames a frame shown, more than the five, to the load.
+# for three seconds takes back two frames a frame shown, more than the five, to the load: the
+# ship is where the load put it.
 sleep 1
 hold Right 1
 sleep 3
 shoot_window "$tmp/before_rewind.png"
-less_than $(( saved_x + 20 )) "$(ship_x "$tmp/before_rewind.png")" || fail "the ship did not fly off again"
+# (The ship may have been hit meanwhile: the rewind takes that back too.)
+less_than 0.02 "$(rmse "$tmp/before_rewind.png" "$tmp/loaded.png")" || fail "the game did not go on after the load"
 hold BackSpace 3
 sleep 0.1
 shoot_window "$tmp/rewound.png"
