@@ -16,6 +16,7 @@
 #include "platform/key_record.h"
 #include "platform/platform.h"
 #include "platform/window/key_actions.h"
+#include "platform/window/front_end.h"
 #include "platform/window/key_names.h"
 #include "platform/window/options_screen.h"
 #include "platform/window/overlay.h"
@@ -43,6 +44,12 @@ bool quitAsked = false;
 bool paused = false;
 SDL_JoystickID playingPad = -1;  // the pad that moved or pressed last: pulling it out pauses
 bool stepOnce = false;  // a replay let run one frame from its pause, then paused again
+// Escape reaches the game only where it quits at once, or once the player confirmed quitting.
+bool escapeLet = false;
+bool quitQuestion = false;  // the pause screen asks whether to quit
+constexpr const char* QUIT_QUESTION =
+    "Quit the game? The game under way ends. Esc again: quit, any other key: go on";
+constexpr int KEYCODE_MENU = SDL_SCANCODE_M;  // opens the front menu on the title (F1 too)
 constexpr int REPLAY_JUMP_FRAMES = 600;  // ten seconds
 
 bool Bound(const std::vector<int>& codes, int code) {
@@ -112,9 +119,15 @@ bool ControllerHolds(const KeyAction& key) {
 
 bool KeyboardHolds(const KeyAction& key) {
   const Uint8* state = SDL_GetKeyboardState(nullptr);
-  if (key.action < 0) return state[SDL_SCANCODE_ESCAPE] != 0;
+  if (key.action < 0) return escapeLet && state[SDL_SCANCODE_ESCAPE] != 0;
   for (int code : GetInputBindings().keys[key.action])
     if (code > 0 && code < SDL_NUM_SCANCODES && state[code]) return true;
+  return false;
+}
+
+bool AnyLiveKeyHeld() {
+  for (const KeyAction& key : KEY_ACTIONS)
+    if (key.action >= 0 && (KeyboardHolds(key) || ControllerHolds(key))) return true;
   return false;
 }
 
@@ -172,6 +185,75 @@ int ActionOfButton(int button) {
   for (int action = 0; action < BIND_ACTION_COUNT; ++action)
     if (Bound(GetInputBindings().buttons[action], button)) return action;
   return -1;
+}
+
+FrontInput FrontInputOf(OptionsInput input) {
+  switch (input) {
+    case OptionsInput::Up: return FrontInput::Up;
+    case OptionsInput::Down: return FrontInput::Down;
+    case OptionsInput::Left: return FrontInput::Left;
+    case OptionsInput::Right: return FrontInput::Right;
+    case OptionsInput::Confirm: return FrontInput::Confirm;
+    default: return FrontInput::Back;
+  }
+}
+
+bool MenuKey(SDL_Scancode code) {
+  return code == SDL_SCANCODE_F1 || (code == KEYCODE_MENU && ActionOfKey(code) < 0);
+}
+
+// The shell's menus and panel (front_end.h) take the key when one is open, or the menu key on
+// the title. True when the key was the shell's.
+bool FrontEndKey(SDL_Scancode code) {
+  if (MenuKey(code)) return FrontEndInput(FrontInput::Menu);
+  if (!FrontEndTakesInput()) return false;
+  OptionsInput input;
+  if (code == SDL_SCANCODE_ESCAPE) {
+    if (!FrontEndHoldsGame()) return false;  // over a running game Escape keeps its own rule
+    FrontEndInput(FrontInput::Back);
+  } else if (code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER) {
+    FrontEndInput(FrontInput::Confirm);
+  } else if (ActionOfKey(code) == BIND_PAUSE) {
+    if (!FrontEndHoldsGame()) return false;
+    FrontEndInput(FrontInput::Menu);
+  } else if (OptionsInputOf(ActionOfKey(code), false, input)) {
+    FrontEndInput(FrontInputOf(input));
+  }
+  return true;
+}
+
+bool FrontEndButton(int button) {
+  if (button == SDL_CONTROLLER_BUTTON_BACK && ActionOfButton(button) < 0)
+    return FrontEndInput(FrontInput::Menu);
+  if (!FrontEndTakesInput()) return false;
+  const int action = ActionOfButton(button);
+  OptionsInput input;
+  if (action == BIND_PAUSE) {
+    if (!FrontEndHoldsGame()) return false;
+    FrontEndInput(FrontInput::Menu);
+  } else if (OptionsInputOf(action, true, input)) {
+    FrontEndInput(FrontInputOf(input));
+  }
+  return true;
+}
+
+// Escape on the title (or in a replay) quits at once; over a game it pauses, and in the pause it
+// asks once; only the answer lets it reach the game, as the key it is. True when it was handled.
+bool EscapeKey(SDL_Scancode code) {
+  if (code != SDL_SCANCODE_ESCAPE || OptionsScreenOpen()) return false;
+  if (KeyReplaying() || FrontEndEscapeQuitsAtOnce() || quitQuestion) {
+    escapeLet = true;
+    LatchKey(code);
+    paused = false;
+    return true;
+  }
+  if (!paused) {
+    paused = true;
+    return true;
+  }
+  quitQuestion = true;
+  OverlaySetPauseQuestion(QUIT_QUESTION);
+  return true;
 }
 
 // While paused: fire opens the options screen, and there the game's keys move through it.
@@ -274,19 +356,30 @@ void HandleKeyDown(const SDL_KeyboardEvent& key) {
   if (code == SDL_SCANCODE_TAB) PlaybackToggleSpeed();  // only a replay has speeds
   if (KeyReplaying() && !OptionsScreenOpen() && ReplayKey(code)) return;
   if (PracticeKey(key)) return;
+  if (FrontEndKey(code)) return;
+  if (EscapeKey(code)) return;
+  if (quitQuestion) {  // any other key: no
+    quitQuestion = false;
+    OverlaySetPauseQuestion("");
+    if (!Bound(GetInputBindings().keys[BIND_PAUSE], code)) return;
+  }
   if (PausedMenuKey(code)) return;
   if (Bound(GetInputBindings().keys[BIND_PAUSE], code)) {
     paused = !paused;
     return;
   }
   LatchKey(code);
-  if (paused && code == SDL_SCANCODE_ESCAPE) paused = false;  // Escape quits, paused or not
 }
 
 void HandleButtonDown(int button) {
   if (OptionsScreenWantsButton()) {
     OptionsScreenCaptureButton(button);
     return;
+  }
+  if (FrontEndButton(button)) return;
+  if (quitQuestion) {
+    quitQuestion = false;
+    OverlaySetPauseQuestion("");
   }
   if (PausedMenuButton(button)) return;
   if (Bound(GetInputBindings().buttons[BIND_PAUSE], button))
@@ -340,12 +433,15 @@ void HandleEvents() {
 void StayPaused() {
   OverlaySetPaused(true);
   sdl::AudioPause(true);
-  while (paused && !quitAsked) {
+  while ((paused || FrontEndHoldsGame()) && !quitAsked) {
     sdl::RedrawLastFrame();
     SDL_Event event;
     if (SDL_WaitEventTimeout(&event, PAUSED_REDRAW_MS)) HandleEvent(event);
     HandleEvents();
+    if (FrontEndWantsExit()) quitAsked = true;
   }
+  quitQuestion = false;
+  OverlaySetPauseQuestion("");
   OverlaySetPaused(false);
   OptionsScreenHide();
   sdl::AudioPause(false);
@@ -371,6 +467,8 @@ namespace sdl {
 void InputStart() {
   quitAsked = false;
   paused = false;
+  escapeLet = false;
+  quitQuestion = false;
   playingPad = -1;
   pressedSinceFrame.fill(false);
   ShowPauseHints();
@@ -409,13 +507,18 @@ bool PumpEvents() {
     paused = true;
   }
   HandleEvents();
+  if (FrontEndWantsExit()) quitAsked = true;
   // A pause asked for while a replay runs ahead waits for its first frame shown.
-  if (paused && !quitAsked && !PlaybackRunningAhead()) StayPaused();
+  if ((paused || FrontEndHoldsGame()) && !quitAsked && !PlaybackRunningAhead()) StayPaused();
   PracticeRewind(SDL_GetKeyboardState(nullptr)[SDL_SCANCODE_BACKSPACE] != 0);
+  FrontEndLiveKeysHeld(AnyLiveKeyHeld());
   return !quitAsked;
 }
 
 bool KeyHeld(GameKey gameKey) {
+  // The shell's keys stand in for the player's while it holds them back (not Escape, which has
+  // its own rule).
+  if (FrontEndMasksKeys() && gameKey != KEY_ESCAPE) return FrontEndPresses(gameKey);
   const int index = KeyActionIndex(ScreenArrowFor(gameKey, GetWindowPreferences().rotate));
   if (index < 0) return false;
   const KeyAction& key = KEY_ACTIONS[index];

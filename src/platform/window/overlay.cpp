@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "front_end.h"
+#include "front_menu.h"
 #include "hitbox.h"
 #include "options_screen.h"
 #include "overlay_text.h"
@@ -31,6 +33,7 @@ std::string pauseDetail;
 std::string notice;
 uint32_t noticeUntil = 0;
 std::string pauseOptionsHint;
+std::string pauseQuestion;
 std::string banner;
 std::vector<std::string> notes;
 uint32_t notesDuration = 0;
@@ -58,6 +61,10 @@ void TakePosted(uint32_t nowMs) {
 }
 
 void DrawPauseScreen() {
+  if (FrontMenuIsOpen()) {
+    DrawFrontMenu(composed);
+    return;
+  }
   OverlayDim(composed);
   if (OptionsScreenOpen()) {
     DrawOptionsScreen(composed);
@@ -65,6 +72,13 @@ void DrawPauseScreen() {
   }
   OverlayDrawCentred(composed, "PAUSED", PAUSED_TITLE_Y, TITLE_SIZE);
   int y = PAUSED_TITLE_Y + TITLE_SIZE + PAUSED_LINE_GAP;
+  if (!pauseQuestion.empty()) {
+    for (const std::string& line : OverlayWrap(pauseQuestion, CANVAS_WIDTH - 4 * BOX_PADDING, LINE_SIZE)) {
+      OverlayDrawCentred(composed, line, y, LINE_SIZE, OVERLAY_MARK_COLOUR);
+      y += LINE_SIZE + PAUSED_LINE_GAP;
+    }
+    return;
+  }
   for (const std::string* line : {&pauseHint, &pauseDetail, &pauseOptionsHint}) {
     if (line->empty()) continue;
     OverlayDrawCentred(composed, *line, y, LINE_SIZE);
@@ -113,6 +127,10 @@ void OverlaySetPauseOptionsHint(const char* hint) {
   pauseOptionsHint = hint != nullptr ? hint : "";
 }
 
+void OverlaySetPauseQuestion(const char* question) {
+  pauseQuestion = question != nullptr ? question : "";
+}
+
 void OverlaySetNotes(std::vector<std::string> lines, uint32_t durationMs) {
   notes = std::move(lines);
   notesDuration = durationMs;
@@ -140,15 +158,21 @@ const uint32_t* OverlayCompose(const uint32_t* frame, uint32_t nowMs) {
     notesUntil = nowMs + notesDuration;
   }
   if (!notes.empty() && int32_t(notesUntil - nowMs) <= 0) notes.clear();
-  const bool texts = FontReady() && (paused || showNotice || !banner.empty() || !notes.empty());
+  const bool texts = FontReady() && (paused || showNotice || !banner.empty() || !notes.empty() ||
+                                     FrontEndShowing());
   if (!texts && !showHitArea) return frame;
   std::memcpy(composed, frame, sizeof composed);
   if (showHitArea) DrawHitArea(composed, hitArea);
   if (!texts) return composed;
-  if (paused) DrawPauseScreen();
+  if (paused)
+    DrawPauseScreen();
+  else if (FrontEndShowing())
+    DrawFrontEnd(composed);
   if (!notes.empty()) DrawNotes();
   // At the bottom edge: the top holds the game's lives and score, which a replay's viewer wants.
-  if (!banner.empty())
+  // A screen of the shell's has its hint there: the banner then waits.
+  const bool screenShown = paused && (OptionsScreenOpen() || FrontMenuIsOpen());
+  if (!banner.empty() && !screenShown)
     OverlayDrawBoxedLine(composed, banner, BOX_PADDING + 1, CANVAS_HEIGHT - LINE_SIZE - BOX_PADDING - 1);
   if (showNotice)
     OverlayDrawBoxedLine(composed, notice, -1, CANVAS_HEIGHT - NOTICE_BOTTOM_GAP);

@@ -20,6 +20,9 @@ void OverlaySetPaused(bool paused);
 void OverlaySetPauseHint(const char* hint);
 void OverlaySetPauseDetail(const char* detail);
 
+// The question the pause screen asks in place of its hints ("" none): quitting the game.
+void OverlaySetPauseQuestion(const char* question);
+
 // The pause screen's line that says how to open the options screen (options_screen.h).
 void OverlaySetPauseOptionsHint(const char* hint);
 // The practice keys, a line each, under the rest of the pause screen; empty for none.

@@ -11,6 +11,7 @@
 #include "base/work_queue.h"
 #include "board_http.h"
 #include "outbox.h"
+#include "platform/window/front_end.h"
 #include "platform/window/overlay.h"
 #include "programs/common/xdg_files.h"
 
@@ -43,7 +44,10 @@ void Tell(Sender& s, const std::string& line) {
   fprintf(stderr, "varnox: board %s: %s\n", s.board.url.c_str(), line.c_str());
 }
 
-void Notice(const std::string& text) { OverlayPostNotice(text.c_str(), BOARD_NOTICE_MS); }
+void Notice(const std::string& text) {
+  OverlayPostNotice(text.c_str(), BOARD_NOTICE_MS);
+  FrontEndPostVerdict(text);  // the end-of-game panel's line
+}
 
 // Sends one replay; false when the board cannot be reached now (the rest of the last run's
 // replays then wait for the next start).

@@ -22,6 +22,8 @@ const char GAME_USAGE[] =
     "  --replay FILE       watch a recorded game\n"
     "  --game N            with --replay: start at the file's game N\n"
     "  --frame N           with --replay: start at its frame N\n"
+    "  --start WHERE       go from the title to the ship select (select) or into a game with\n"
+    "                      type-a or type-b, pressing the keys a player would\n"
     "  --scores            list the best games and exit\n"
     "  --submit FILE       send a replay to the score board ([board] in settings.ini), print\n"
     "                      the verdict and exit\n"
@@ -37,7 +39,7 @@ namespace {
 enum OptionId {
   OPT_FULLSCREEN = 256, OPT_WINDOW, OPT_SCALE, OPT_ROTATE, OPT_DATA, OPT_REPLAY, OPT_GAME, OPT_FRAME,
   OPT_SCORES,
-  OPT_DUMP_FINAL, OPT_SUBMIT, OPT_BOARD, OPT_HELP, OPT_VERSION
+  OPT_DUMP_FINAL, OPT_START, OPT_SUBMIT, OPT_BOARD, OPT_HELP, OPT_VERSION
 };
 
 constexpr int MAX_SCALE = 64;
@@ -51,6 +53,7 @@ const option LONG_OPTIONS[] = {
     {"replay", required_argument, nullptr, OPT_REPLAY},
     {"game", required_argument, nullptr, OPT_GAME},
     {"frame", required_argument, nullptr, OPT_FRAME},
+    {"start", required_argument, nullptr, OPT_START},
     {"scores", no_argument, nullptr, OPT_SCORES},
     {"dump-final", required_argument, nullptr, OPT_DUMP_FINAL},
     {"submit", required_argument, nullptr, OPT_SUBMIT},
@@ -148,6 +151,15 @@ CommandLineResult ParseCommandLine(int argc, char** argv, GameOptions& options,
       case OPT_DUMP_FINAL:
         ok = SetOnce(options.dumpFinalPath, AbsolutePath(optarg), "dump-final", error);
         break;
+      case OPT_START: {
+        const std::string_view where = optarg;
+        if (where != "select" && where != "type-a" && where != "type-b") {
+          error = std::string("--start wants select, type-a or type-b, not '") + optarg + "'";
+          return CommandLineResult::Error;
+        }
+        ok = SetOnce(options.start, optarg, "start", error);
+        break;
+      }
       case OPT_SCORES: options.listScores = true; break;
       case OPT_SUBMIT: ok = SetOnce(options.submitPath, AbsolutePath(optarg), "submit", error); break;
       case OPT_BOARD: options.showBoard = true; break;
@@ -158,6 +170,10 @@ CommandLineResult ParseCommandLine(int argc, char** argv, GameOptions& options,
   }
   if ((options.game > 0 || options.frame > 0) && options.replayPath.empty()) {
     error = std::string(options.game > 0 ? "--game" : "--frame") + " needs --replay FILE";
+    return CommandLineResult::Error;
+  }
+  if (!options.start.empty() && !options.replayPath.empty()) {
+    error = "--start and --replay cannot both be given";
     return CommandLineResult::Error;
   }
   if (options.game > 0 && options.frame > 0) {

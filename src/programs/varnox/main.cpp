@@ -9,6 +9,7 @@
 #include "command_line.h"
 #include "dump/final_dump.h"
 #include "dump/saved_state.h"
+#include "front_end_link.h"
 #include "game/shell/main_loop.h"
 #include "platform/picture_prefetch.h"
 #include "platform/window/playback.h"
@@ -67,15 +68,19 @@ int main(int argc, char** argv) {
     board_client::StartBoardSender(PlayerBoardSettings());
     StartRecording();
     PracticeStart(STATE_HOOKS);
+    StartFrontEnd(options);
   }
   ShowBestScoreOnPause();
   const int status = RunGame();
   if (status == -1) {  // no window: the backend has said why, in one line
+    StopFrontEnd();
     board_client::StopBoardSender();
     return 1;
   }
   FinishRecording();  // also after a replay taken over
+  StopFrontEnd();
   board_client::StopBoardSender();
+  if (!replaying) RelaunchForFrontEnd(argv, RecordingReplayPath());
   if (PlaybackJumpTarget() > 0) {
     RestartReplayAt(PlaybackJumpTarget(), argc, argv);
     return 1;

@@ -11,6 +11,8 @@
 #include "base/file_write.h"
 #include "base/regular_file.h"
 #include "board_sender.h"
+#include "front_end_link.h"
+#include "platform/window/front_end.h"
 #include "platform/frame_observer.h"
 #include "platform/key_record.h"
 #include "platform/window/overlay.h"
@@ -107,8 +109,9 @@ void SendGameToBoard(const Replay& replay, size_t gameNumber) {
   board_client::SendToBoard(name, FormatReplay(replay));
 }
 
+// A session in which no game started is no replay: it would only push real ones out.
 void SaveReplay(const Replay& replay) {
-  if (replay.frames < 1 || recording.folder.empty()) return;
+  if (replay.frames < 1 || replay.games.empty() || recording.folder.empty()) return;
   std::string error;
   if (!MakeOwnFolder(recording.folder, error) ||
       !WriteOwnFile(recording.folder + "/" + recording.fileName, FormatReplay(replay), error)) {
@@ -126,10 +129,11 @@ void PruneRecordedReplays() {
 }
 
 // Adds the game to the best scores as the file is now: another copy of the game may have saved a
-// score since.
+// score since. A game quit mid-play is no score. The game's place among its ship's best goes to
+// the end-of-game panel.
 void SaveScore(const ReplayGame& game, size_t gameNumber) {
   const std::string path = ScoresPath();
-  if (path.empty()) return;
+  if (path.empty() || game.end == GameEnd::Quit) return;
   const timespec now = Now();
   const ScoreEntry entry = {game.score, game.ship, UtcDate(now), recording.fileName,
                            int(gameNumber)};
@@ -137,10 +141,12 @@ void SaveScore(const ReplayGame& game, size_t gameNumber) {
   update.entry = &entry;
   update.stamp = FileStamp(now);
   std::string notice, error;
-  if (!UpdateScores(path, update, recording.scores, notice, error))
+  if (!UpdateScores(path, update, recording.scores, notice, error)) {
     Warn(recording.scoresWarned, "cannot save the best scores: " + error);
-  else
+  } else {
     recording.scoresWarned = false;
+    FrontEndPostRank(ShipRank(recording.scores.entries, entry));
+  }
   if (!notice.empty()) fprintf(stderr, "varnox: %s\n", notice.c_str());
 }
 
@@ -181,7 +187,11 @@ void SaveGame(const ReplayGame* ended) {
 
 void OnFrame(int frame) {
   ReplayGame ended;
-  if (WatchFrame(recording.watch, frame, SampleGame(), ended)) SaveGame(&ended);
+  if (WatchFrame(recording.watch, frame, SampleGame(), ended)) {
+    SaveGame(&ended);
+    TellFrontEndGameEnded(ended, int(recording.games.size()));
+  }
+  ShowGameToFrontEnd();
 }
 
 }  // namespace
@@ -216,6 +226,11 @@ void FinishRecording() {
   SaveGame(WatchQuit(recording.watch, ended) ? &ended : nullptr);
   FinishSaves();
   recording.on = false;
+}
+
+std::string RecordingReplayPath() {
+  if (recording.folder.empty() || recording.games.empty()) return "";
+  return recording.folder + "/" + recording.fileName;
 }
 
 void ShowBestScoreOnPause() {

@@ -38,6 +38,14 @@ bool StartOption(std::string_view word, bool& takesNext) {
 
 }  // namespace
 
+void StartSelfAnew(std::vector<std::string> words) {
+  std::vector<char*> pointers;
+  for (std::string& word : words) pointers.push_back(word.data());
+  pointers.push_back(nullptr);
+  fflush(nullptr);
+  execv("/proc/self/exe", pointers.data());
+}
+
 bool StartReplay(const GameOptions& options) {
   Replay replay;
   std::string error;
@@ -75,10 +83,6 @@ void RestartReplayAt(int frame, int argc, char** argv) {
   }
   words.push_back("--frame");
   words.push_back(std::to_string(frame));
-  std::vector<char*> pointers;
-  for (std::string& word : words) pointers.push_back(word.data());
-  pointers.push_back(nullptr);
-  fflush(nullptr);
-  execv("/proc/self/exe", pointers.data());
+  StartSelfAnew(words);
   fprintf(stderr, "varnox: cannot start again at frame %d: %s\n", frame, strerror(errno));
 }

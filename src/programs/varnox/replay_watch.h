@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "command_line.h"
 
@@ -14,3 +15,7 @@ bool StartReplay(const GameOptions& options);
 // the same options but --frame at the target, so the recording runs from its start in a fresh
 // process (the game's state is the process's). Returns only if that fails, after one line.
 void RestartReplayAt(int frame, int argc, char** argv);
+
+// Replaces the process with the game started with words (words[0] the program's name); returns
+// only when that failed, with errno set.
+void StartSelfAnew(std::vector<std::string> words);

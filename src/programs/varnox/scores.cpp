@@ -81,7 +81,21 @@ void InsertScore(std::vector<ScoreEntry>& entries, const ScoreEntry& entry) {
   auto at = entries.begin();
   while (at != entries.end() && at->score >= entry.score) ++at;
   entries.insert(at, entry);
-  if (entries.size() > BEST_SCORES_KEPT) entries.resize(BEST_SCORES_KEPT);
+  size_t kept = 0;
+  std::erase_if(entries, [&](const ScoreEntry& line) {
+    return line.ship == entry.ship && ++kept > BEST_SCORES_KEPT;
+  });
+}
+
+int ShipRank(const std::vector<ScoreEntry>& entries, const ScoreEntry& entry) {
+  int rank = 0;
+  for (const ScoreEntry& line : entries) {
+    if (line.ship != entry.ship) continue;
+    ++rank;
+    if (line.replay == entry.replay && line.game == entry.game && line.score == entry.score)
+      return rank;
+  }
+  return 0;
 }
 
 void LoadScores(const std::string& path, ScoreTable& table) {

@@ -1,5 +1,5 @@
-// scores.h -- the best games: $XDG_DATA_HOME/varnox/scores.tsv, one game a line, best first (the
-// file is described in docs/formats.md).
+// scores.h -- the best games of each ship: $XDG_DATA_HOME/varnox/scores.tsv, one game a line,
+// best first (the file is described in docs/formats.md).
 //
 // A damaged file never costs the good lines: they are read, the bad ones skipped, and before the
 // list is next saved the damaged file is kept aside under a dated name.
@@ -30,8 +30,13 @@ struct ScoreTable {
 void ParseScores(std::string_view text, ScoreTable& table);
 std::string FormatScores(const std::vector<ScoreEntry>& entries);
 
-// Adds a game and keeps the best BEST_SCORES_KEPT; an equal score ranks below older ones.
+// Adds a game and keeps the best BEST_SCORES_KEPT of its ship; an equal score ranks below older
+// ones.
 void InsertScore(std::vector<ScoreEntry>& entries, const ScoreEntry& entry);
+
+// The entry's place among its ship's lines (from 1), or 0 when it is not among them.
+int ShipRank(const std::vector<ScoreEntry>& entries, const ScoreEntry& entry);
+
 
 // Reads path into table. A missing file is an empty list; an unreadable or damaged one sets
 // table.damaged and problem.

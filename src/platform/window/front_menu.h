@@ -1,0 +1,16 @@
+// front_menu.h -- the front menu opened from the title: Play, Options, Controls, High scores,
+// Replays, Manual. Its entries are one table (front_menu.cpp); an entry opens a page of its own.
+#pragma once
+
+#include <cstdint>
+
+#include "front_end.h"
+
+void FrontMenuOpen();
+void FrontMenuClose();
+bool FrontMenuIsOpen();
+void FrontMenuInput(FrontInput input);
+void DrawFrontMenu(uint32_t* frame);
+
+// The choice that ends the game's loop for a fresh start (front_end.cpp).
+void FrontEndLaunch(const NextLaunch& launch);

@@ -1,0 +1,208 @@
+// front_end_link.cpp -- what the shell's menus show and do, from the game's files and the board.
+#include "front_end_link.h"
+
+#include <dirent.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "board_client.h"
+#include "game/screens/ship_select.h"
+#include "game/screens/title.h"
+#include "game/shell/game_state.h"
+#include "platform/window/front_end.h"
+#include "player_settings.h"
+#include "programs/common/xdg_files.h"
+#include "replay_watch.h"
+#include "scores.h"
+
+namespace {
+
+std::atomic<bool> stopping{false};
+std::mutex lookupsMutex;
+std::vector<std::thread> lookups;
+
+GamePhase PhaseOf(int gameScene) {
+  switch (gameScene) {
+    case SCENE_TITLE: return GamePhase::Title;
+    case SCENE_SHIP_SELECT: return GamePhase::ShipSelect;
+    case SCENE_SORTIE: return GamePhase::Sortie;
+    case SCENE_SOUND_TEST: return GamePhase::SoundTest;
+    case SCENE_PLAY: return GamePhase::Play;
+    case SCENE_RESULT: return GamePhase::Tally;
+    case SCENE_GAME_OVER: return GamePhase::GameOver;
+    default: return GamePhase::Unknown;
+  }
+}
+
+std::string ReplaysFolder() {
+  const std::string data = DataFolder();
+  return data.empty() ? "" : data + "/replays";
+}
+
+// "2026-12-18T18:30:05Z" as "2026-12-18 18:30".
+std::string ShortDate(const std::string& date) {
+  if (date.size() < 16) return date;
+  return date.substr(0, 10) + " " + date.substr(11, 5);
+}
+
+bool IsReplayName(const std::string& name) {
+  return name.size() > 7 && name.find('/') == std::string::npos && name[0] != '.' &&
+         name.compare(name.size() - 7, 7, ".replay") == 0;
+}
+
+std::vector<ScoreListing> LocalScores(int ship) {
+  ScoreTable table;
+  LoadScores(ScoresPath(), table);
+  std::vector<ScoreListing> lines;
+  for (const ScoreEntry& entry : table.entries) {
+    if (entry.ship != ship) continue;
+    ScoreListing line;
+    line.text = std::to_string(lines.size() + 1) + ". " + std::to_string(entry.score) + "  " +
+                entry.date.substr(0, 10);
+    line.replay = entry.replay;
+    line.game = entry.game;
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+std::vector<ReplayListing> Replays() {
+  const std::string folder = ReplaysFolder();
+  std::vector<std::string> names;
+  if (DIR* dir = folder.empty() ? nullptr : opendir(folder.c_str())) {
+    while (dirent* item = readdir(dir))
+      if (IsReplayName(item->d_name)) names.push_back(item->d_name);
+    closedir(dir);
+  }
+  std::sort(names.rbegin(), names.rend());  // dated names: newest first
+  std::vector<ReplayListing> listings;
+  for (const std::string& name : names) {
+    Replay replay;
+    std::string error;
+    if (!LoadReplayFile(folder + "/" + name, replay, error)) continue;
+    ReplayListing listing;
+    listing.file = name;
+    listing.date = ShortDate(replay.date);
+    for (const ReplayGame& game : replay.games)
+      listing.games.push_back({game.ship, game.score, GameEndName(game.end)});
+    listings.push_back(std::move(listing));
+  }
+  return listings;
+}
+
+bool DeleteReplay(const std::string& file) {
+  if (!IsReplayName(file) || ReplaysFolder().empty()) return false;
+  return unlink((ReplaysFolder() + "/" + file).c_str()) == 0;
+}
+
+void BoardTop(int ship, const char* period,
+              std::function<void(std::vector<ScoreListing>, std::string)> done) {
+  std::lock_guard lock(lookupsMutex);
+  lookups.emplace_back([ship, period, done = std::move(done)] {
+    board_client::BoardClient client(PlayerBoardSettings(), &stopping);
+    std::vector<board_client::BoardClient::Entry> entries;
+    std::string problem;
+    std::vector<ScoreListing> lines;
+    if (client.Top(ship, period, 10, entries, problem))
+      for (const board_client::BoardClient::Entry& entry : entries)
+        lines.push_back({std::to_string(entry.rank) + ". " + std::to_string(entry.score) + "  " +
+                             entry.name,
+                         "", 0});
+    done(std::move(lines), problem);
+  });
+}
+
+// The options a fresh start keeps: the window's and the data folder's.
+bool KeptOption(const std::string& word, bool& takesNext) {
+  for (const char* name : {"--data", "--scale", "--rotate"}) {
+    const size_t length = strlen(name);
+    if (word == name) {
+      takesNext = true;
+      return true;
+    }
+    if (word.size() > length && word.compare(0, length, name) == 0 && word[length] == '=') {
+      takesNext = false;
+      return true;
+    }
+  }
+  takesNext = false;
+  return word == "--fullscreen" || word == "--window";
+}
+
+}  // namespace
+
+void StartFrontEnd(const GameOptions& options) {
+  FrontEndHooks hooks;
+  hooks.localScores = LocalScores;
+  hooks.replays = Replays;
+  hooks.deleteReplay = DeleteReplay;
+  if (!PlayerBoardSettings().url.empty()) hooks.boardTop = BoardTop;
+  FrontEndSetHooks(std::move(hooks));
+  if (options.start == "select") FrontEndDriveTo(NextLaunch::ShipSelect, 1);
+  if (options.start == "type-a") FrontEndDriveTo(NextLaunch::Play, 1);
+  if (options.start == "type-b") FrontEndDriveTo(NextLaunch::Play, 2);
+}
+
+void ShowGameToFrontEnd() {
+  GameView view;
+  view.phase = PhaseOf(scene);
+  view.titleCursor = titleCursor;
+  view.shipChoice = shipChoice;
+  view.selectFading = selectFading != 0;
+  FrontEndSeeGame(view);
+}
+
+void TellFrontEndGameEnded(const ReplayGame& game, int number) {
+  if (game.end == GameEnd::Quit) return;
+  EndedGame ended;
+  ended.score = game.score;
+  ended.ship = game.ship;
+  ended.cleared = game.end == GameEnd::Cleared;
+  ended.number = number;
+  FrontEndGameEnded(ended);
+}
+
+void RelaunchForFrontEnd(char** argv, const std::string& thisReplay) {
+  const NextLaunch& next = FrontEndNextLaunch();
+  if (next.kind == NextLaunch::None) return;
+  std::vector<std::string> words = {argv[0]};
+  for (int i = 1; argv[i] != nullptr; ++i) {
+    bool takesNext = false;
+    if (!KeptOption(argv[i], takesNext)) continue;
+    words.push_back(argv[i]);
+    if (takesNext && argv[i + 1] != nullptr) words.push_back(argv[++i]);
+  }
+  switch (next.kind) {
+    case NextLaunch::ShipSelect: words.insert(words.end(), {"--start", "select"}); break;
+    case NextLaunch::Play:
+      words.insert(words.end(), {"--start", next.ship == 2 ? "type-b" : "type-a"});
+      break;
+    case NextLaunch::Watch: {
+      const std::string file = next.replay.empty() ? thisReplay : next.replay;
+      if (file.empty()) return;
+      words.push_back("--replay");
+      words.push_back(file.find('/') == std::string::npos ? ReplaysFolder() + "/" + file : file);
+      if (next.game > 0) words.insert(words.end(), {"--game", std::to_string(next.game)});
+      break;
+    }
+    default: break;
+  }
+  StartSelfAnew(words);
+  fprintf(stderr, "varnox: cannot start anew: %s\n", strerror(errno));
+}
+
+void StopFrontEnd() {
+  stopping = true;
+  std::lock_guard lock(lookupsMutex);
+  for (std::thread& lookup : lookups) lookup.join();
+  lookups.clear();
+}
