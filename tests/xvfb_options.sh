@@ -16,6 +16,9 @@ export SDL_AUDIODRIVER=dummy HOME="$tmp/home" XDG_CONFIG_HOME="$tmp/config" \
   XDG_DATA_HOME="$tmp/data" XDG_CACHE_HOME="$tmp/cache"
 settings=$tmp/config/varnox/settings.ini
 "$sim" --frames 200 --shot "200:$tmp/title.png" >/dev/null || fail "the runner drew no title"
+# The shell's hint on the title is no frame of the game's.
+mkdir -p "$(dirname "$settings")"
+printf '[display]\ntitle_hint = off\n' >"$settings"
 shot() { [ -n "${XVFB_SHOTS:-}" ] && mkdir -p "$XVFB_SHOTS" && cp "$tmp/$1.png" "$XVFB_SHOTS/options_$1.png"; }
 
 start_game --window --scale 2

@@ -14,6 +14,8 @@ export SDL_AUDIODRIVER=dummy HOME="$tmp/home" XDG_CONFIG_HOME="$tmp/config" \
   XDG_DATA_HOME="$tmp/data" XDG_CACHE_HOME="$tmp/cache" XDG_STATE_HOME="$tmp/state"
 start_xvfb
 mkdir -p "$HOME" "$XDG_CONFIG_HOME/varnox"
+# The shell's hint on the title is no frame of the game's.
+printf '[display]\ntitle_hint = off\n' >"$XDG_CONFIG_HOME/varnox/settings.ini"
 "$sim" --frames 90 --shot "90:$tmp/title.png" >/dev/null || fail "the runner drew no title"
 convert -size 1280x1024 xc:red "$tmp/cover.png"
 
@@ -61,7 +63,7 @@ done
 
 # The input read early (input_delay = off) shows the same frames.
 unset VARNOX_PRESENT
-printf '[display]\ninput_delay = off\n' >"$XDG_CONFIG_HOME/varnox/settings.ini"
+printf '[display]\ninput_delay = off\ntitle_hint = off\n' >"$XDG_CONFIG_HOME/varnox/settings.ini"
 present="input_delay = off"
 start_game
 expect_title 100 "the window does not show the title exactly"

@@ -15,6 +15,9 @@ start_xvfb
 export SDL_AUDIODRIVER=dummy HOME="$tmp/home" XDG_CONFIG_HOME="$tmp/config" \
   XDG_DATA_HOME="$tmp/data" XDG_CACHE_HOME="$tmp/cache"
 "$sim" --frames 200 --shot "200:$tmp/title.png" >/dev/null || fail "the runner drew no title"
+# The shell's hint on the title is no frame of the game's.
+mkdir -p "$XDG_CONFIG_HOME/varnox"
+printf '[display]\ntitle_hint = off\n' >"$XDG_CONFIG_HOME/varnox/settings.ini"
 
 # The still title, shot at the window's own size, against the runner's frame turned and scaled.
 # Each case: degrees, the screen arrow to hold, the game key it must read as.

@@ -21,6 +21,7 @@
 #include "picture_prefetch.h"
 #include "platform.h"
 #include "run_state.h"
+#include "text_observer.h"
 #include "trace.h"
 
 namespace {
@@ -190,7 +191,10 @@ void CanvasBlitInto(uint32_t* target, const BlitCall& call) {
 
 const uint32_t* CanvasPixels() { return pixels; }
 
-void CanvasClear() { FillPixels(pixels, CANVAS_WIDTH * CANVAS_HEIGHT, PIXEL_OPAQUE); }
+void CanvasClear() {
+  FillPixels(pixels, CANVAS_WIDTH * CANVAS_HEIGHT, PIXEL_OPAQUE);
+  if (GetTextObserver().cleared != nullptr) GetTextObserver().cleared();
+}
 
 void CanvasBlendPixel(int x, int y, uint32_t rgb, int alpha) {
   if (x < 0 || y < 0 || x >= CANVAS_WIDTH || y >= CANVAS_HEIGHT) return;

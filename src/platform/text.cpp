@@ -11,6 +11,7 @@
 #include "platform.h"
 #include "platform_state.h"
 #include "run_state.h"
+#include "text_observer.h"
 #include "trace.h"
 
 namespace {
@@ -20,6 +21,7 @@ constexpr int TEXT_SIZE_MAX = 256;
 
 int textSize = TEXT_SIZE_NORMAL;
 char32_t decoded[TEXT_BUFFER_SIZE];
+TextObserver observer;
 
 void DrawGlyph(const Glyph& glyph, int penX, int baseline, unsigned color) {
   for (int row = 0; row < glyph.height; ++row)
@@ -32,6 +34,7 @@ void DrawGlyph(const Glyph& glyph, int penX, int baseline, unsigned color) {
 
 // Draws text with the top of its first line (the ascender line) at y.
 void DrawText(int x, int y, const char* text, unsigned color) {
+  if (observer.drawing != nullptr) observer.drawing(x, y, text, color, textSize);
   const size_t count = Cp932Decode(text, decoded, TEXT_BUFFER_SIZE);
   if (!FontReady()) return;
   int penX = x;
@@ -50,6 +53,9 @@ void DrawText(int x, int y, const char* text, unsigned color) {
 }
 
 }  // namespace
+
+void SetTextObserver(const TextObserver& set) { observer = set; }
+const TextObserver& GetTextObserver() { return observer; }
 
 int PrintText(int x, int y, const char* text, unsigned color, unsigned edgeColor) {
   if (!PlatformRunning() || text == nullptr) return -1;

@@ -84,6 +84,27 @@ std::vector<SettingRow> MakeTable() {
          return s.display.delayInput ? "auto" : "off";
        },
        false, P::Everything, -1},
+      {"display", "title_hint", K::Value, 0, 0, "on or off",
+       [](const Row&, const std::string& v, Settings& s) {
+         return ParseYesNo(v, s.display.titleHint);
+       },
+       [](const Row&, const Settings& s) -> std::string {
+         return s.display.titleHint ? "on" : "off";
+       },
+       false, P::Everything, -1},
+      {"display", "language", K::Value, 0, 0, "auto, en or ja",
+       [](const Row&, const std::string& v, Settings& s) {
+         const std::string word = Lower(v);
+         if (word != "auto" && word != "en" && word != "ja") return false;
+         s.display.language = word == "en" ? LANGUAGE_EN : word == "ja" ? LANGUAGE_JA : LANGUAGE_AUTO;
+         return true;
+       },
+       [](const Row&, const Settings& s) -> std::string {
+         return s.display.language == LANGUAGE_EN ? "en"
+                : s.display.language == LANGUAGE_JA ? "ja"
+                                                    : "auto";
+       },
+       false, P::Everything, -1},
       {"sound", "music", K::Value, 0, VOLUME_MAX, "a volume",
        [](const Row& r, const std::string& v, Settings& s) {
          return ParseNumberRow(r, v, s.sound.music);

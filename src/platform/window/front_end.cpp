@@ -12,6 +12,7 @@
 #include "overlay_text.h"
 #include "platform/canvas.h"
 #include "platform/platform.h"
+#include "preferences.h"
 
 namespace {
 
@@ -19,7 +20,6 @@ constexpr uint32_t INFO_COLOUR = 0xc8d8ff;
 constexpr int TITLE_HINT_Y = CANVAS_HEIGHT - OVERLAY_LINE_SIZE - 6;
 
 GameView view;
-FrontEndHooks hooks;
 
 // The drive under way.
 NextLaunch::Kind driveTo = NextLaunch::None;
@@ -36,9 +36,6 @@ int postedRank = -1;
 std::string postedVerdict;
 int rank = -1;          // -1 not known yet, 0 not among the best
 std::string verdict;
-
-bool exitWanted = false;
-NextLaunch next;
 
 const char* ShipText(int ship) { return ship == 2 ? "TYPE-B" : "TYPE-A"; }
 
@@ -184,7 +181,7 @@ bool FrontEndInput(FrontInput input) {
 
 bool FrontEndTakesInput() { return FrontMenuIsOpen() || panelOpen; }
 
-bool FrontEndHoldsGame() { return FrontMenuIsOpen() && !exitWanted; }
+bool FrontEndHoldsGame() { return FrontMenuIsOpen() && !FrontEndWantsExit(); }
 
 bool FrontEndMasksKeys() { return panelOpen || driveTo != NextLaunch::None || waitRelease; }
 
@@ -194,8 +191,9 @@ void FrontEndLiveKeysHeld(bool anyHeld) {
   if (!anyHeld) waitRelease = false;
 }
 
+// Only a game under way (play, and the tally that ends it) has something to lose.
 bool FrontEndEscapeQuitsAtOnce() {
-  return view.phase == GamePhase::Title || view.phase == GamePhase::Unknown;
+  return view.phase != GamePhase::Play && view.phase != GamePhase::Tally;
 }
 
 void FrontEndGameEnded(const EndedGame& game) {
@@ -223,23 +221,12 @@ void FrontEndPostVerdict(const std::string& text) {
   postedVerdict = text;
 }
 
-void FrontEndLaunch(const NextLaunch& launch) {
-  next = launch;
-  exitWanted = true;
-  FrontMenuClose();
-}
-
-bool FrontEndWantsExit() { return exitWanted; }
-const NextLaunch& FrontEndNextLaunch() { return next; }
-
 void FrontEndDriveTo(NextLaunch::Kind kind, int ship) { StartDrive(kind, ship); }
-
-void FrontEndSetHooks(FrontEndHooks set) { hooks = std::move(set); }
-const FrontEndHooks& FrontEndGetHooks() { return hooks; }
 
 bool FrontEndShowing() {
   return FrontMenuIsOpen() || panelOpen ||
-         (view.phase == GamePhase::Title && driveTo == NextLaunch::None && !exitWanted);
+         (view.phase == GamePhase::Title && driveTo == NextLaunch::None && !FrontEndWantsExit() &&
+          GetDisplayPreferences().titleHint);
 }
 
 void DrawFrontEnd(uint32_t* frame) {
@@ -248,7 +235,8 @@ void DrawFrontEnd(uint32_t* frame) {
     DrawFrontMenu(frame);
   } else if (panelOpen) {
     DrawMenuPage(frame, panel);
-  } else if (view.phase == GamePhase::Title && driveTo == NextLaunch::None) {
+  } else if (view.phase == GamePhase::Title && driveTo == NextLaunch::None &&
+             GetDisplayPreferences().titleHint) {
     OverlayDrawBoxedLine(frame, "M: menu", -1, TITLE_HINT_Y);
   }
 }

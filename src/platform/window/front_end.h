@@ -10,9 +10,9 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
-#include <vector>
+
+#include "front_end_hooks.h"
 
 // What the game shows, as the shell needs to know it.
 enum class GamePhase { Unknown, Title, ShipSelect, Sortie, SoundTest, Play, Tally, GameOver };
@@ -28,10 +28,6 @@ struct GameView {
 void FrontEndSeeGame(const GameView& view);
 GamePhase FrontEndPhase();
 
-// The player's input as the shell reads it (the backend maps keys and pad buttons onto it, turned
-// with the picture as the options screen's are).
-enum class FrontInput { Up, Down, Left, Right, Confirm, Back, Menu };
-
 // The input, when the shell has something open that takes it (true: it was the shell's). Menu
 // opens the front menu on the title.
 bool FrontEndInput(FrontInput input);
@@ -46,8 +42,8 @@ bool FrontEndMasksKeys();
 bool FrontEndPresses(int gameKey);  // platform.h KEY_*: the shell holds it this frame
 void FrontEndLiveKeysHeld(bool anyHeld);  // once a frame, before the game reads its keys
 
-// Escape reaches the game at once (on the title, or where the shell knows no game); elsewhere it
-// pauses and quitting asks first.
+// Escape reaches the game at once, except in a game under way (play, the tally): there it pauses
+// and quitting asks first.
 bool FrontEndEscapeQuitsAtOnce();
 
 // The end of a game, seen by the program: the panel shows. rank (local, from 1; 0 unknown) and
@@ -62,50 +58,8 @@ void FrontEndGameEnded(const EndedGame& game);
 void FrontEndPostRank(int rank);
 void FrontEndPostVerdict(const std::string& text);
 
-// A choice that the game's own keys cannot reach (another ship after a game over, the title, a
-// replay to watch): the game's loop ends (FrontEndWantsExit) and the program starts itself anew
-// as FrontEndNextLaunch says.
-struct NextLaunch {
-  enum Kind { None, Title, ShipSelect, Play, Watch } kind = None;
-  int ship = 1;             // Play: 1 or 2
-  std::string replay;       // Watch: a file in the replays folder ("": this session's)
-  int game = 0;             // Watch: from game N (0: from the start)
-};
-bool FrontEndWantsExit();
-const NextLaunch& FrontEndNextLaunch();
-
 // Starting at the title, the shell drives the game there (the program's --start).
 void FrontEndDriveTo(NextLaunch::Kind kind, int ship);
-
-// What the menus list and do, from the program (set before the game runs). Lines are drawn as
-// given; a replay is named by its file in the replays folder.
-struct ReplayListing {
-  std::string file;
-  std::string date;       // "2026-12-18 18:30"
-  struct Game {
-    int ship = 1;
-    int score = 0;
-    std::string end;      // "game over", "cleared", "quit"
-  };
-  std::vector<Game> games;
-};
-struct ScoreListing {
-  std::string text;       // "1. 12340  2026-12-18"
-  std::string replay;     // to watch ("": none)
-  int game = 0;
-};
-struct FrontEndHooks {
-  std::function<std::vector<ScoreListing>(int ship)> localScores;
-  std::function<std::vector<ReplayListing>()> replays;
-  std::function<bool(const std::string& file)> deleteReplay;
-  // The board's top 10 of ship for "week" or "all", fetched on a thread of the program's; done is
-  // called with the lines or with a problem. Null: no board set.
-  std::function<void(int ship, const char* period,
-                     std::function<void(std::vector<ScoreListing>, std::string problem)> done)>
-      boardTop;
-};
-void FrontEndSetHooks(FrontEndHooks hooks);
-const FrontEndHooks& FrontEndGetHooks();
 
 // Over the game's frame at presentation (CANVAS_WIDTH x CANVAS_HEIGHT): the title's hint, the
 // panel, or the front menu. True when it drew something.

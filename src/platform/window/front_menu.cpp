@@ -215,10 +215,10 @@ void OpenManual() {
   page.rows.push_back({"Move: the arrows", nullptr});
   page.rows.push_back({"Fire: " + FirstKey(BIND_FIRE) + " or " + FirstKey(BIND_FIRE2), nullptr});
   page.rows.push_back({"Pause: " + FirstKey(BIND_PAUSE) + "   Options: fire in pause", nullptr});
-  page.rows.push_back({"Esc in play pauses; again asks to quit", nullptr});
+  page.rows.push_back({"Esc in play: pause, then quit", nullptr});
   const char* rules[] = {
       "",
-      "TYPE-A is steady, TYPE-B is fast.",
+      "TYPE-B flies twice as fast as TYPE-A.",
       "You have 5 ships; each ship left",
       "is 100 points at the tally, the",
       "battleship 5000.",
@@ -295,6 +295,7 @@ void FrontMenuInput(FrontInput input) {
 
 void DrawFrontMenu(uint32_t* frame) {
   OverlayDim(frame);
+  OverlayDim(frame);  // darker than the pause: the menu's pages are long
   if (OptionsScreenOpen()) {
     DrawOptionsScreen(frame);
     return;

@@ -4,13 +4,10 @@
 
 #include <cstdint>
 
-#include "front_end.h"
+#include "front_end_hooks.h"
 
 void FrontMenuOpen();
 void FrontMenuClose();
 bool FrontMenuIsOpen();
 void FrontMenuInput(FrontInput input);
 void DrawFrontMenu(uint32_t* frame);
-
-// The choice that ends the game's loop for a fresh start (front_end.cpp).
-void FrontEndLaunch(const NextLaunch& launch);

@@ -14,7 +14,8 @@ constexpr int ROW_HEIGHT = 14;
 constexpr int LIST_X = 16;
 constexpr int HINT_Y = CANVAS_HEIGHT - 20;
 constexpr int VISIBLE_ROWS = (HINT_Y - 6 - LIST_TOP) / ROW_HEIGHT;
-constexpr int BOX_BOTTOM = CANVAS_HEIGHT - 8;  // the panel's box, from the bottom up
+// The panel's box: under the score line, above the game-over text (y 160) and the notices.
+constexpr int BOX_TOP = 20;
 constexpr int BOX_X = 12;
 
 bool Choosable(const MenuPage& page, int row) {
@@ -90,7 +91,7 @@ void DrawMenuPage(uint32_t* frame, MenuPage& page) {
   }
   const int rows = int(page.rows.size());
   const int height = OVERLAY_TITLE_SIZE + 6 + rows * ROW_HEIGHT + (page.hint.empty() ? 0 : ROW_HEIGHT) + 8;
-  const int top = BOX_BOTTOM - height;
+  const int top = BOX_TOP;
   OverlayDarkenBox(frame, BOX_X, top, CANVAS_WIDTH - 2 * BOX_X, height);
   OverlayDrawCentred(frame, page.heading, top + 4, OVERLAY_TITLE_SIZE);
   DrawRows(frame, page, top + 4 + OVERLAY_TITLE_SIZE + 4, BOX_X + 18, rows);

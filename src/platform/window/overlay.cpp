@@ -12,6 +12,7 @@
 #include "front_menu.h"
 #include "hitbox.h"
 #include "options_screen.h"
+#include "translation.h"
 #include "overlay_text.h"
 #include "platform/canvas.h"
 #include "platform/font.h"
@@ -160,8 +161,10 @@ const uint32_t* OverlayCompose(const uint32_t* frame, uint32_t nowMs) {
   if (!notes.empty() && int32_t(notesUntil - nowMs) <= 0) notes.clear();
   const bool texts = FontReady() && (paused || showNotice || !banner.empty() || !notes.empty() ||
                                      FrontEndShowing());
-  if (!texts && !showHitArea) return frame;
+  const bool translated = FontReady() && GameTextsInEnglish();
+  if (!texts && !showHitArea && !translated) return frame;
   std::memcpy(composed, frame, sizeof composed);
+  if (translated) DrawTranslations(composed);
   if (showHitArea) DrawHitArea(composed, hitArea);
   if (!texts) return composed;
   if (paused)

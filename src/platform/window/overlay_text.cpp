@@ -65,6 +65,11 @@ void OverlayDrawText(uint32_t* frame, const std::string& text, int x, int y, int
   DrawPass(frame, text, x, y, size, rgb);
 }
 
+void OverlayDrawPlainText(uint32_t* frame, const std::string& text, int x, int y, int size,
+                          uint32_t rgb) {
+  DrawPass(frame, text, x, y, size, rgb);
+}
+
 void OverlayDrawCentred(uint32_t* frame, const std::string& text, int y, int size, uint32_t rgb) {
   OverlayDrawText(frame, text, (CANVAS_WIDTH - OverlayTextWidth(text, size)) / 2, y, size, rgb);
 }

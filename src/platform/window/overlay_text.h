@@ -19,6 +19,9 @@ int OverlayTextWidth(const std::string& text, int size);
 // Text with a one-pixel dark edge, so it reads over any part of the stage.
 void OverlayDrawText(uint32_t* frame, const std::string& text, int x, int y, int size,
                      uint32_t rgb = OVERLAY_TEXT_COLOUR);
+// Text as the game draws its own, with no edge.
+void OverlayDrawPlainText(uint32_t* frame, const std::string& text, int x, int y, int size,
+                          uint32_t rgb);
 void OverlayDrawCentred(uint32_t* frame, const std::string& text, int y, int size,
                         uint32_t rgb = OVERLAY_TEXT_COLOUR);
 

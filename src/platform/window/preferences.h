@@ -19,8 +19,13 @@ struct WindowPreferences {
 
 // When a frame reads its input. delayInput: just before the frame's deadline, by a margin the
 // backend measures; otherwise at the start of the frame's slot.
+// titleHint: the title shows the key that opens the front menu. language: the shell shows the
+// game's own texts in English (LANGUAGE_EN) or as they are (LANGUAGE_JA); auto follows the locale.
+enum Language { LANGUAGE_AUTO, LANGUAGE_EN, LANGUAGE_JA };
 struct DisplayPreferences {
   bool delayInput = true;
+  bool titleHint = true;
+  Language language = LANGUAGE_AUTO;
 };
 
 constexpr int VOLUME_MAX = 100;

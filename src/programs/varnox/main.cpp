@@ -14,6 +14,7 @@
 #include "platform/picture_prefetch.h"
 #include "platform/window/playback.h"
 #include "platform/window/practice.h"
+#include "platform/window/translation.h"
 #include "player_settings.h"
 #include "programs/common/data_folder.h"
 #include "programs/common/font_cache.h"
@@ -62,6 +63,7 @@ int main(int argc, char** argv) {
   PrefetchPictureFolder(GAME_DATA_FOLDER);  // decodes while the rest starts up
   UseFontCache();
   UsePlayerSettings(options);
+  ShowGameTextsIn(GetDisplayPreferences().language);
   ShowShipHitArea();
 
   if (!replaying) {
