@@ -117,5 +117,5 @@ echo "$font: whole boss run, $(( end / bytes_per_second )) s: $full full-scale s
 [ "$full" -eq 0 ] || fail "$font: the boss run has $full samples at full scale"
 read -r full peak rms bent <<<"$(loudness "$boss_from" "$end")"
 echo "$font: the boss fight itself, $(( (end - boss_from) / bytes_per_second )) s: peak $peak dBFS, RMS $rms dBFS, $bent past -6 dBFS"
-press Escape
+press Escape Escape Escape  # in play: the pause, its question, the answer
 expect_clean_end "Escape in play"

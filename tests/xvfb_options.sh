@@ -37,7 +37,7 @@ sleep 0.3
 picture_turn=90 shoot_window "$tmp/turned.png"; shot turned
 press Escape p
 sleep 0.3
-press Escape
+press Escape Escape Escape  # in play: pause, the question, the answer
 expect_clean_end "Escape"
 
 grep -qx "music = 70" "$settings" && grep -qx "fullscreen = yes" "$settings" &&
@@ -65,6 +65,6 @@ in_play() {
 }
 press j; sleep 0.5; press j
 wait_for 80 in_play || fail "J did not confirm into play"
-press Escape
+press Escape Escape Escape  # in play: pause, the question, the answer
 expect_clean_end "Escape"
 echo "PASS"

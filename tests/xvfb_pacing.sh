@@ -26,10 +26,11 @@ for setting in "" "input_delay = auto" "input_delay = off"; do
   export XDG_DATA_HOME="$tmp/data-${#setting}"
   start_game
   press Down Up  # a few keys read on the way
+  sleep 0.5; press z; sleep 0.6; press z; sleep 4  # into play: a session without a game saves no replay
   wait_for 300 logged || fail "[$setting] no pacing line: $(cat "$tmp/game.log")"
   grep -q "steps/s (timer, $expected)" "$tmp/game.log" ||
     fail "[$setting] the pacing line does not say '$expected': $(cat "$tmp/game.log")"
-  xdotool keydown Escape; sleep 0.2; xdotool keyup Escape
+  press Escape Escape Escape  # in play: the pause, its question, the answer
   expect_clean_end "Escape"
   paced=$(sed -n 's/^varnox: \([0-9]*\) frames paced, [0-9]* late$/\1/p' "$tmp/game.log")
   replay=$(ls "$XDG_DATA_HOME"/varnox/replays/*.replay 2>/dev/null | head -n 1)

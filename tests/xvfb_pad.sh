@@ -64,7 +64,7 @@ where rest
 push lefty -30000 0.3
 where stick
 [ "$y" -lt $((y1 - 8)) ] || fail "the left stick did not move the ship up ($y1 -> $y)"
-press Escape
+press Escape Escape Escape  # in play: the pause, its question, the answer
 expect_clean_end "Escape"
 
 start_with_pad
@@ -102,6 +102,6 @@ pad_press start
 sleep 0.3
 grep -q "test pad:" "$tmp/game.log" && fail "$(cat "$tmp/game.log")"
 
-press Escape
+press Escape Escape Escape  # in play: the pause, its question, the answer
 expect_clean_end "Escape"
 echo "PASS"

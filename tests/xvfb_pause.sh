@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # xvfb_pause.sh -- pause in the real window: P shows the dimmed frame with PAUSED over it and the
-# picture stands still without a busy core; the second P lets play move on; Escape quits while
+# picture stands still without a busy core; the second P lets play move on; Escape asks, then quits while
 # paused; losing the focus pauses until P; a key held through a pause acts only as the game's
 # latch rules allow, a tap made while paused is dropped, and the music stands still. The pad's
 # Start: see xvfb_pad.sh.
@@ -67,11 +67,14 @@ sleep 0.5
 shoot_window "$tmp/refocused.png"
 less_than 0.02 "$(rmse "$tmp/refocused.png" "$tmp/unfocused2.png")" || fail "P did not resume after the focus came back"
 
-# Escape while paused ends the game at once, as in play.
+# Escape while paused in play asks first; the second Escape, the answer, ends the game.
 press Pause
 sleep 0.3
 xdotool keydown Escape; sleep 0.1; xdotool keyup Escape
-expect_clean_end "Escape while paused"
+sleep 0.3
+kill -0 "$game_pid" 2>/dev/null || fail "Escape while paused in play ended the game without asking"
+xdotool keydown Escape; sleep 0.1; xdotool keyup Escape
+expect_clean_end "Escape answering the pause's question"
 # The latch rules across a pause, in the sound test (the number beside BGM TEST at 200, 20): Right
 # held through a pause steps the number only once, and a tap made while paused is dropped.
 audio=$tmp/audio.raw

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # xvfb_replay.sh -- a game played in a real window with real key presses is recorded faithfully:
 # the runner, given the replay file, ends in exactly the state the window game wrote at exit.
-# Also: --scores lists the game, and nothing is written outside the game's XDG folders.
+# Also: the quit game is no best score, and nothing is written outside the game's XDG folders.
 # Arguments: the game, then the headless runner. Run from the repo root.
 set -uo pipefail
 
@@ -27,7 +27,7 @@ sleep 3.5        # the sortie
 xdotool keydown z; sleep 1.2; xdotool keydown Up; sleep 1; xdotool keyup Up z
 for _ in 1 2 3 4 5 6; do xdotool key --delay 0 z; sleep 0.15; done
 sleep 20  # a hit comes after about 10 s; a loaded machine runs fewer frames a second
-xdotool keydown Escape; sleep 0.2; xdotool keyup Escape
+press Escape Escape Escape  # in play: the pause, its question, the answer
 expect_clean_end "Escape"
 
 replays=("$XDG_DATA_HOME"/varnox/replays/*.replay)
@@ -53,11 +53,11 @@ fired = any('"shots": [{' in line for line in open(sys.argv[2]))
 sys.exit(0 if state["scene"] == 0 and state["lives"] < 5 and fired else 1)
 PY
 
-# The game ended by Escape mid-play counts as a best score.
-score=$(/usr/bin/python3 -c 'import json,sys; print(json.load(open(sys.argv[1]))["score"])' "$tmp/out/final.json")
-"$game" --scores >"$tmp/scores.txt" 2>&1 || fail "--scores failed: $(cat "$tmp/scores.txt")"
-grep -qE "^ +1 +$score +TYPE-A +[^ ]+ +1 +.*$(basename "$replay")\$" "$tmp/scores.txt" ||
-  fail "--scores does not list the game (score $score): $(cat "$tmp/scores.txt")"
+# The game ended by Escape mid-play is in the replay as a quit game, and no best score.
+grep -qE '^# game 1 ship 1 score [0-9]+ frames [0-9]+-[0-9]+ end quit' "$replay" ||
+  fail "the replay does not name the quit game: $(grep '^# game' "$replay")"
+"$game" --scores >"$tmp/scores.txt" 2>&1
+grep -q "$(basename "$replay")" "$tmp/scores.txt" && fail "--scores lists the quit game: $(cat "$tmp/scores.txt")"
 
 # Watched in the window (at 4x), the replay ends in that same state too, after holding its last
 # picture, and records nothing new.
@@ -75,19 +75,23 @@ outside=$(find "$tmp/home" "$tmp/xdg" -newer "$tmp/before" -type f \
   ! -path "$XDG_DATA_HOME/varnox/*" ! -path "$XDG_CONFIG_HOME/varnox/*" ! -path "$XDG_CACHE_HOME/*")
 repo=$(find . \( -path ./build -o -path ./.git \) -prune -o -newer "$tmp/before" -type f -print | head)
 [ -z "$outside$repo" ] || fail "files written outside the game's folders: $outside $repo"
-# SIGTERM and SIGHUP (SDL turns both into a quit) and the title's third item also end with the
-# replay saved.
+# SIGTERM and SIGHUP (SDL turns both into a quit) mid-play also end with the replay saved; the
+# title's third item, with no game played, leaves none.
 for ending in sigterm sighup title_quit; do
   export XDG_DATA_HOME=$tmp/xdg/$ending
   start_game
   sleep 1
   case $ending in
-    sigterm) press z; sleep 0.5; kill -TERM "$game_pid" ;;
-    sighup) press z; sleep 0.5; kill -HUP "$game_pid" ;;
+    sigterm) press z; sleep 0.6; press z; sleep 4; kill -TERM "$game_pid" ;;
+    sighup) press z; sleep 0.6; press z; sleep 4; kill -HUP "$game_pid" ;;
     *) press Down Down z ;;
   esac
   expect_clean_end "$ending"
   saved=("$XDG_DATA_HOME"/varnox/replays/*.replay)
+  if [ "$ending" = title_quit ]; then
+    [ -e "${saved[0]}" ] && fail "a session without a game saved a replay: ${saved[*]}"
+    continue
+  fi
   [ -f "${saved[0]}" ] && tail -n 1 "${saved[0]}" | grep -qx '# end' || fail "no replay saved on $ending"
   "$sim" --keys "${saved[0]}" --dump-only scene --dump - >/dev/null || fail "the replay saved on $ending does not run"
 done

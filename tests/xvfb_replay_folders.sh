@@ -13,12 +13,16 @@ export HOME=$tmp/home XDG_CONFIG_HOME=$tmp/config XDG_CACHE_HOME=$tmp/cache SDL_
 mkdir -p "$HOME"
 start_xvfb
 
-# One game: title, ship select, sortie, a moment of play, then Escape.
+# One game to its game over (a still ship is shot down for good in about 90 s; a game quit
+# mid-play is no score), then Escape.
+game_over_shown() { less_than 30 "$(measure count "$1" 0 160 64 16 255 255 255)"; }
 play_a_game() {
   start_game
-  sleep 1; press z; sleep 0.6; press z; sleep 4
-  xdotool keydown Escape; sleep 0.2; xdotool keyup Escape
-  expect_clean_end "Escape during play ($1)"
+  sleep 1; press z; sleep 0.6; press z
+  shoot_until 1500 "$tmp/over.png" game_over_shown "$tmp/over.png" || fail "no game over ($1)"
+  sleep 1  # the saves
+  press Escape
+  expect_clean_end "Escape at the game over ($1)"
 }
 
 # A file where the replays folder should be: one line, the scores are still saved.

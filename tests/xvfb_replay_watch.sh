@@ -12,29 +12,15 @@ require_tools Xvfb xdotool import convert compare /usr/bin/python3
 
 export HOME=$tmp/home XDG_DATA_HOME=$tmp/xdg/data XDG_CONFIG_HOME=$tmp/xdg/config
 export XDG_CACHE_HOME=$tmp/xdg/cache SDL_AUDIODRIVER=dummy
-mkdir -p "$HOME"
+mkdir -p "$HOME" "$XDG_CONFIG_HOME/varnox"
+# The window is compared with the runner's frames: the game's texts as they are.
+printf '[display]\nlanguage = ja\n' >"$XDG_CONFIG_HOME/varnox/settings.ini"
 shots=${XVFB_SHOTS:-}
 keep() { [ -n "$shots" ] && mkdir -p "$shots" && cp "$1" "$shots/"; return 0; }
 
 # The recorded boss run (seed 1) as a replay that ends as the boss blows up.
 last=7700
-/usr/bin/python3 - tests/scripts/boss_run.keys "$last" >"$tmp/boss.replay" <<'PY'
-import sys
-last = int(sys.argv[2])
-print("# varnox replay 1\n# version 1.0.0\n# date 2026-12-18T12:00:00Z\n# seed 1")
-print(f"# frames {last}\n# game 1 ship 2 score 5100 frames 200-{last} end quit")
-for line in open(sys.argv[1]):
-    line = line.split("#")[0].strip()
-    if not line:
-        continue
-    frames, keys = line.split()
-    first, _, end = frames.partition("-")
-    first, end = int(first), int(end or first)
-    if first <= last:
-        end = min(end, last)
-        print(f"{first}-{end} {keys}" if end > first else f"{first} {keys}")
-print("# end")
-PY
+boss_replay "$last" >"$tmp/boss.replay"
 "$sim" --keys "$tmp/boss.replay" --shot "$last:$tmp/defeat_sim.png" --dump "$tmp/sim.json" \
   --dump-only scene,bossDown --dump-frames "$last" >/dev/null || fail "the runner refused the boss replay"
 grep -q "\"frame\": $last, \"scene\": 0, \"bossDown\": 1" "$tmp/sim.json" ||

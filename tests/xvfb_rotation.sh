@@ -48,7 +48,7 @@ for turn in "90 Up left" "270 Down left"; do
   # On the screen the ship went the arrow's way: in the game's own picture, left.
   [ "$x1" -lt $((x0 - 8)) ] && [ "$y1" -eq "$y0" ] ||
     fail "at $degrees degrees $arrow moved the ship from $x0,$y0 to $x1,$y1, not $expected"
-  press Escape
+  press Escape Escape Escape  # in play: the pause, its question, the answer
   expect_clean_end "Escape"
   replay=$(ls -t "$XDG_DATA_HOME"/varnox/replays/*.replay | head -n 1)
   grep -qE "^[0-9-]+ .*\\b$expected\\b" "$replay" && ! grep -qE "^[0-9-]+ .*\\b(up|down)\\b" "$replay" ||

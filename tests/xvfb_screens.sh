@@ -69,7 +69,8 @@ shoot_until 20 "$tmp/sortie_later.png" moved_on "$tmp/sortie_later.png" "$tmp/so
   fail "the sortie stands still"
 shoot_until 50 "$tmp/play.png" shows_score "$tmp/play.png" || fail "the sortie did not lead into play"
 keep play
-press Escape
+# In play Escape pauses, the second asks whether to quit, the third quits.
+press Escape Escape Escape
 expect_clean_end "Escape in play"
 
 # Second run: title -> Down -> confirm opens the sound test. The effects are played first, while the

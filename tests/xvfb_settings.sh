@@ -63,6 +63,6 @@ grep -qx "# my keys" "$settings" && grep -qx "left = A" "$settings" || fail "sav
 [ "$(grep -c "^music" "$settings")" = 1 ] || fail "the music line was added, not replaced"
 ls -A "$tmp/config/varnox" | grep -qvx 'settings.ini\(.lock\)\?' && fail "a temporary file was left behind"
 
-press Escape
+press Escape Escape Escape  # in play: the pause, its question, the answer
 expect_clean_end "Escape"
 echo "PASS"

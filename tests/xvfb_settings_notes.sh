@@ -39,7 +39,10 @@ for case in "${cases[@]}"; do
   press Shift_L
   shoot_until 30 "$tmp/clear.png" title_up "$tmp/clear.png" || fail "$name: a key did not hide the notes"
   for each in $keys; do press "$each"; sleep 0.5; done
-  press Escape
+  # On into play: a session in which no game started saves no replay.
+  press z; sleep 1.2; press z; sleep 0.5; press z
+  shoot_until 80 "$tmp/play_$name.png" shows_score "$tmp/play_$name.png" || fail "$name: no game started"
+  press Escape Escape Escape  # in play: the pause, its question, the answer
   expect_clean_end "Escape"
   replay=$(ls "$XDG_DATA_HOME"/varnox/replays/*.replay)
   grep -qE "^[0-9-]+ (.*\\+)?$expected(\\+|\$)" "$replay" ||

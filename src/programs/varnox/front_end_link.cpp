@@ -43,11 +43,6 @@ GamePhase PhaseOf(int gameScene) {
   }
 }
 
-std::string ReplaysFolder() {
-  const std::string data = DataFolder();
-  return data.empty() ? "" : data + "/replays";
-}
-
 // "2026-12-18T18:30:05Z" as "2026-12-18 18:30".
 std::string ShortDate(const std::string& date) {
   if (date.size() < 16) return date;
