@@ -114,6 +114,23 @@ class BoardSubmitTest(unittest.TestCase):
             lines = self.lines(driver)
             self.assertEqual(len(lines), 1, lines)
             self.assertIn("the name taken is taken", lines[0])
+            # Said at Save already; the game waits in the outbox until the name changes.
+            note = driver.find_element(By.ID, "board-note")
+            self.assertIn("taken is taken", note.text)
+            waiting = "return JSON.parse(localStorage.getItem('varnox.board.outbox') || '[]').length;"
+            self.assertEqual(driver.execute_script(waiting), 1)
+            field = driver.find_element(By.ID, "board-name")
+            field.clear()
+            field.send_keys("FRESH")
+            driver.find_element(By.ID, "board-save").click()
+            deadline = time.monotonic() + VERDICT_S
+            while driver.execute_script(waiting) and time.monotonic() < deadline:
+                time.sleep(0.2)
+            self.assertEqual(driver.execute_script(waiting), 0)
+            self.assertIn("FRESH", note.text)
+            while len(self.lines(driver)) < 2 and time.monotonic() < deadline:
+                time.sleep(0.2)
+            self.assertEqual(self.lines(driver)[1:], ["Board: #1 this week"])
 
 
 if __name__ == "__main__":

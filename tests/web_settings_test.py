@@ -71,13 +71,12 @@ class SettingsTest(unittest.TestCase):
             self.assertIn("music = 80", box.get_attribute("value"))
 
             driver.find_element(By.CSS_SELECTOR, "#settings summary").click()
-            box.clear()
-            box.send_keys("[sound]\nmusic = 80\neffects = 90\n[keys]\nfire = X\n")
-            driver.find_element(By.ID, "settings-save").click()
+            self.assertIn("Saved", self.save(driver, "[sound]\nmusic = 80\neffects = 90\n[keys]\nfire = X\n"))
 
             state = self.load(driver, url)
             self.assertEqual(state["messages"], [])
             self.assertEqual(self.volumes(driver), {"music": 80, "effects": 90})
+            self.assertIn("X or Space: fire", driver.find_element(By.ID, "keys").text)
             title = self.picture(driver)
             self.tap(driver, "z")  # no longer fire: the title stays
             self.assertEqual(self.picture(driver), title)
@@ -93,6 +92,33 @@ class SettingsTest(unittest.TestCase):
             self.assertEqual(len(state["messages"]), 1, state["messages"])
             self.assertIn("line 2: music wants a volume", state["messages"][0])
             self.assertEqual(self.volumes(driver), {"music": 100, "effects": 30})
+
+    def save(self, driver, text):
+        """Puts text in the box and presses Save; returns the note the check leaves."""
+        box = driver.find_element(By.ID, "settings-text")
+        box.clear()
+        box.send_keys(text)
+        driver.execute_script("document.getElementById('settings-note').textContent = '';")
+        driver.find_element(By.ID, "settings-save").click()
+        deadline = time.monotonic() + 10
+        note = driver.find_element(By.ID, "settings-note")
+        while not note.text and time.monotonic() < deadline:
+            time.sleep(0.05)
+        return note.text
+
+    def test_save_refuses_a_bad_text_with_its_problems(self):
+        stored = "return localStorage.getItem('varnox.settings');"
+        with web_lib.serve(self.tmp.name) as url, web_lib.chromium() as driver:
+            self.load(driver, url)
+            driver.find_element(By.CSS_SELECTOR, "#settings summary").click()
+            for text, problem in [("[sound]\nmusic = loud\n", "line 2: music wants a volume"),
+                                  ("[keys]\nfire = Nosuchkey\n", "unknown key 'Nosuchkey'")]:
+                note = self.save(driver, text)
+                self.assertIn("Not saved", note)
+                self.assertIn(problem, note)
+                self.assertIsNone(driver.execute_script(stored))
+            self.assertIn("Saved", self.save(driver, "[sound]\nmusic = 40\n"))
+            self.assertEqual(driver.execute_script(stored), "[sound]\nmusic = 40\n")
 
     def test_rotate_turns_the_picture_and_the_arrows(self):
         shot = os.path.join(self.tmp.name, "title.png")

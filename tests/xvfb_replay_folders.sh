@@ -15,7 +15,11 @@ start_xvfb
 
 # One game to its game over (a still ship is shot down for good in about 90 s; a game quit
 # mid-play is no score), then Escape.
-game_over_shown() { less_than 30 "$(measure count "$1" 0 160 64 16 255 255 255)"; }
+# The game's "GameOver" at (0, 160) under the end-of-game panel with its chosen line.
+game_over_shown() {
+  less_than 30 "$(measure count "$1" 0 160 64 16 255 255 255)" &&
+    less_than 20 "$(measure count "$1" 0 20 240 130 255 208 64)"
+}
 play_a_game() {
   start_game
   sleep 1; press z; sleep 0.6; press z

@@ -154,7 +154,7 @@ window.VarnoxBoard = (function () {
           });
     }).catch(function (error) {
       tell('Board: ' + error.message);
-      return /taken/.test(error.message);  // a taken name keeps nothing waiting
+      return false;  // kept: a taken name's game waits for the new name, an offline board for later
     });
   }
 
@@ -191,10 +191,21 @@ window.VarnoxBoard = (function () {
       }
       Records.set('board.name', wanted);
       Records.set('board.on', on.checked ? 'yes' : 'no');
-      note.textContent = on.checked ? 'Finished games go to this board as ' + wanted + '.'
-                                    : 'Nothing is sent.';
-      if (on.checked) flush();
+      if (!on.checked) {
+        note.textContent = 'Nothing is sent.';
+        return;
+      }
+      // The name is asked for now, so a taken one is known at once; the games waiting go once
+      // the board has given it.
+      note.textContent = 'Asking the board for ' + wanted + '…';
+      token(settings()).then(function () {
+        note.textContent = 'Finished games go to this board as ' + wanted + '.';
+        flush();
+      }, function (error) {
+        note.textContent = error.message.charAt(0).toUpperCase() + error.message.slice(1) + '.';
+      });
     });
+    document.getElementById('board-link').hidden = false;
   }
 
   return {

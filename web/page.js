@@ -122,9 +122,35 @@
   }
 
   showSettings();
+  // Asks the running game (its C functions through ccall) for a text; with the game's sleeps
+  // the answer may come as a promise. null: no game to ask.
+  function askGame(name, types, values) {
+    var game = current && current.module;
+    if (!game || typeof game.ccall !== 'function') return Promise.resolve(null);
+    try {
+      return Promise.resolve(game.ccall(name, 'string', types, values));
+    } catch (e) {
+      return Promise.resolve(null);
+    }
+  }
+
+  // Save checks the text with the game's own reader (the desktop's) first: a text with problems
+  // is not stored, and the problems show here.
   document.getElementById('settings-save').addEventListener('click', function () {
-    settingsNote.textContent = store('settings', settingsText.value)
-        ? 'Saved: the next game plays with these.' : 'Not saved.';
+    var text = settingsText.value;
+    askGame('varnox_check_settings', ['string'], [text]).then(function (problems) {
+      problems = (problems || '').trim();
+      settingsNote.className = problems ? 'bad' : '';
+      if (problems) {
+        settingsNote.textContent = 'Not saved: ' + problems;
+        return;
+      }
+      settingsNote.textContent = store('settings', text)
+          ? 'Saved: the next game plays with these.' : 'Not saved.';
+    });
+  });
+  document.querySelectorAll('details').forEach(function (box) {
+    box.addEventListener('toggle', fit);
   });
 
   window.addEventListener('resize', fit);
@@ -227,6 +253,15 @@
     watch: 'Watching a replay · Tab: 1x, 2x, 4x · P or Esc: pause · F11: fullscreen',
   };
 
+  // The keys line names the keys bound now, as the game read them from the stored settings.
+  function showKeysLine() {
+    askGame('varnox_keys_line', [], []).then(function (line) {
+      if (!line) return;
+      KEYS_LINES.live = line;
+      document.getElementById('keys').textContent = line;
+    });
+  }
+
   function liveRun() {
     return {params: {best: String(Records.bestScore())}, keysText: null, replayBytes: null};
   }
@@ -323,6 +358,7 @@
         if (page.firstStepAt === null) {
           page.firstStepAt = performance.now();
           status.textContent = '';
+          if (!watching && !scripted) showKeysLine();
         }
       },
       onFrame: function (frame) { page.frame = frame; },
@@ -377,6 +413,7 @@
           module.FS.writeFile(WATCH_REPLAY_PATH, new Uint8Array(run.replayBytes));
       }],
       onRuntimeInitialized: function () {
+        run.module = module;  // the game's own settings reader, for the Settings box
         page.state = 'running';
         run.stop = hooks.stopRun;
         if (!watching) status.textContent = '';

@@ -50,6 +50,7 @@ struct BoardContext {
   BoardCache cache{std::chrono::seconds(2)};
   board::RateLimit uploadsByAddress, uploadsByPlayer, namesByAddress, authFailuresByAddress;
   VerifierPool* verifiers = nullptr;
+  bool playPage = false;  // the game's page is served at /play/ (--web): the pages link it
 
   // The client's address as the limits count it (IPv6 by /64): the peer's, or from a trusted
   // proxy, the one it passes on.

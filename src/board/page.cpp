@@ -54,8 +54,9 @@ std::string Links(int64_t run, int game) {
          Escaped(WatchLink(run, game)) + "\">Watch</a>";
 }
 
-std::string Tabs(const BoardQuery& shown) {
+std::string Tabs(const BoardQuery& shown, bool playPage) {
   std::string out = "<nav>";
+  if (playPage) out += "<a href=\"/play/\">Play</a>";
   for (int ship = 1; ship <= 2; ++ship)
     for (Period period : {Period::Week, Period::All}) {
       const bool on = ship == shown.ship && period == shown.period;
@@ -66,8 +67,8 @@ std::string Tabs(const BoardQuery& shown) {
   return out + "</nav>";
 }
 
-std::string BoardHtml(const BoardView& view) {
-  std::string body = "<h1>VARNOX</h1>" + Tabs(view.query);
+std::string BoardHtml(const BoardView& view, bool playPage) {
+  std::string body = "<h1>VARNOX</h1>" + Tabs(view.query, playPage);
   body += view.query.period == Period::Week
               ? "<p>Since Monday " + IsoDate(view.from) + ", 00:00 UTC.</p>"
               : "<p>All time.</p>";
@@ -89,11 +90,12 @@ std::string BoardHtml(const BoardView& view) {
   return Page("Varnox score board", body);
 }
 
-std::string RunHtml(const RunRecord& run) {
+std::string RunHtml(const RunRecord& run, bool playPage) {
   const auto row = [](const std::string& term, const std::string& value) {
     return "<dt>" + term + "</dt><dd>" + value + "</dd>";
   };
-  std::string body = "<h1>VARNOX</h1><nav><a href=\"/\">Board</a></nav><h2>Run " +
+  std::string body = "<h1>VARNOX</h1><nav><a href=\"/\">Board</a>" +
+                     std::string(playPage ? "<a href=\"/play/\">Play</a>" : "") + "</nav><h2>Run " +
                      std::to_string(run.id) + "</h2><dl>";
   body += row("Player", Escaped(run.name));
   body += row("Ship", ShipName(run.ship));
@@ -123,8 +125,20 @@ void ShowBoard(BoardContext& board, const Request& request, Response& response) 
                                   : std::optional<std::string>("week");
   if (!ParseBoardQuery(ship, period, std::nullopt, std::nullopt, query, error))
     return HtmlReply(response, 400, Page("Bad request", "<p>" + Escaped(error) + "</p>"));
-  const std::string key = "page " + std::to_string(query.ship) + " " + PeriodName(query.period);
-  const auto html = board.cache.Get(key, [&] { return BoardHtml(LoadBoard(board.storage, query)); });
+  // Without a ship asked for, the page opens on TYPE-A unless only TYPE-B has runs.
+  const bool chooseShip = !request.has_param("ship");
+  const std::string key = "page " + (chooseShip ? std::string("front") : std::to_string(query.ship)) +
+                          " " + PeriodName(query.period);
+  const auto html = board.cache.Get(key, [&] {
+    BoardView view = LoadBoard(board.storage, query);
+    if (chooseShip && view.entries.empty()) {
+      BoardQuery other = query;
+      other.ship = 2;
+      BoardView second = LoadBoard(board.storage, other);
+      if (!second.entries.empty()) view = std::move(second);
+    }
+    return BoardHtml(view, board.playPage);
+  });
   HtmlReply(response, 200, *html);
 }
 
@@ -132,7 +146,7 @@ void ShowRun(BoardContext& board, const Request& request, Response& response) {
   const std::optional<int64_t> id = ParseId(request.matches[1].str());
   const std::optional<RunRecord> run = id ? board.storage.Run(*id) : std::nullopt;
   if (!run) return HtmlReply(response, 404, Page("No such run", "<p>No such run.</p>"));
-  HtmlReply(response, 200, RunHtml(*run));
+  HtmlReply(response, 200, RunHtml(*run, board.playPage));
 }
 
 void DatabaseDown(Response& response) {

@@ -86,6 +86,7 @@ int Serve(const ServeOptions& options) {
   Metrics metrics;
   RegisterOperatorRoutes(routes, board, metrics);
   std::string error;
+  board.playPage = !options.webFolder.empty();
   if (!options.webFolder.empty() && !RegisterWebFiles(routes, options.webFolder, error)) {
     fprintf(stderr, "varnox-board: --web %s: %s\n", options.webFolder.c_str(), error.c_str());
     return 1;

@@ -2,12 +2,15 @@
 // system before the start; a volume changed in play goes back to the page to be stored.
 #include "page_settings.h"
 
+#include <emscripten.h>
+
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "backends/web/web_backend.h"
 #include "base/regular_file.h"
+#include "platform/window/key_names.h"
 #include "platform/window/preferences.h"
 #include "settings/settings_text.h"
 
@@ -51,4 +54,41 @@ void UsePageSettings() {
   SetSoundPreferences(settings.sound);
   SetInputBindings(settings.bindings);
   SetPreferenceChangeHandler(SaveVolume);
+}
+
+// The page's Settings box asks before it stores a text: the problems the desktop's reader finds,
+// one a line ("" for none). The answer stays valid until the next call.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* varnox_check_settings(const char* text) {
+  static std::string answer;
+  answer.clear();
+  SettingsText checked;
+  std::vector<std::string> problems;
+  const std::string given = text != nullptr ? text : "";
+  if (given.size() > SETTINGS_MAX_BYTES || !LooksLikeSettingsText(given))
+    problems.push_back("not a settings text");
+  else
+    checked.Parse(given, {"line ", ""}, nullptr, problems);
+  for (const std::string& problem : problems) answer += problem + "\n";
+  return answer.c_str();
+}
+
+// The page's line of keys, naming the keys bound now (the stored settings may have moved them).
+extern "C" EMSCRIPTEN_KEEPALIVE const char* varnox_keys_line() {
+  static std::string line;
+  const InputBindings& bindings = GetInputBindings();
+  const auto first = [&](int action) {
+    const std::vector<int>& keys = bindings.keys[size_t(action)];
+    return keys.empty() ? std::string("-") : KeyNameOfCode(keys.front());
+  };
+  const InputBindings defaults = DefaultBindings();
+  bool arrows = true;
+  for (int action : {BIND_UP, BIND_DOWN, BIND_LEFT, BIND_RIGHT})
+    arrows = arrows && first(action) == KeyNameOfCode(defaults.keys[size_t(action)].front());
+  line = (arrows ? std::string("Arrows")
+                 : first(BIND_UP) + "/" + first(BIND_DOWN) + "/" + first(BIND_LEFT) + "/" +
+                       first(BIND_RIGHT)) +
+         ": move \u00b7 " + first(BIND_FIRE) + " or " + first(BIND_FIRE2) + ": fire \u00b7 " +
+         first(BIND_PAUSE) + " or Esc: pause \u00b7 F7-F10: volume \u00b7 F11: fullscreen \u00b7 "
+         "gamepads work";
+  return line.c_str();
 }
