@@ -1,6 +1,6 @@
 """The board's page in headless Chromium: an accepted run shows with its rank, name, score, date
-and links, "Download" gives the file as uploaded and "Watch" points at the web build with the run's
-replay and game; a run page shows a hostile reason as text, never as markup."""
+and links, the front page opens on the ship that has runs, "Download" gives the file as uploaded
+and "Watch" points at the web build with the run's replay and game; a run page shows a hostile reason as text, never as markup."""
 
 import os
 import sys
@@ -51,6 +51,11 @@ class BoardPage(unittest.TestCase):
             tabs = [a.text for a in driver.find_elements(By.CSS_SELECTOR, "nav a")]
             self.assertEqual(tabs, ["TYPE-A \u00b7 this week", "TYPE-A \u00b7 all time",
                                     "TYPE-B \u00b7 this week", "TYPE-B \u00b7 all time"])
+            # The front page opens on the ship that has runs (the boss run's TYPE-B).
+            driver.get(self.server.url + "/")
+            self.assertEqual(driver.find_element(By.CSS_SELECTOR, "nav a.on").text,
+                             ("TYPE-A" if self.ship == 1 else "TYPE-B") + " \u00b7 this week")
+            self.assertEqual(len(driver.find_elements(By.CSS_SELECTOR, "table tr")), 2)
             # The other ship's board has no entry.
             driver.get(self.server.url + "/?ship=%d&period=all" % (3 - self.ship))
             self.assertEqual(driver.find_elements(By.TAG_NAME, "table"), [])

@@ -1,5 +1,6 @@
 // replay_record_test.cpp -- the key recorder and the game watch on whole headless runs, the replay
 // file read back by the runner, and the ranking of best scores.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -100,7 +101,7 @@ TEST(ReplayRecording, GameOverThenANewGameCutShort) {
   ExpectReplaysExactly(replay);
 }
 
-TEST(BestScores, DamagedLinesAreSkippedAndTheBestTenKeptInOrder) {
+TEST(BestScores, DamagedLinesAreSkippedAndTheBestTenOfEachShipKeptInOrder) {
   ScoreTable table;
   ParseScores("# varnox best scores\n300\t1\td1\ta.replay\nnonsense\n500\t2\td2\tb.replay\n"
               "7\t3\td3\tc.replay\n9\t1\td4\t../x.replay\n300\t2\td5\te.replay\t2\n"
@@ -115,9 +116,16 @@ TEST(BestScores, DamagedLinesAreSkippedAndTheBestTenKeptInOrder) {
   EXPECT_EQ(table.entries[1].game, 0);  // a line of an older copy names no game
   EXPECT_EQ(table.entries[2].game, 2);
   for (int score = 0; score < 12; ++score) InsertScore(table.entries, {score * 100, 1, "d", "f"});
-  ASSERT_EQ(table.entries.size(), BEST_SCORES_KEPT);
+  // TYPE-A keeps its best ten; TYPE-B's two lines are not pushed out by them.
+  ASSERT_EQ(table.entries.size(), BEST_SCORES_KEPT + 2);
+  EXPECT_EQ(std::count_if(table.entries.begin(), table.entries.end(),
+                          [](const ScoreEntry& entry) { return entry.ship == 1; }),
+            long(BEST_SCORES_KEPT));
   EXPECT_EQ(table.entries.front().score, 1100);
   EXPECT_EQ(table.entries.back().score, 300);
+  EXPECT_EQ(ShipRank(table.entries, table.entries.back()), int(BEST_SCORES_KEPT));
+  EXPECT_EQ(ShipRank(table.entries, {500, 2, "d2", "b.replay"}), 1);
+  EXPECT_EQ(ShipRank(table.entries, {100, 1, "d", "f"}), 0);  // pushed out
   ScoreTable back;
   ParseScores(FormatScores(table.entries), back);
   EXPECT_FALSE(back.damaged);

@@ -15,13 +15,15 @@ start_xvfb
 
 # One game to its game over (a still ship is shot down for good in about 90 s; a game quit
 # mid-play is no score), then Escape.
-# The game's "GameOver" at (0, 160) under the end-of-game panel with its chosen line.
+# The game's "GameOver" at (0, 160), on black: the game-over screen draws nothing else there.
 game_over_shown() {
   less_than 30 "$(measure count "$1" 0 160 64 16 255 255 255)" &&
-    less_than 20 "$(measure count "$1" 0 20 240 130 255 208 64)"
+    less_than 14000 "$(measure count "$1" 0 200 240 60 0 0 0)"
 }
 play_a_game() {
   start_game
+  # A full disk: no write of the game's may grow a file (this shell's screenshots still may).
+  [ "${2:-}" = full ] && { prlimit --fsize=0:0 --pid "$game_pid" || fail "cannot limit the game's writes"; }
   sleep 1; press z; sleep 0.6; press z
   shoot_until 1500 "$tmp/over.png" game_over_shown "$tmp/over.png" || fail "no game over ($1)"
   sleep 1  # the saves
@@ -65,8 +67,9 @@ cp "$old_replay" "$tmp/old_replay"; cp "$XDG_DATA_HOME/varnox/scores.tsv" "$tmp/
 # The game's output goes through a FIFO, which the file size limit does not cover.
 rm -f "$tmp/game.log"; mkfifo "$tmp/game.log"
 cat "$tmp/game.log" >"$tmp/full.log" &
-(ulimit -f 0; play_a_game "full disk") || exit 1
-wait $!; rm "$tmp/game.log"; mv "$tmp/full.log" "$tmp/game.log"
+reader=$!
+play_a_game "full disk" full
+wait "$reader"; rm "$tmp/game.log"; mv "$tmp/full.log" "$tmp/game.log"
 grep -q 'cannot save the replay' "$tmp/game.log" && grep -q 'cannot save the best scores' "$tmp/game.log" ||
   fail "no line about the full disk: $(cat "$tmp/game.log")"
 cmp -s "$old_replay" "$tmp/old_replay" && cmp -s "$XDG_DATA_HOME/varnox/scores.tsv" "$tmp/old_scores" ||

@@ -122,15 +122,24 @@
   }
 
   showSettings();
-  // Asks the running game (its C functions through ccall) for a text; with the game's sleeps
-  // the answer may come as a promise. null: no game to ask.
-  function askGame(name, types, values) {
+  // Asks the game's C function name (text in, text out; none of its sleeps) for a text, called
+  // directly: emscripten's ccall would wait for the game's own sleep to end. null: no game.
+  function askGame(name, text) {
     var game = current && current.module;
-    if (!game || typeof game.ccall !== 'function') return Promise.resolve(null);
+    var call = game && game['_' + name];
+    if (typeof call !== 'function') return Promise.resolve(null);
+    var given = 0;
     try {
-      return Promise.resolve(game.ccall(name, 'string', types, values));
+      if (text !== undefined) {
+        var size = game.lengthBytesUTF8(text) + 1;
+        given = game._malloc(size);
+        game.stringToUTF8(text, given, size);
+      }
+      return Promise.resolve(game.UTF8ToString(call(given)));
     } catch (e) {
       return Promise.resolve(null);
+    } finally {
+      if (given) game._free(given);
     }
   }
 
@@ -138,7 +147,7 @@
   // is not stored, and the problems show here.
   document.getElementById('settings-save').addEventListener('click', function () {
     var text = settingsText.value;
-    askGame('varnox_check_settings', ['string'], [text]).then(function (problems) {
+    askGame('varnox_check_settings', text).then(function (problems) {
       problems = (problems || '').trim();
       settingsNote.className = problems ? 'bad' : '';
       if (problems) {
@@ -254,9 +263,9 @@
   };
 
   // The keys line names the keys bound now, as the game read them from the stored settings.
-  function showKeysLine() {
-    askGame('varnox_keys_line', [], []).then(function (line) {
-      if (!line) return;
+  function showKeysLine(run) {
+    askGame('varnox_keys_line').then(function (line) {
+      if (!line || current !== run) return;  // a run since started shows its own line
       KEYS_LINES.live = line;
       document.getElementById('keys').textContent = line;
     });
@@ -358,7 +367,7 @@
         if (page.firstStepAt === null) {
           page.firstStepAt = performance.now();
           status.textContent = '';
-          if (!watching && !scripted) showKeysLine();
+          if (!watching && !scripted) showKeysLine(run);
         }
       },
       onFrame: function (frame) { page.frame = frame; },

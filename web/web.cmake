@@ -74,8 +74,8 @@ target_include_directories(varnox_backend_web SYSTEM PRIVATE /usr/include/stb)
 set(WEB_JS_LIBRARY ${CMAKE_SOURCE_DIR}/src/backends/web/varnox_library.js)
 target_link_options(varnox PRIVATE
   -sASYNCIFY "-sASYNCIFY_IMPORTS=['varnox_wait_step']"
-  -sALLOW_MEMORY_GROWTH -sENVIRONMENT=web "-sEXPORTED_RUNTIME_METHODS=['FS','ccall']"
-  "-sEXPORTED_FUNCTIONS=['_main','_varnox_check_settings','_varnox_keys_line']"
+  -sALLOW_MEMORY_GROWTH -sENVIRONMENT=web "-sEXPORTED_RUNTIME_METHODS=['FS','UTF8ToString','stringToUTF8','lengthBytesUTF8']"
+  "-sEXPORTED_FUNCTIONS=['_main','_malloc','_free','_varnox_check_settings','_varnox_keys_line']"
   -sMODULARIZE -sEXPORT_NAME=createVarnox
   "SHELL:--js-library ${WEB_JS_LIBRARY}" ${WEB_PRELOAD})
 add_custom_target(web_bundle_inputs DEPENDS ${WEB_BUNDLE_FILES})

@@ -32,13 +32,6 @@ void Pop() {
   if (!pages.empty()) pages.pop_back();
 }
 
-std::string Names(const std::vector<int>& codes, bool keys) {
-  std::string names;
-  for (int code : codes)
-    names += (names.empty() ? "" : ", ") + (keys ? KeyNameOfCode(code) : PadButtonNameOf(code));
-  return names.empty() ? "-" : names;
-}
-
 std::string FirstKey(int action) {
   const std::vector<int>& keys = GetInputBindings().keys[size_t(action)];
   return keys.empty() ? "-" : KeyNameOfCode(keys.front());
@@ -64,8 +57,8 @@ void OpenControls() {
   for (int action = 0; action < BIND_ACTION_COUNT; ++action) {
     std::string name = BindingActionName(action);
     name[0] = char(toupper(static_cast<unsigned char>(name[0])));
-    page.rows.push_back({name + ": " + Names(bindings.keys[size_t(action)], true), nullptr});
-    page.rows.push_back({"    pad: " + Names(bindings.buttons[size_t(action)], false), nullptr,
+    page.rows.push_back({name + ": " + BoundNames(bindings.keys[size_t(action)], true), nullptr});
+    page.rows.push_back({"    pad: " + BoundNames(bindings.buttons[size_t(action)], false), nullptr,
                          HEADING_COLOUR});
   }
   page.rows.push_back({"Esc: quit on the title, pause in play", nullptr});

@@ -85,3 +85,10 @@ std::string PadButtonNameOf(int button) {
 bool KeyIsReserved(int code) {
   return code == KEYCODE_ESCAPE || (code >= KEYCODE_F7 && code <= KEYCODE_F11);
 }
+
+std::string BoundNames(const std::vector<int>& codes, bool keys) {
+  std::string names;
+  for (int code : codes)
+    names += (names.empty() ? "" : ", ") + (keys ? KeyNameOfCode(code) : PadButtonNameOf(code));
+  return names.empty() ? "-" : names;
+}

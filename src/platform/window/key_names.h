@@ -5,11 +5,15 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // The key's code, or -1 for a name no key has.
 int KeyCodeOfName(const std::string& name);
 // The key's name as the settings file writes it, or "" for a code no key has.
 std::string KeyNameOfCode(int code);
+
+// Keys (keys) or pad buttons by name, comma-separated; "-" for none.
+std::string BoundNames(const std::vector<int>& codes, bool keys);
 
 // A pad button's number (SDL's game-controller button order), or -1 for an unknown name.
 int PadButtonOfName(const std::string& name);

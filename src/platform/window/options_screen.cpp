@@ -42,13 +42,6 @@ std::string Upper(std::string text) {
   return text;
 }
 
-std::string Names(const std::vector<int>& codes, bool keys) {
-  std::string names;
-  for (int code : codes)
-    names += (names.empty() ? "" : ", ") + (keys ? KeyNameOfCode(code) : PadButtonNameOf(code));
-  return names.empty() ? "-" : names;
-}
-
 std::string Label(int line) {
   switch (line) {
     case LINE_MUSIC: return "Music volume";
@@ -82,8 +75,8 @@ std::string Value(int line) {
     case LINE_BACK: return "";
     default: break;
   }
-  if (IsKeyLine(line)) return Names(bindings.keys[line - LINE_KEY_FIRST], true);
-  return Names(bindings.buttons[line - LINE_PAD_FIRST], false);
+  if (IsKeyLine(line)) return BoundNames(bindings.keys[line - LINE_KEY_FIRST], true);
+  return BoundNames(bindings.buttons[line - LINE_PAD_FIRST], false);
 }
 
 void ChangeVolume(bool music, int step) {

@@ -2,8 +2,6 @@
 // system before the start; a volume changed in play goes back to the page to be stored.
 #include "page_settings.h"
 
-#include <emscripten.h>
-
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -58,7 +56,7 @@ void UsePageSettings() {
 
 // The page's Settings box asks before it stores a text: the problems the desktop's reader finds,
 // one a line ("" for none). The answer stays valid until the next call.
-extern "C" EMSCRIPTEN_KEEPALIVE const char* varnox_check_settings(const char* text) {
+extern "C" __attribute__((used)) const char* varnox_check_settings(const char* text) {
   static std::string answer;
   answer.clear();
   SettingsText checked;
@@ -73,7 +71,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* varnox_check_settings(const char* te
 }
 
 // The page's line of keys, naming the keys bound now (the stored settings may have moved them).
-extern "C" EMSCRIPTEN_KEEPALIVE const char* varnox_keys_line() {
+extern "C" __attribute__((used)) const char* varnox_keys_line() {
   static std::string line;
   const InputBindings& bindings = GetInputBindings();
   const auto first = [&](int action) {
