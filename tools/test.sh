@@ -39,6 +39,15 @@ done
 echo "== lto"
 cmake --preset lto >/dev/null
 cmake --build --preset lto -j"$(nproc)"
+# Its fuzz targets, built without libFuzzer, read their seeds once each (in a scratch TMPDIR: a
+# target may keep files there).
+seeds_tmp=$(mktemp -d)
+for target in build/lto/fuzz_*; do
+  name=${target##*/fuzz_}
+  TMPDIR=$seeds_tmp bash tests/run_in_scratch.bash "$target" fuzz/corpus/"$name"/* >/dev/null 2>&1 ||
+    { echo "FAIL: $target on its seeds"; exit 1; }
+done
+rm -rf "$seeds_tmp"
 echo "== fuzz"
 bash tests/run_in_scratch.bash bash fuzz/run.sh "${VARNOX_FUZZ_SECONDS:-30}"
 echo "== traces"
