@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # xvfb_replay_game.sh -- a replay watched from its second game, stepped and jumped: --game 2 runs
 # the first game unseen and shows the second's start; "." steps one frame while paused; the arrows
-# jump ten seconds on and back (in the same process: a state kept on the way is restored); and
-# wherever it is left, the state at that frame is the runner's exactly (--dump-final).
+# jump ten seconds on and back (in the same process: a state kept on the way is restored), at the
+# same speed and still paused after a jump made while paused; and wherever it is left, the state
+# at that frame is the runner's exactly (--dump-final).
 # Arguments: the game, then the headless runner. Run from the repo root.
 set -uo pipefail
 
@@ -97,4 +98,19 @@ expect_clean_end "Escape"
 frame=$(left_at)
 [ "$frame" -ge 5200 ] && [ "$frame" -lt 5400 ] || fail "Left from frame 5800 left the replay at frame $frame"
 same_as_runner "jumped back"
+
+# A jump made while paused stays paused at the frame it lands on.
+start_game --replay "$replay" --frame 1000 --dump-final "$final"
+wait_for 100 banner_up || fail "--frame 1000 showed no frame"
+press p Right
+sleep 1.5
+shoot_window "$tmp/landed1.png"; sleep 0.5; shoot_window "$tmp/landed2.png"
+[ "$(compare -metric AE "$tmp/landed1.png" "$tmp/landed2.png" null: 2>&1)" = 0 ] ||
+  fail "after a jump made while paused the replay plays on"
+press Escape
+expect_clean_end "Escape"
+same_as_runner "jumped while paused"
+frame=$(left_at)
+# Ten seconds on from where it was paused (a moment after frame 1000).
+[ "$frame" -ge 1600 ] && [ "$frame" -lt 1700 ] || fail "Right while paused near frame 1000 left the replay at frame $frame"
 echo "PASS"

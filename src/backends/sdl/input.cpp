@@ -44,6 +44,7 @@ bool quitAsked = false;
 bool paused = false;
 SDL_JoystickID playingPad = -1;  // the pad that moved or pressed last: pulling it out pauses
 bool stepOnce = false;  // a replay let run one frame from its pause, then paused again
+bool pauseAfterJump = false;  // a jump asked for while paused: paused again once it is done
 // Escape reaches the game only where it quits at once, or once the player confirmed quitting.
 bool escapeLet = false;
 bool quitQuestion = false;  // the pause screen asks whether to quit
@@ -298,6 +299,7 @@ bool PausedMenuButton(int button) {
 bool ReplayKey(SDL_Scancode code) {
   if (code == SDL_SCANCODE_LEFT || code == SDL_SCANCODE_RIGHT) {
     PlaybackJump(code == SDL_SCANCODE_LEFT ? -REPLAY_JUMP_FRAMES : REPLAY_JUMP_FRAMES);
+    pauseAfterJump = paused || pauseAfterJump;
     paused = false;  // the jump happens at the next frame's start
     return true;
   }
@@ -469,6 +471,7 @@ void InputStart() {
   paused = false;
   escapeLet = false;
   quitQuestion = false;
+  pauseAfterJump = false;
   playingPad = -1;
   pressedSinceFrame.fill(false);
   ShowPauseHints();
@@ -504,6 +507,10 @@ bool PumpEvents() {
   if (!KeyReplaying()) sdl::PacingBeforeInput();
   if (stepOnce) {  // the one frame has run: back to the pause
     stepOnce = false;
+    paused = true;
+  }
+  if (pauseAfterJump && PlaybackJumpTarget() == 0 && !PlaybackRunningAhead()) {
+    pauseAfterJump = false;  // the jump's frame is shown: paused there, as before it
     paused = true;
   }
   HandleEvents();
