@@ -39,13 +39,13 @@ done
 echo "== lto"
 cmake --preset lto >/dev/null
 cmake --build --preset lto -j"$(nproc)"
-# Its fuzz targets, built without libFuzzer, read their seeds once each (in a scratch TMPDIR: a
-# target may keep files there).
+# Its fuzz targets, built without libFuzzer, read their seeds once each, from a scratch folder that
+# is also their TMPDIR (a target may write files, never into the source tree).
 seeds_tmp=$(mktemp -d)
-for target in build/lto/fuzz_*; do
+for target in "$PWD"/build/lto/fuzz_*; do
   name=${target##*/fuzz_}
-  TMPDIR=$seeds_tmp bash tests/run_in_scratch.bash "$target" fuzz/corpus/"$name"/* >/dev/null 2>&1 ||
-    { echo "FAIL: $target on its seeds"; exit 1; }
+  (cd "$seeds_tmp" && TMPDIR=$seeds_tmp bash "$OLDPWD/tests/run_in_scratch.bash" "$target" \
+    "$OLDPWD/fuzz/corpus/$name"/* >/dev/null 2>&1) || { echo "FAIL: $target on its seeds"; exit 1; }
 done
 rm -rf "$seeds_tmp"
 echo "== fuzz"
