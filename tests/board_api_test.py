@@ -89,10 +89,11 @@ class BoardSuite:
         status, body, headers = self.server.request("GET", "/api/v1/runs/%d/replay" % run["id"])
         self.assertEqual((status, body), (200, self.replay))
 
-        # One entry per player, its best; a tie goes to the earlier run.
+        # One entry per player, its best; a tie goes to the earlier run. (The same file again
+        # would be the same game: board_ownership_test.)
         second = self.server.new_player("SECOND")
-        later = [self.server.upload(token, self.replay)[1]["runs"][0]["id"]
-                 for token in (second["token"], player["token"])]
+        later = [self.server.upload(token, board_lib.boss_variant(span))[1]["runs"][0]["id"]
+                 for token, span in ((second["token"], "1 up"), (player["token"], "4 left"))]
         for run_id in later:
             self.assertEqual(self.server.wait_verdict(run_id)["status"], "accepted")
         entries = self.server.board(self.line["ship"])
@@ -299,8 +300,9 @@ class BoardSuite:
         player = limited.new_player("FIRST")
         status, reply = limited.json("POST", "/api/v1/players", json.dumps({"name": "SECOND"}))
         self.assertEqual(status, 429, reply)
+        # The second is the same game: the run already there, counted all the same.
         statuses = [limited.upload(player["token"], self.replay)[0] for _ in range(3)]
-        self.assertEqual(statuses, [202, 202, 429])
+        self.assertEqual(statuses, [202, 200, 429])
         limited.stop()
         # One pending upload fills a queue of one: the boss run takes a second to re-play.
         queue = self.start("--queue", "1", "--workers", "1", fresh=True)

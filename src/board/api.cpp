@@ -6,6 +6,7 @@
 
 #include "calendar.h"
 #include "names.h"
+#include "ownership_api.h"
 #include "tokens.h"
 #include "records/replay_file.h"  // ShipName: the ships as people know them
 #include "upload.h"
@@ -30,7 +31,10 @@ json RunJson(const RunRecord& run) {
               {"game", run.game},     {"ship", run.ship},         {"score", nullptr},
               {"claimed", run.claimed}, {"frames", run.frames},   {"status", run.status},
               {"reason", run.reason}, {"submitted", IsoTime(run.submitted)},
-              {"verified", nullptr},  {"hidden", run.hidden}, {"ship_name", ShipName(run.ship)}};
+              {"verified", nullptr},  {"hidden", run.hidden}, {"ship_name", ShipName(run.ship)},
+              {"sealed", run.ticket > 0}, {"ticket", nullptr}, {"identity", nullptr}};
+  if (run.ticket > 0) out["ticket"] = run.ticket;
+  if (!run.identity.empty()) out["identity"] = run.identity;
   if (run.score) out["score"] = *run.score;
   if (run.verified) out["verified"] = IsoTime(*run.verified);
   return out;
@@ -40,7 +44,8 @@ std::string BoardJson(const BoardView& view) {
   json entries = json::array();
   for (const BoardEntry& entry : view.entries)
     entries.push_back({{"rank", entry.rank}, {"name", entry.name}, {"score", entry.score},
-                       {"run", entry.run}, {"game", entry.game}, {"date", IsoTime(entry.date)}});
+                       {"run", entry.run}, {"game", entry.game}, {"date", IsoTime(entry.date)},
+                       {"sealed", entry.sealed}});
   return json{{"ship", view.query.ship}, {"ship_name", ShipName(view.query.ship)},
               {"period", PeriodName(view.query.period)},
               {"from", IsoTime(view.from)}, {"entries", entries}}
@@ -104,23 +109,23 @@ void AddRuns(BoardContext& board, const Request& request, Response& response) {
   if (!board.uploadsByAddress.Allow(board.ClientAddress(request), now) ||
       !board.uploadsByPlayer.Allow(std::to_string(owner->player), now))
     return ErrorReply(response, 429, "too many uploads; try again in a minute");
-  Replay replay;
-  std::string error;
-  NewUpload upload{owner->player, board.ClientAddress(request), request.body, 0, {}};
-  if (!ReadUpload(request.body, replay, upload.runs, error) ||
-      !UploadBudget(replay, upload.runs, board.limits.maxGameFrames, upload.frames, error))
-    return ErrorReply(response, 400, error);
-  if (board.storage.PendingUploads() >= board.limits.queueLength)
-    return ErrorReply(response, 503, "the verification queue is full; try again later");
-  const QueueCaps caps{board.limits.queuedPerPlayer, board.limits.queuedFramesPerPlayer};
-  const std::vector<int64_t> ids = board.storage.AddUpload(upload, caps, now, error);
-  if (ids.empty()) return ErrorReply(response, 429, error);
-  const std::vector<RunClaim>& claims = upload.runs;
-  if (board.verifiers) board.verifiers->Notify();
-  json runs = json::array();
-  for (size_t i = 0; i < ids.size(); ++i)
-    runs.push_back({{"id", ids[i]}, {"game", claims[i].game}, {"status", "pending"}});
-  JsonReply(response, 202, {{"runs", runs}});
+  OncePerUploadKey(board, request, owner->player, response, [&] {
+    Replay replay;
+    std::string error;
+    NewUpload upload{owner->player, board.ClientAddress(request), request.body, 0, {}, 0};
+    if (!ReadUpload(request.body, replay, upload.runs, error) ||
+        !UploadBudget(replay, upload.runs, board.limits.maxGameFrames, upload.frames, error))
+      return ErrorReply(response, 400, error);
+    if (board.storage.PendingUploads() >= board.limits.queueLength)
+      return ErrorReply(response, 503, "the verification queue is full; try again later");
+    upload.ticket = replay.ticket;
+    QueueOwnedUpload(board, upload, replay, now, response);
+  });
+}
+
+void AddTicket(BoardContext& board, const Request& request, Response& response) {
+  const std::optional<TokenOwner> owner = Authorised(board, request, response);
+  if (owner) TicketReply(board, owner->player, response);
 }
 
 void ShowRun(BoardContext& board, const Request& request, Response& response) {
@@ -172,6 +177,7 @@ void DatabaseDown(Response& response) {
 void RegisterApi(board::Routes& server, BoardContext& board) {
   server.Post("/api/v1/players", Guarded(board, AddPlayer, DatabaseDown), MAX_PLAYER_BODY);
   server.Post("/api/v1/runs", Guarded(board, AddRuns, DatabaseDown), MAX_UPLOAD_BYTES);
+  server.Post("/api/v1/tickets", Guarded(board, AddTicket, DatabaseDown), MAX_PLAYER_BODY);
   server.Get(R"(/api/v1/runs/([^/]+))", Guarded(board, ShowRun, DatabaseDown));
   server.Get(R"(/api/v1/runs/([^/]+)/replay)", Guarded(board, RunReplay, DatabaseDown));
   server.Get(R"(/api/v1/boards/([^/]+))", Guarded(board, ShowBoard, DatabaseDown));

@@ -25,6 +25,8 @@ struct BoardLimits {
   int64_t queuedPerPlayer = 10;
   int64_t queuedFramesPerPlayer = 1000000;  // about 4.6 hours of play
   int maxGameFrames = 216000;  // the longest game verified; a re-play runs to twice that at most
+  int64_t ticketSeconds = 7 * 24 * 60 * 60;  // a ticket's life (ownership.h)
+  bool sealedOnly = false;     // the boards rank sealed runs alone
 };
 
 // Who may name the client's address: with behindProxy, a proxy sending X-Real-IP, on loopback

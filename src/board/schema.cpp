@@ -66,6 +66,33 @@ const std::vector<std::vector<std::string>> MIGRATIONS = {
         " players q WHERE q.name_fold = players.name_fold AND q.id < players.id)",
         "CREATE UNIQUE INDEX players_by_fold ON players (name_fold)",
     },
+    {
+        // Whose a run is (ownership.h): tickets, the runs' ticket, keys digest and identity, the
+        // identities' first runs, the answers kept per Idempotency-Key, and the bests of sealed
+        // runs alone. The runs stored so far are open runs: their uploads are re-played once
+        // more, for their identities only (recheck).
+        "CREATE TABLE tickets (id {id}, player BIGINT NOT NULL REFERENCES players(id),"
+        " seed BIGINT NOT NULL, issued BIGINT NOT NULL, used BIGINT)",
+        "CREATE INDEX tickets_by_player ON tickets (player, used, id)",
+        "ALTER TABLE uploads ADD COLUMN ticket BIGINT REFERENCES tickets(id)",
+        "ALTER TABLE uploads ADD COLUMN recheck INTEGER NOT NULL DEFAULT 0",
+        "CREATE INDEX uploads_by_ticket ON uploads (ticket)",
+        "ALTER TABLE runs ADD COLUMN ticket BIGINT REFERENCES tickets(id)",
+        "ALTER TABLE runs ADD COLUMN last_frame INTEGER",
+        "ALTER TABLE runs ADD COLUMN keys_digest TEXT",
+        "ALTER TABLE runs ADD COLUMN identity TEXT",
+        "CREATE INDEX runs_by_keys ON runs (keys_digest)",
+        "CREATE TABLE identities (identity TEXT PRIMARY KEY, run BIGINT NOT NULL REFERENCES runs(id))",
+        "CREATE TABLE upload_keys (player BIGINT NOT NULL REFERENCES players(id),"
+        " upload_key TEXT NOT NULL, status INTEGER NOT NULL, answer TEXT NOT NULL,"
+        " created BIGINT NOT NULL, UNIQUE (player, upload_key))",
+        "CREATE TABLE sealed_bests (ship INTEGER NOT NULL, period_start BIGINT NOT NULL,"
+        " player BIGINT NOT NULL REFERENCES players(id), run BIGINT NOT NULL REFERENCES runs(id),"
+        " score BIGINT NOT NULL, PRIMARY KEY (ship, period_start, player))",
+        "CREATE INDEX sealed_bests_by_rank ON sealed_bests (ship, period_start, score DESC, run)",
+        "UPDATE uploads SET status = 'pending', recheck = 1, claimed_by = NULL, claimed_at = NULL"
+        " WHERE status = 'done' AND id IN (SELECT upload FROM runs WHERE status = 'accepted')",
+    },
 };
 
 std::string Spelled(std::string sql, Engine engine) {

@@ -6,7 +6,7 @@
 namespace board {
 
 // The schema version this program writes.
-constexpr int SCHEMA_VERSION = 3;
+constexpr int SCHEMA_VERSION = 4;
 
 // Brings db up to SCHEMA_VERSION in one transaction (several servers may start at once). Throws
 // DatabaseError, also for a database made by a newer board.

@@ -73,6 +73,7 @@ int Serve(const ServeOptions& options) {
     storage = std::make_unique<Storage>(options.database, DATABASE_CONNECTIONS);
     // The embedded database has one server: whatever an earlier run claimed is pending again.
     if (storage->Kind() == Engine::Sqlite) storage->ReleaseAllClaims();
+    storage->RankSealedOnly(options.limits.sealedOnly);
   } catch (const DatabaseError& error) {
     fprintf(stderr, "varnox-board: %s\n", error.what());
     return 1;

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "best_runs.h"
+#include "identities.h"
 #include "schema.h"
 
 namespace board {
@@ -20,12 +21,15 @@ std::optional<int64_t> MaybeNumber(const std::optional<std::string>& text) {
 
 // The board walks bests in rank order (its bests_by_rank index), so a page costs its own rows
 // and, with around, a count of the rows above that player's: never a ranking of every row.
-const std::string BESTS = " FROM bests b JOIN players p ON p.id = b.player";
+std::string Bests(bool sealedOnly) {
+  return std::string(" FROM ") + (sealedOnly ? "sealed_bests" : "bests") +
+         " b JOIN players p ON p.id = b.player";
+}
 const std::string SHOWN = " WHERE b.ship = ? AND b.period_start = ? AND p.banned = 0";
 
 constexpr char RUN_SQL[] =
     "SELECT r.id, r.player, p.name, r.game, r.ship, r.score, r.claimed, r.frames, r.status,"
-    " r.reason, r.submitted, r.verified, r.hidden"
+    " r.reason, r.submitted, r.verified, r.hidden, r.ticket, r.identity"
     " FROM runs r JOIN players p ON p.id = r.player WHERE r.id = ?";
 
 }  // namespace
@@ -109,11 +113,16 @@ std::optional<TokenOwner> Storage::PlayerByTokenHash(const std::string& tokenHas
                     Number(rows[0][3]) != 0};
 }
 
-std::vector<int64_t> Storage::AddUpload(const NewUpload& upload, const QueueCaps& caps,
-                                        int64_t now, std::string& refusal) {
+std::vector<int64_t> Storage::AddUpload(const NewUpload& given, const QueueCaps& caps,
+                                        int64_t now, std::string& refusal, const UploadCheck& check) {
   Lease db(*this);
   Transaction transaction(*db);
-  LockPlayer(*db, upload.player);  // one player's uploads are counted and added one at a time
+  LockPlayer(*db, given.player);  // one player's uploads are counted and added one at a time
+  NewUpload upload = given;
+  if (check && (!check(*db, upload) || upload.runs.empty())) {
+    transaction.Commit();
+    return {};
+  }
   const auto over = [&](const char* column, const SqlValue& value, const char* whose) {
     const auto rows = db->Query(std::string("SELECT COUNT(*), COALESCE(SUM(frames), 0) FROM uploads"
                                             " WHERE status = 'pending' AND ") + column + " = ?",
@@ -130,22 +139,29 @@ std::vector<int64_t> Storage::AddUpload(const NewUpload& upload, const QueueCaps
   if (over("player", upload.player, "this player") ||
       (!upload.address.empty() && over("address", upload.address, "this address")))
     return {};
+  SqlValue sealed = nullptr;
+  if (upload.ticket > 0) sealed = upload.ticket;
   const auto row = db->Query(
-      "INSERT INTO uploads (player, replay, submitted, address, frames) VALUES (?, ?, ?, ?, ?)"
-      " RETURNING id",
-      {upload.player, Blob{upload.replay}, now, upload.address, upload.frames});
+      "INSERT INTO uploads (player, replay, submitted, address, frames, ticket)"
+      " VALUES (?, ?, ?, ?, ?, ?) RETURNING id",
+      {upload.player, Blob{upload.replay}, now, upload.address, upload.frames, sealed});
   const int64_t uploadId = Number(row.at(0).at(0));
   std::vector<int64_t> ids;
   for (const RunClaim& run : upload.runs) {
     const auto added = db->Query(
-        "INSERT INTO runs (upload, game, player, ship, claimed, frames, submitted)"
-        " VALUES (?, ?, ?, ?, ?, ?, ?) RETURNING id",
+        "INSERT INTO runs (upload, game, player, ship, claimed, frames, submitted, ticket,"
+        " last_frame, keys_digest) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?) RETURNING id",
         {uploadId, int64_t(run.game), upload.player, int64_t(run.ship), int64_t(run.score),
-         int64_t(run.frames), now});
+         int64_t(run.frames), now, sealed, int64_t(run.lastFrame), run.keysDigest});
     ids.push_back(Number(added.at(0).at(0)));
   }
   transaction.Commit();
   return ids;
+}
+
+void Storage::With(const std::function<void(Database&)>& operation) {
+  Lease db(*this);
+  operation(*db);
 }
 
 int64_t Storage::PendingUploads() {
@@ -196,7 +212,18 @@ bool Storage::RecordVerdicts(int64_t upload, const std::string& server,
       " RETURNING id",
       {upload, server});
   if (held.empty()) return false;
-  for (const RunVerdict& verdict : verdicts) {
+  const bool recheck =
+      Number(db->Query("SELECT recheck FROM uploads WHERE id = ?", {upload}).at(0).at(0)) != 0;
+  for (RunVerdict verdict : verdicts) {
+    if (recheck) {
+      RecheckIdentity(*db, verdict.run, verdict.accepted, verdict.identity);
+      continue;
+    }
+    if (verdict.accepted && !verdict.identity.empty())
+      if (std::optional<std::string> taken = HoldIdentity(*db, verdict.run, verdict.identity, false)) {
+        verdict.accepted = false;
+        verdict.reason = *taken;
+      }
     SqlValue score = nullptr;
     if (verdict.score) score = *verdict.score;
     db->Query(
@@ -231,7 +258,9 @@ bool Storage::RecordFailure(int64_t upload, const std::string& server, const std
       " WHERE id = ? AND claimed_by = ? AND status = 'pending' RETURNING id",
       {failure, upload, server});
   if (held.empty()) return false;
-  db->Query("UPDATE runs SET status = 'failed', reason = ?, verified = ? WHERE upload = ?",
+  // Pending runs only: a stored run re-played for its identity (recheck) keeps its verdict.
+  db->Query("UPDATE runs SET status = 'failed', reason = ?, verified = ?"
+            " WHERE upload = ? AND status = 'pending'",
             {"the board could not verify this run (its own failure, not the run's): " + failure,
              now, upload});
   transaction.Commit();
@@ -283,6 +312,8 @@ std::optional<RunRecord> Storage::Run(int64_t id) {
   run.submitted = Number(row[10]);
   run.verified = MaybeNumber(row[11]);
   run.hidden = Number(row[12]) != 0;
+  run.ticket = Number(row[13]);
+  run.identity = row[14].value_or("");
   return run;
 }
 
@@ -297,25 +328,26 @@ std::vector<BoardEntry> Storage::Board(int ship, int64_t from, int limit,
   Lease db(*this);
   int64_t offset = 0;  // rows above the first shown
   if (around) {
-    const auto own = db->Query("SELECT b.score, b.run" + BESTS + SHOWN + " AND b.player = ?",
+    const auto own = db->Query("SELECT b.score, b.run" + Bests(sealedOnly_) + SHOWN + " AND b.player = ?",
                                {int64_t(ship), from, *around});
     if (!own.empty()) {
       const int64_t score = Number(own[0][0]), run = Number(own[0][1]);
       const auto above = db->Query(
-          "SELECT COUNT(*)" + BESTS + SHOWN + " AND (b.score > ? OR (b.score = ? AND b.run < ?))",
+          "SELECT COUNT(*)" + Bests(sealedOnly_) + SHOWN + " AND (b.score > ? OR (b.score = ? AND b.run < ?))",
           {int64_t(ship), from, score, score, run});
       offset = std::max<int64_t>(0, Number(above.at(0).at(0)) - limit / 2);
     }
   }
   std::vector<BoardEntry> entries;
-  const auto rows = db->Query("SELECT p.name, b.score, b.run, r.game, r.submitted" + BESTS +
+  const auto rows = db->Query("SELECT p.name, b.score, b.run, r.game, r.submitted, r.ticket" +
+                                  Bests(sealedOnly_) +
                                   " JOIN runs r ON r.id = b.run" + SHOWN +
                                   " ORDER BY b.score DESC, b.run LIMIT ? OFFSET ?",
                               {int64_t(ship), from, int64_t(limit), offset});
   for (const SqlRow& row : rows) {
     const int64_t rank = offset + int64_t(entries.size()) + 1;
     entries.push_back({rank, row[0].value_or(""), Number(row[1]), Number(row[2]),
-                       int(Number(row[3])), Number(row[4])});
+                       int(Number(row[3])), Number(row[4]), row[5].has_value()});
   }
   return entries;
 }

@@ -12,6 +12,7 @@
 
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -27,6 +28,8 @@ struct RunClaim {
   int ship = 1;
   int score = 0;
   int frames = 0;
+  int lastFrame = 0;       // the game's last frame in the session
+  std::string keysDigest;  // game_identity.h
 };
 
 struct RunRecord {
@@ -43,6 +46,8 @@ struct RunRecord {
   int64_t submitted = 0;  // seconds since 1970, UTC
   std::optional<int64_t> verified;
   bool hidden = false;
+  int64_t ticket = 0;     // the sealed session's ticket; 0: an open run
+  std::string identity;   // once accepted (verify/game_identity.h)
 };
 
 struct BoardEntry {
@@ -52,6 +57,7 @@ struct BoardEntry {
   int64_t run = 0;
   int game = 0;
   int64_t date = 0;
+  bool sealed = false;
 };
 
 struct ClaimedUpload {
@@ -82,6 +88,7 @@ struct NewUpload {
   std::string replay;
   int64_t frames = 0;
   std::vector<RunClaim> runs;
+  int64_t ticket = 0;  // a sealed session's; 0: an open one
 };
 
 struct RunVerdict {
@@ -89,6 +96,7 @@ struct RunVerdict {
   bool accepted = false;
   std::optional<int64_t> score;
   std::string reason;
+  std::string identity;  // of an accepted game
 };
 
 struct TokenOwner {
@@ -111,10 +119,18 @@ class Storage {
                     const std::string& nameFold, const std::string& tokenHash, int64_t now);
   std::optional<TokenOwner> PlayerByTokenHash(const std::string& tokenHash);
 
+  // Looks at the upload in its transaction before it is counted and added: false (a refusal, or
+  // nothing new) adds nothing; it may drop runs already on the board (ownership.h).
+  using UploadCheck = std::function<bool(Database& db, NewUpload& upload)>;
   // The upload and its runs in one transaction; the ids of the runs. Empty, with refusal set,
-  // when its player or its address would hold more of the queue than caps allow.
+  // when its player or its address would hold more of the queue than caps allow; empty with no
+  // refusal when check stopped it.
   std::vector<int64_t> AddUpload(const NewUpload& upload, const QueueCaps& caps, int64_t now,
-                                 std::string& refusal);
+                                 std::string& refusal, const UploadCheck& check = nullptr);
+  // One operation of another file's on a connection of the pool (ownership.h's).
+  void With(const std::function<void(Database&)>& operation);
+  // A --sealed-only board ranks sealed runs alone.
+  void RankSealedOnly(bool sealedOnly) { sealedOnly_ = sealedOnly; }
   int64_t PendingUploads();
 
   std::optional<ClaimedUpload> ClaimUpload(const std::string& server, int64_t now, int64_t lease);
@@ -156,6 +172,7 @@ class Storage {
   std::mutex mutex_;
   std::condition_variable freed_;
   std::vector<std::unique_ptr<Database>> idle_;
+  bool sealedOnly_ = false;
 };
 
 }  // namespace board

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "verify/game_identity.h"
 #include "verify/replay_check.h"
 
 namespace board {
@@ -24,6 +25,7 @@ bool ReadUpload(std::string_view body, Replay& replay, std::vector<RunClaim>& ru
     error = "practice: this session used practice (" + used + "), and practice is never a score";
     return false;
   }
+  if (!CheckGameLines(replay, error)) return false;
   const std::vector<int> finished = FinishedGames(replay);
   if (finished.empty()) {
     error = "the replay holds no game that ended in a game over or a cleared stage";
@@ -35,7 +37,14 @@ bool ReadUpload(std::string_view body, Replay& replay, std::vector<RunClaim>& ru
   }
   for (int number : finished) {
     const ReplayGame& game = replay.games[size_t(number) - 1];
-    runs.push_back({number, game.ship, game.score, game.lastFrame - game.firstFrame + 1});
+    RunClaim claim;
+    claim.game = number;
+    claim.ship = game.ship;
+    claim.score = game.score;
+    claim.frames = game.lastFrame - game.firstFrame + 1;
+    claim.lastFrame = game.lastFrame;
+    claim.keysDigest = KeysDigest(replay, game.lastFrame);
+    runs.push_back(claim);
   }
   return true;
 }

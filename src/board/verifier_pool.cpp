@@ -147,6 +147,7 @@ void VerifierPool::Verify(const ClaimedUpload& job) {
           verdict.accepted = seen.ok;
           verdict.reason = seen.reason;
           if (seen.played) verdict.score = seen.score;
+          verdict.identity = seen.identity;
         }
     }
     verdicts.push_back(verdict);

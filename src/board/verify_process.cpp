@@ -141,6 +141,8 @@ bool ReadVerdicts(const std::string& text, WorkerOutcome& outcome) {
     verdict.played = item.contains("score");
     verdict.score = item.value("score", int64_t(0));
     verdict.reason = item.value("reason", std::string());
+    if (item.contains("identity") && item["identity"].is_string())
+      verdict.identity = item["identity"].get<std::string>();
     outcome.verdicts.push_back(verdict);
   }
   outcome.end = WorkerEnd::Answered;

@@ -27,6 +27,7 @@ struct WorkerVerdict {
   bool played = false;
   int64_t score = 0;
   std::string reason;
+  std::string identity;  // of an accepted game (verify/game_identity.h)
 };
 
 enum class WorkerEnd {

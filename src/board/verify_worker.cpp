@@ -16,6 +16,7 @@
 #include "platform/picture_prefetch.h"
 #include "sandbox_probe.h"
 #include "upload.h"
+#include "verify/game_identity.h"
 #include "verify/replay_check.h"
 #include "verify_process.h"
 #include "version.h"
@@ -84,7 +85,12 @@ int RunVerifyWorker(int argc, char** argv) {
     const std::vector<KeyMaskSpan>& spans = replay.spans;
     HeadlessSetFrameLimit(plan.frames);
     HeadlessSetTicks(replay.seed);
-    HeadlessSetKeys([&spans](int frame, int scanCode) { return MaskSpansHold(spans, frame, scanCode); });
+    HeadlessSetKeys([&spans](int frame, int scanCode) {
+      const bool down = MaskSpansHold(spans, frame, scanCode);
+      NoteKeyRead(frame, scanCode, down);
+      return down;
+    });
+    StartNotingKeyReads();
     StartWatchingGames();
     RunGame();
     FinishCheck(replay, plan, StopWatchingGames());
@@ -94,6 +100,7 @@ int RunVerifyWorker(int argc, char** argv) {
     nlohmann::json item = {{"game", verdict.game}, {"ok", verdict.ok},
                            {"reason", verdict.reason + probed}};
     if (verdict.played) item["score"] = verdict.seen.score;
+    if (verdict.ok) item["identity"] = NotedGameIdentity(replay.seed, verdict.seen.lastFrame);
     verdicts.push_back(item);
   }
   Answer({{"verdicts", verdicts}});

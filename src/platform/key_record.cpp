@@ -28,6 +28,7 @@ int currentFrame = 0;
 uint8_t currentKeys = 0;
 bool seedTaken = false;
 uint32_t seed = 0;
+bool seedGiven = false;  // KeyRecordUseSeed: the first tick read answers seed
 
 // Playback.
 int replayFrames = 0;
@@ -76,6 +77,12 @@ void KeyRecordStart() {
   currentFrame = 0;
   currentKeys = 0;
   seedTaken = false;
+  seedGiven = false;
+}
+
+void KeyRecordUseSeed(uint32_t given) {
+  seed = given;
+  seedGiven = true;
 }
 
 bool KeyRecording() { return source == Source::Recording; }
@@ -138,8 +145,9 @@ uint32_t TickAnswer(uint32_t liveMs) {
     case Source::Live: return liveMs;
     case Source::Recording:
       if (!seedTaken) {
-        seed = liveMs;
         seedTaken = true;
+        if (seedGiven) return seed;
+        seed = liveMs;
       }
       return liveMs;
     case Source::Replay: return seed;

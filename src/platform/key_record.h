@@ -32,6 +32,9 @@ constexpr int MAX_RECORDED_FRAMES = 24 * 60 * 60 * 60;
 // Recording: from now on every key KeyDown answers as down is written down with its frame, and
 // the first tick count GetTickMs answers is kept as the seed.
 void KeyRecordStart();
+// Called after KeyRecordStart: the game's start-up tick read answers seed in place of the clock
+// (a score board's ticket), and the recording keeps it as its seed.
+void KeyRecordUseSeed(uint32_t seed);
 bool KeyRecording();
 // A restored state starts again at frame: what was recorded from there on is forgotten, so the
 // recording goes on from the state's frame as if the frames after it had never run.

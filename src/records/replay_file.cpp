@@ -97,7 +97,7 @@ bool ParseGameLine(const std::vector<std::string>& words, size_t index, ReplayGa
 }
 
 struct HeaderSeen {
-  bool version = false, date = false, seed = false, frames = false, practice = false;
+  bool version = false, date = false, seed = false, frames = false, practice = false, ticket = false;
 };
 
 // One "# key value" line of the header. False with error set.
@@ -114,6 +114,7 @@ bool ParseHeaderLine(std::string_view line, Replay& replay, HeaderSeen& seen, st
                : key == "seed"  ? &seen.seed
                : key == "frames" ? &seen.frames
                : key == "practice" ? &seen.practice
+               : key == "ticket" ? &seen.ticket
                                  : nullptr;
   if (once != nullptr && *once) {
     error = "a second \"" + key + "\" line";
@@ -143,6 +144,9 @@ bool ParseHeaderLine(std::string_view line, Replay& replay, HeaderSeen& seen, st
            std::find(words.begin() + 1, words.begin() + long(i), words[i]) == words.begin() + long(i);
       replay.practice.push_back(words[i]);
     }
+  } else if (key == "ticket") {
+    ok = words.size() == 2 && ParseWholeNumber(words[1], 1, INT64_MAX, number);
+    replay.ticket = number;
   } else if (key == "game") {
     ReplayGame game;
     ok = ParseGameLine(words, replay.games.size(), game);
@@ -240,6 +244,7 @@ std::string FormatReplay(const Replay& replay) {
   out += "# version " + replay.gameVersion + "\n";
   out += "# date " + replay.date + "\n";
   out += "# seed " + std::to_string(replay.seed) + "\n";
+  if (replay.ticket > 0) out += "# ticket " + std::to_string(replay.ticket) + "\n";
   out += "# frames " + std::to_string(replay.frames) + "\n";
   if (!replay.practice.empty()) {
     out += "# practice";

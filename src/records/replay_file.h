@@ -1,5 +1,5 @@
 // replay_file.h -- replays on disk: the runner's keys file with a header that says what it is (its
-// seed, its length, the practice it used, a line per game) and a closing "# end", so that a file cut
+// seed, the board's ticket of a sealed session, its length, the practice it used, a line per game) and a closing "# end", so that a file cut
 // short is noticed. docs/formats.md describes the file.
 #pragma once
 
@@ -32,6 +32,7 @@ struct Replay {
   std::vector<ReplayGame> games;
   std::vector<KeyMaskSpan> spans;
   std::vector<std::string> practice;  // the practice features the session used; empty for none
+  int64_t ticket = 0;  // the board's ticket the session was started on; 0: an open session
 };
 
 // The names of the practice features a replay may list, in the order they are written.

@@ -37,6 +37,18 @@ std::string Difference(const ReplayGame& claimed, const ReplayGame& seen) {
 
 }  // namespace
 
+bool CheckGameLines(const Replay& replay, std::string& error) {
+  for (size_t i = 1; i < replay.games.size(); ++i)
+    if (replay.games[i].firstFrame <= replay.games[i - 1].lastFrame) {
+      error = "game " + std::to_string(i + 1) + " begins at frame " +
+              std::to_string(replay.games[i].firstFrame) + ", within game " + std::to_string(i) +
+              " (frames " + Span(replay.games[i - 1].firstFrame, replay.games[i - 1].lastFrame) +
+              "): each game line claims a game of its own";
+      return false;
+    }
+  return true;
+}
+
 std::vector<int> FinishedGames(const Replay& replay) {
   std::vector<int> games;
   for (size_t i = 0; i < replay.games.size(); ++i)
@@ -49,10 +61,14 @@ CheckPlan PlanCheck(const Replay& replay, const std::vector<int>& games, const s
   CheckPlan plan;
   std::vector<GameVerdict>& verdicts = plan.verdicts;
   int& playTo = plan.frames;
+  std::string linesError;
+  const bool linesHold = CheckGameLines(replay, linesError);
   for (int number : games) {
     GameVerdict verdict;
     verdict.game = number;
-    if (number < 1 || size_t(number) > replay.games.size()) {
+    if (!linesHold) {
+      verdict.reason = linesError;
+    } else if (number < 1 || size_t(number) > replay.games.size()) {
       verdict.reason = "the replay has no game " + std::to_string(number);
     } else if (replay.gameVersion != version) {
       verdict.reason = "recorded by varnox " + replay.gameVersion + "; this is varnox " + version;
@@ -89,12 +105,26 @@ std::vector<ReplayGame> StopWatchingGames() {
 }
 
 void FinishCheck(const Replay& replay, CheckPlan& plan, const std::vector<ReplayGame>& seen) {
+  const auto startsAt = [&seen](int frame) {
+    return std::find_if(seen.begin(), seen.end(),
+                        [frame](const ReplayGame& game) { return game.firstFrame == frame; });
+  };
+  size_t lines = 0, held = 0;
+  for (const ReplayGame& line : replay.games) {
+    if (line.firstFrame > plan.frames) break;
+    ++lines;
+    held += startsAt(line.firstFrame) != seen.end() ? 1 : 0;
+  }
+  for (GameVerdict& verdict : plan.verdicts) {
+    if (!verdict.reason.empty() || held == lines) continue;
+    verdict.reason = "the file claims " + std::to_string(lines) + " games in its first " +
+                     std::to_string(plan.frames) + " frames, the re-play holds " +
+                     std::to_string(held) + " of them";
+  }
   for (GameVerdict& verdict : plan.verdicts) {
     if (!verdict.reason.empty()) continue;
     const ReplayGame& claimed = replay.games[size_t(verdict.game) - 1];
-    const auto match = std::find_if(seen.begin(), seen.end(), [&](const ReplayGame& game) {
-      return game.firstFrame == claimed.firstFrame;
-    });
+    const auto match = startsAt(claimed.firstFrame);
     if (match == seen.end()) {
       verdict.reason = "no game starts at frame " + std::to_string(claimed.firstFrame) +
                        " in the re-play";

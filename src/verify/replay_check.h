@@ -24,6 +24,10 @@ struct GameVerdict {
   std::string reason;   // empty when ok
 };
 
+// Each game line claims one game of its own: the lines come in order and no two share a frame.
+// False with error set when they do not (the file is refused whole).
+bool CheckGameLines(const Replay& replay, std::string& error);
+
 // The games that count as runs: those that ended in a game over or a cleared stage (1-based).
 std::vector<int> FinishedGames(const Replay& replay);
 
@@ -41,7 +45,9 @@ CheckPlan PlanCheck(const Replay& replay, const std::vector<int>& games, const s
 void StartWatchingGames();
 std::vector<ReplayGame> StopWatchingGames();
 
-// Settles the plan's open verdicts against the games the re-play showed.
+// Settles the plan's open verdicts against the games the re-play showed, each game line matched
+// to the one game that starts on its first frame. A game line within the re-played frames that
+// matches none claims a game the file does not hold: every verdict fails then.
 void FinishCheck(const Replay& replay, CheckPlan& plan, const std::vector<ReplayGame>& seen);
 
 // "game 1 ship 1 score 5100: ok" or "game 1 ship 1 score 5100: score 4900 in the re-play".

@@ -72,6 +72,26 @@ def late_boss_replay(delay):
     return _replays[key]
 
 
+def boss_variant(span):
+    """The boss run with one span more (a line of a keys file, before the route's span after it):
+    another game, by its identity, though a key read on the title screen changes nothing there."""
+    if span not in _replays:
+        frame = int(span.split()[0].split("-")[0])
+        with tempfile.TemporaryDirectory() as folder, open(BOSS_KEYS) as boss:
+            lines, placed = [], False
+            for line in boss.read().splitlines():
+                if not placed and line[:1].isdigit() and int(line.split()[0].split("-")[0]) > frame:
+                    lines.append(span)
+                    placed = True
+                lines.append(line)
+            keys = os.path.join(folder, "variant.keys")
+            with open(keys, "w") as out:
+                out.write("\n".join(lines) + "\n")
+            _replays[span] = subprocess.run([RECORD, keys, "1", "8300"], check=True, cwd=ROOT,
+                                            env=scratch_env(folder), stdout=subprocess.PIPE).stdout
+    return _replays[span]
+
+
 # After the boss run's clear and the title: the ship select, a second game with fire held for a
 # while and then nothing until its game over, and a third game still playing when the file ends.
 SECOND_AND_THIRD_GAMES = "8210 z\n8214 z\n8400-9000 z\n" + "".join(
@@ -105,9 +125,18 @@ def game_line(replay):
             "last": int(line[4]), "end": line[5].decode()}
 
 
+def as_third_schema(path):
+    """Turns the SQLite board at path back into schema 3, as a board before tickets and
+    identities left it (its rows stay)."""
+    db = sqlite3.connect(path)
+    db.executescript(UNDO_OWNERSHIP_SCHEMA + "UPDATE schema_version SET version = 3;")
+    db.close()
+
+
 def as_second_schema(path):
     """Turns the SQLite board at path back into schema 2, as a board before the verification's
     retries, queue shares and folded names left it (its rows stay)."""
+    as_third_schema(path)
     db = sqlite3.connect(path)
     db.executescript(
         "DROP INDEX IF EXISTS players_by_fold; DROP INDEX IF EXISTS players_by_last_claim;"
@@ -127,6 +156,17 @@ def as_first_schema(path):
     db.executescript("DROP TABLE IF EXISTS bests; DROP INDEX IF EXISTS runs_by_player;"
                      " UPDATE schema_version SET version = 1;")
     db.close()
+
+
+# What the ownership step of the migrations adds, taken away again.
+UNDO_OWNERSHIP_SCHEMA = """
+    DROP TABLE identities; DROP TABLE upload_keys; DROP TABLE sealed_bests;
+    DROP INDEX runs_by_keys; DROP INDEX uploads_by_ticket;
+    ALTER TABLE runs DROP COLUMN ticket; ALTER TABLE runs DROP COLUMN last_frame;
+    ALTER TABLE runs DROP COLUMN keys_digest; ALTER TABLE runs DROP COLUMN identity;
+    ALTER TABLE uploads DROP COLUMN ticket; ALTER TABLE uploads DROP COLUMN recheck;
+    DROP TABLE tickets;
+"""
 
 
 def _fill_disk():

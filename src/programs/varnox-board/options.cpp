@@ -30,6 +30,8 @@ const char BOARD_USAGE[] =
     "  --keep-rejected DAYS days a wholly rejected upload is kept, then deleted (default 7)\n"
     "  --verify-memory MIB  address space of one verification (default 1024)\n"
     "  --max-game-frames N  the longest game verified (default 216000, an hour)\n"
+    "  --ticket-days N      how long a ticket (a sealed session's seed) stays good (default 7)\n"
+    "  --sealed-only        rank sealed runs alone (runs of sessions started on this board's tickets)\n"
     "  --behind-proxy       take the client's address from X-Real-IP sent by a proxy on loopback\n"
     "  --trusted-proxy ADDR the proxy's address, when it is not on loopback (implies --behind-proxy)\n"
     "  --help, --version\n";
@@ -100,6 +102,10 @@ bool ParseBoardOptions(int argc, const char* const* argv, BoardOptions& options,
       serve.proxy.behindProxy = true;
       continue;
     }
+    if (option == "--sealed-only" && !takesArgument) {
+      serve.limits.sealedOnly = true;
+      continue;
+    }
     if (at + 1 >= argc) {
       error = std::string(option.substr(0, 40)) + " needs a value or is unknown";
       return false;
@@ -138,6 +144,8 @@ bool ParseBoardOptions(int argc, const char* const* argv, BoardOptions& options,
       serve.verifyTries = int(number);
     } else if (option == "--runs-per-minute" && (ok = Number(value, 1, 100000, number))) {
       serve.limits.runsPerMinute = int(number);
+    } else if (option == "--ticket-days" && (ok = Number(value, 1, 3650, number))) {
+      serve.limits.ticketSeconds = number * 24 * 60 * 60;
     } else if (option == "--names-per-hour" && (ok = Number(value, 1, 100000, number))) {
       serve.limits.namesPerHour = int(number);
     } else if (option == "--verify-seconds" && (ok = Number(value, 1, 3600, number))) {
