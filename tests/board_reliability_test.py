@@ -37,10 +37,12 @@ class Reliability(unittest.TestCase):
         answered = []  # run ids that got a 202
         failed = []
 
+        replays = board_lib.distinct_replays(40)
+
         def stream():
-            for _ in range(200):
+            for replay in replays:
                 try:
-                    status, reply = server.upload(token, self.replay)
+                    status, reply = server.upload(token, replay)
                 except (OSError, http.client.HTTPException):
                     return  # the kill cut this one off
                 if status != 202:
@@ -50,17 +52,17 @@ class Reliability(unittest.TestCase):
 
         uploader = threading.Thread(target=stream)
         uploader.start()
-        while len(answered) < 5:
+        while len(answered) < 5 and uploader.is_alive():
             time.sleep(0.01)
         server.kill(signal.SIGKILL)
         uploader.join()
         self.assertEqual(failed, [])
 
         again = self.start(database, "--workers", "4")
-        for run in answered:
+        for index, run in enumerate(answered):
             self.assertEqual(again.wait_verdict(run)["status"], "accepted", run)
             status, body, _ = again.request("GET", "/api/v1/runs/%d/replay" % run)
-            self.assertEqual((status, body), (200, self.replay))
+            self.assertEqual((status, body), (200, replays[index]))
         # A run stored after the last 202 (its answer lost in the kill) is whole too.
         last = max(answered) + 1
         status, reply = again.json("GET", "/api/v1/runs/%d" % last)
@@ -97,16 +99,19 @@ class Reliability(unittest.TestCase):
         token = first.new_player("SHARED")["token"]
         self.assertEqual(second.json("POST", "/api/v1/players", '{"name": "shared"}')[0], 409)
         runs = []
-        for server in (first, second) * 4:
-            status, reply = server.upload(token, self.replay)
+        replays = board_lib.distinct_replays(8)
+        for server, replay in zip((first, second) * 4, replays):
+            status, reply = server.upload(token, replay)
             self.assertEqual(status, 202, reply)
             runs.append(reply["runs"][0]["id"])
+        scores = [board_lib.game_line(replay)["score"] for replay in replays]
+        best = runs[scores.index(max(scores))]  # the earliest of the best
         for run in runs:
             self.assertEqual(second.wait_verdict(run)["status"], "accepted")
             self.assertEqual(first.wait_verdict(run)["status"], "accepted")
         for server in (first, second):
             deadline = time.monotonic() + 30
-            while [e["run"] for e in server.board(board_lib.game_line(self.replay)["ship"])] != [runs[0]]:
+            while [e["run"] for e in server.board(board_lib.game_line(replays[0])["ship"])] != [best]:
                 self.assertLess(time.monotonic(), deadline)
                 time.sleep(0.2)
         first.kill(signal.SIGTERM)

@@ -66,7 +66,9 @@ end_game
 [ ! -s "$tmp/game.log" ] || fail "the game said something: $(cat "$tmp/game.log")"
 [ "$(stat -c %a "$XDG_CONFIG_HOME/varnox/board-token")" = 600 ] || fail "the token file is not private"
 
-# 3. The same replay waits again, and two copies start together: it is sent once.
+# 3. The same replay waits again, and two copies start together: it is sent once (the board
+# answers it as the first time, by its Idempotency-Key, and makes no second run of one game).
+posts_before=$(grep -c 'POST /api/v1/runs ' "$tmp/board.log")
 cp "$tmp/waiting.replay" "$outbox/"
 set -m
 "$game" >"$tmp/second.log" 2>&1 &
@@ -74,10 +76,11 @@ second_pid=$!
 set +m
 start_game
 wait_for 100 outbox_empty || fail "the outbox was not emptied by two copies"
-wait_for 600 run_accepted 2 || fail "the second upload's run is $(run_state 2)"
 sleep 2
-status=$(curl -s -o /dev/null -w '%{http_code}' "$url/api/v1/runs/3")
-[ "$status" = 404 ] || fail "the replay was sent twice (run 3: $status)"
+posts=$(( $(grep -c 'POST /api/v1/runs ' "$tmp/board.log") - posts_before ))
+[ "$posts" = 1 ] || fail "the replay was sent $posts times: $(tail "$tmp/board.log")"
+status=$(curl -s -o /dev/null -w '%{http_code}' "$url/api/v1/runs/2")
+[ "$status" = 404 ] || fail "one game made two runs (run 2: $status)"
 end_game
 end_group "$second_pid"
 second_pid=""

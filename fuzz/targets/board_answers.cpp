@@ -26,6 +26,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (ParseRunState(body, state, error) && state.status != "pending" &&
       state.status != "accepted" && state.status != "rejected")
     __builtin_trap();
+  IssuedTicket ticket;
+  if (ParseIssuedTicket(body, ticket, error) && (ticket.ticket < 1 || ticket.lifetime < 1))
+    __builtin_trap();
   std::vector<BoardEntry> entries;
   ParseBoardEntries(body, entries, error);
   const std::string shown = Printable(ErrorText(body) + body, 80);

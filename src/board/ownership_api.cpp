@@ -30,7 +30,8 @@ void TicketReply(BoardContext& board, int64_t player, httplib::Response& respons
   });
   response.set_header("Cache-Control", "no-store");
   JsonReply(response, 201, {{"ticket", ticket.id}, {"seed", ticket.seed},
-                            {"issued", IsoTime(ticket.issued)}, {"expires", IsoTime(ticket.expires)}});
+                            {"issued", IsoTime(ticket.issued)}, {"expires", IsoTime(ticket.expires)},
+                            {"lifetime", ticket.expires - ticket.issued}});
 }
 
 void QueueOwnedUpload(BoardContext& board, const NewUpload& upload, const Replay& replay,

@@ -14,7 +14,8 @@
 
 namespace board {
 
-// POST /api/v1/tickets for player: 201 {"ticket", "seed", "issued", "expires"}, never cached.
+// POST /api/v1/tickets for player: 201 {"ticket", "seed", "issued", "expires", "lifetime" (its
+// seconds)}, never cached.
 void TicketReply(BoardContext& board, int64_t player, httplib::Response& response);
 
 // Queues the upload's games that are not on the board yet: 202 {"runs": [...]} with the new runs

@@ -72,6 +72,31 @@ def late_boss_replay(delay):
     return _replays[key]
 
 
+# A game that fires for a while and then waits for its game over, whatever the seed.
+WAITING_GAME_KEYS = "2 z\n5 right\n7 z\n200-900 z\n"
+
+
+def distinct_replays(count):
+    """count replays of as many games (the one route from the first seeds whose game is over by
+    frame 5300), each one game over: for tests that need many uploads, since one file sent again
+    is the same game."""
+    key = "distinct %d" % count
+    if key not in _replays:
+        with tempfile.TemporaryDirectory() as folder:
+            keys = os.path.join(folder, "waiting.keys")
+            with open(keys, "w") as out:
+                out.write(WAITING_GAME_KEYS)
+            recorders = [subprocess.Popen([RECORD, keys, str(seed), "5300"], cwd=ROOT,
+                                          env=scratch_env(folder), stdout=subprocess.PIPE)
+                         for seed in range(1, 2 * count + 1)]
+            replays = [recorder.communicate()[0] for recorder in recorders]
+            assert all(recorder.returncode == 0 for recorder in recorders)
+            over = [r for r in replays if re.search(rb"^# game 1 .* end game-over", r, re.M)]
+            assert len(over) >= count, len(over)
+            _replays[key] = over[:count]
+    return _replays[key]
+
+
 def boss_variant(span):
     """The boss run with one span more (a line of a keys file, before the route's span after it):
     another game, by its identity, though a key read on the title screen changes nothing there."""

@@ -50,6 +50,7 @@ std::string CacheFolder() { return WithGame(BaseFolder("XDG_CACHE_HOME", ".cache
 
 std::string SettingsPath() { return In(ConfigFolder(), "settings.ini"); }
 std::string BoardTokenPath() { return In(ConfigFolder(), "board-token"); }
+std::string BoardTicketPath() { return In(ConfigFolder(), "board-ticket"); }
 std::string ScoresPath() { return In(DataFolder(), "scores.tsv"); }
 std::string ReplaysFolder() { return In(DataFolder(), "replays"); }
 std::string OutboxFolder() { return In(DataFolder(), "outbox"); }

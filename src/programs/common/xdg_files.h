@@ -20,6 +20,7 @@ std::string CacheFolder();
 // The player's files and folders, each named here alone; empty when its folder is unknown.
 std::string SettingsPath();    // config: settings.ini
 std::string BoardTokenPath();  // config: board-token, the tokens for score boards
+std::string BoardTicketPath();  // config: board-ticket, the next sealed session's ticket
 std::string ScoresPath();      // data: scores.tsv, the best games
 std::string ReplaysFolder();   // data: replays/, one file a session
 std::string OutboxFolder();    // data: outbox/, replays waiting for the score board

@@ -95,6 +95,18 @@ bool ParseRunState(const std::string& body, RunState& out, std::string& error) {
   return true;
 }
 
+bool ParseIssuedTicket(const std::string& body, IssuedTicket& out, std::string& error) {
+  json answer;
+  if (!Parse(body, answer, error)) return false;
+  int64_t seed = -1;
+  if (!Integer(answer, "ticket", out.ticket) || out.ticket < 1 || !Integer(answer, "seed", seed) ||
+      seed < 0 || seed > int64_t(UINT32_MAX) || !Integer(answer, "lifetime", out.lifetime) ||
+      out.lifetime < 1)
+    return Missing(error, "ticket, seed and lifetime");
+  out.seed = uint32_t(seed);
+  return true;
+}
+
 bool ParseBoardEntries(const std::string& body, std::vector<BoardEntry>& out,
                        std::string& error) {
   out.clear();

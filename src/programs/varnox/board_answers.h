@@ -21,6 +21,13 @@ struct SubmittedRun {
   int game = 0;
 };
 
+// POST /api/v1/tickets -> 201 {"ticket", "seed", "lifetime", ...}
+struct IssuedTicket {
+  int64_t ticket = 0;
+  uint32_t seed = 0;
+  int64_t lifetime = 0;  // seconds
+};
+
 // GET /api/v1/runs/N -> {"status": "pending" | "accepted" | "rejected" | "failed", "reason", ...}
 // (failed: the board could not verify the run, its own failure)
 struct RunState {
@@ -43,6 +50,7 @@ bool ParseRegistration(const std::string& body, Registration& out, std::string& 
 bool ParseSubmittedRuns(const std::string& body, std::vector<SubmittedRun>& out,
                         std::string& error);
 bool ParseRunState(const std::string& body, RunState& out, std::string& error);
+bool ParseIssuedTicket(const std::string& body, IssuedTicket& out, std::string& error);
 bool ParseBoardEntries(const std::string& body, std::vector<BoardEntry>& out, std::string& error);
 
 // The "error" text of an error answer, or "" when it has none.

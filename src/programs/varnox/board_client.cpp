@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <nlohmann/json.hpp>
 #include <thread>
 
@@ -11,6 +12,7 @@
 #include "board_http.h"
 #include "programs/common/xdg_files.h"
 #include "records/replay_file.h"
+#include "verify/game_identity.h"
 
 namespace board_client {
 
@@ -124,11 +126,14 @@ PostResult BoardClient::Post(const std::string& text) {
   call.contentType = "text/plain; charset=us-ascii";
   call.body = text;
   call.token = token_.token;
+  // One key per outbox file (its text never changes): a send cut short and made again gets the
+  // board's first answer back.
+  call.idempotencyKey = Sha256Hex(text);
   const HttpAnswer answer = BoardCall(call, stop_);
   std::vector<SubmittedRun> runs;
   if (!answer.reached) {
     result.problem = answer.error;
-  } else if (answer.status == 202) {
+  } else if (answer.status == 202 || answer.status == 200) {  // 200: the runs were there already
     if (!ParseSubmittedRuns(answer.body, runs, error)) result.problem = error;
   } else if (answer.status == 401) {
     result.problem = "it does not know the token in " + BoardTokenPath() +
@@ -155,6 +160,32 @@ PostResult BoardClient::Post(const std::string& text) {
     result.runs.push_back(run);
   }
   return result;
+}
+
+bool BoardClient::FetchTicket(StoredTicket& ticket, std::string& problem) {
+  bool busy = false;
+  if (EnsureToken(problem, busy) != Posted::Taken) return false;
+  HttpCall call;
+  call.method = "POST";
+  call.url = base_ + "/api/v1/tickets";
+  call.contentType = "application/json";
+  call.body = "{}";
+  call.token = token_.token;
+  const HttpAnswer answer = BoardCall(call, stop_);
+  IssuedTicket issued;
+  std::string error;
+  if (!answer.reached) {
+    problem = answer.error;
+  } else if (answer.status != 201) {
+    problem = "asking for a ticket: " + Answered(answer);
+  } else if (!ParseIssuedTicket(answer.body, issued, error)) {
+    problem = "asking for a ticket: " + error;
+  } else {
+    ticket = StoredTicket{base_, name_, issued.ticket, issued.seed,
+                          int64_t(time(nullptr)) + issued.lifetime};
+    return true;
+  }
+  return false;
 }
 
 bool BoardClient::AwaitVerdict(RunVerdict& run, std::string& problem) {

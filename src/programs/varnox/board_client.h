@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "board_ticket.h"
 #include "board_token.h"
 #include "settings.h"
 
@@ -53,6 +54,10 @@ class BoardClient {
   // Waits for run's verdict, then looks up its rank when accepted. False when no verdict came;
   // problem then says why.
   bool AwaitVerdict(RunVerdict& run, std::string& problem);
+
+  // A new ticket for the next sealed session (registering the name first if need be). False
+  // with problem set.
+  bool FetchTicket(StoredTicket& ticket, std::string& problem);
 
   // The top of a ship's board for period ("week" or "all"). False with problem set.
   struct Entry {

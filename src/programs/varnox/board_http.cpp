@@ -81,6 +81,7 @@ HttpAnswer CallOnce(const HttpCall& call, const std::string& url, const std::ato
   add("Accept: application/json");
   add("Expect:");  // send the body at once, not after a wait for "100 Continue"
   if (!call.token.empty()) add("Authorization: Bearer " + call.token);
+  if (!call.idempotencyKey.empty()) add("Idempotency-Key: " + call.idempotencyKey);
   if (std::string(call.method) == "POST") {
     add("Content-Type: " + call.contentType);
     curl_easy_setopt(curl.get(), CURLOPT_POST, 1L);

@@ -18,6 +18,7 @@ struct HttpCall {
   std::string body;             // POST only
   std::string contentType;      // POST only
   std::string token;            // sent as Authorization: Bearer TOKEN when not empty
+  std::string idempotencyKey;   // sent as Idempotency-Key when not empty
 };
 
 struct HttpAnswer {

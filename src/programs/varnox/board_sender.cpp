@@ -2,6 +2,7 @@
 #include "board_sender.h"
 
 #include <atomic>
+#include <ctime>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -10,6 +11,7 @@
 #include "board_client.h"
 #include "base/work_queue.h"
 #include "board_http.h"
+#include "board_ticket.h"
 #include "outbox.h"
 #include "platform/window/front_end.h"
 #include "platform/window/overlay.h"
@@ -90,10 +92,31 @@ bool SendOne(Sender& s, BoardClient& client, const Job& job) {
   return true;
 }
 
+// Keeps a ticket for the next session when none is stored: fetched now, while this one plays.
+// Offline, it is tried again after the next replay that reaches the board.
+void KeepNextTicket(Sender& s, BoardClient& client) {
+  if (HaveStoredTicket(s.board, int64_t(time(nullptr)))) return;
+  StoredTicket ticket;
+  std::string problem, notice, error;
+  // Failing, it says nothing: the session is open, as with no board, and a board that is down
+  // is told of by the replays that wait.
+  if (!client.FetchTicket(ticket, problem)) return;
+  if (!StoreTicket(ticket, notice, error)) Tell(s, "cannot keep the ticket: " + error);
+  if (!notice.empty()) fprintf(stderr, "varnox: %s\n", notice.c_str());
+  for (const std::string& note : client.TakeNotes()) fprintf(stderr, "varnox: %s\n", note.c_str());
+}
+
+BoardClient& Client(Sender& s) {
+  if (!s.client) s.client.emplace(s.board, &s.stop);
+  return *s.client;
+}
+
 void Send(Sender& s, const Job& job) {
   if (s.stop || (job.fromLastRun && s.lastRunLeft)) return;
-  if (!s.client) s.client.emplace(s.board, &s.stop);
-  if (!SendOne(s, *s.client, job)) s.lastRunLeft = true;
+  if (!SendOne(s, Client(s), job))
+    s.lastRunLeft = true;
+  else if (!s.stop)
+    KeepNextTicket(s, Client(s));
 }
 
 void Queue(Sender& s, Job job) {
@@ -104,6 +127,14 @@ void Queue(Sender& s, Job job) {
 }
 
 }  // namespace
+
+std::optional<StoredTicket> TakeSessionTicket(const BoardSettings& board) {
+  if (board.url.empty() || board.name.empty()) return std::nullopt;
+  std::string notice;
+  std::optional<StoredTicket> ticket = TakeStoredTicket(board, int64_t(time(nullptr)), notice);
+  if (!notice.empty()) fprintf(stderr, "varnox: %s\n", notice.c_str());
+  return ticket;
+}
 
 void StartBoardSender(const BoardSettings& board) {
   if (board.url.empty() || sender) return;
@@ -119,6 +150,9 @@ void StartBoardSender(const BoardSettings& board) {
   BoardHttpInit();
   sender = std::make_unique<Sender>();
   sender->board = board;
+  Sender& s = *sender;
+  std::string error;
+  s.queue.Post([&s] { KeepNextTicket(s, Client(s)); }, &error);
   for (const std::string& path : OutboxWaiting()) Queue(*sender, {path, "", true});
 }
 

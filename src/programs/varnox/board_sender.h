@@ -6,8 +6,10 @@
 // it; the replays a previous run left there are sent once at start-up.
 #pragma once
 
+#include <optional>
 #include <string>
 
+#include "board_ticket.h"
 #include "settings.h"
 
 namespace board_client {
@@ -15,7 +17,12 @@ namespace board_client {
 // How long a verdict stays on the screen.
 constexpr unsigned BOARD_NOTICE_MS = 4000;
 
-// Starts the sender for board (nothing when its url is empty).
+// The stored ticket this session starts on (board_ticket.h), taken from its file; nullopt for an
+// open session (no board, no name, no ticket). Never waits on the network.
+std::optional<StoredTicket> TakeSessionTicket(const BoardSettings& board);
+
+// Starts the sender for board (nothing when its url is empty). It fetches the next session's
+// ticket when none is stored.
 void StartBoardSender(const BoardSettings& board);
 
 // A finished game's replay (a file of one game, named name): kept in the outbox and sent.

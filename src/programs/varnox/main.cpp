@@ -67,8 +67,11 @@ int main(int argc, char** argv) {
   ShowShipHitArea();
 
   if (!replaying) {
-    board_client::StartBoardSender(PlayerBoardSettings());
-    StartRecording();
+    // A sealed session starts on the ticket kept from the last one; the sender fetches the next.
+    const BoardSettings board = PlayerBoardSettings();
+    const auto ticket = board_client::TakeSessionTicket(board);
+    board_client::StartBoardSender(board);
+    StartRecording(false, ticket ? ticket->ticket : 0, ticket ? ticket->seed : 0);
     PracticeStart(STATE_HOOKS);
     StartFrontEnd(options);
   }

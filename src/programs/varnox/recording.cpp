@@ -33,6 +33,7 @@ struct Recording {
   std::string folder;      // $XDG_DATA_HOME/varnox/replays
   std::string fileName;    // this run's replay, in folder
   std::string startDate;
+  int64_t ticket = 0;      // the board's ticket of a sealed session
   std::vector<ReplayGame> games;
   GameWatch watch;
   ScoreTable scores;
@@ -87,6 +88,7 @@ void LoadScoresOnce(bool repair) {
 Replay RunReplay(const std::vector<ReplayGame>& games) {
   Replay run = RecordedReplay(VARNOX_VERSION, recording.startDate, games);
   run.practice = PracticeUsed();
+  run.ticket = recording.ticket;
   return run;
 }
 
@@ -196,7 +198,7 @@ void OnFrame(int frame) {
 
 }  // namespace
 
-void StartRecording(bool keysTaken) {
+void StartRecording(bool keysTaken, int64_t ticket, uint32_t seed) {
   const timespec started = Now();
   recording = Recording{};
   recording.on = true;
@@ -216,6 +218,8 @@ void StartRecording(bool keysTaken) {
     if (!folder.empty()) RemoveStaleTemporaryFiles(folder);
   LoadScoresOnce(true);
   if (!keysTaken) KeyRecordStart();
+  if (ticket > 0) KeyRecordUseSeed(seed);
+  recording.ticket = ticket;
   SetFrameObserver(OnFrame);
 }
 

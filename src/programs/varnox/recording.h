@@ -7,11 +7,13 @@
 // standard error; the game plays on and no older replay or score is lost.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 // Before RunGame: turns the key recorder on and starts watching for games. keysTaken: a replay
-// was taken over (the key recorder goes on from its keys), so recording starts mid-run.
-void StartRecording(bool keysTaken = false);
+// was taken over (the key recorder goes on from its keys), so recording starts mid-run. ticket,
+// when not 0: the session is sealed, started on the board's ticket with its seed.
+void StartRecording(bool keysTaken = false, int64_t ticket = 0, uint32_t seed = 0);
 
 // After RunGame: ends a game still under way, then saves the replay and the scores.
 void FinishRecording();
