@@ -175,6 +175,8 @@ class OwnershipSuite:
                     self.assertIn(same_game, verdict["reason"])
         self.assert_not_ranked("THIEF")
         self.assertEqual([e["run"] for e in self.server.board(run["ship"])], [run["id"]])
+        status, page, _ = self.server.request("GET", "/?ship=%d&period=all" % run["ship"])
+        self.assertIn(b"<td>open</td>", page)
 
     def test_a_sealed_run_is_its_tickets_players_alone(self):
         ticket = self.ticket(self.ace)
@@ -202,6 +204,10 @@ class OwnershipSuite:
         self.assert_not_ranked("THIEF")
         entries = self.server.board(run["ship"])
         self.assertEqual([(e["name"], e["sealed"]) for e in entries], [("ACE", True)])
+        status, page, _ = self.server.request("GET", "/?ship=%d&period=all" % run["ship"])
+        self.assertIn(b"<td>sealed</td>", page)
+        status, page, _ = self.server.request("GET", "/runs/%d" % run["id"])
+        self.assertIn(b"sealed (ticket %d)" % ticket["ticket"], page)
 
     def test_a_ticket_is_good_for_one_session_until_it_expires(self):
         ticket = self.ticket(self.ace)

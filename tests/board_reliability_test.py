@@ -149,13 +149,15 @@ class Reliability(unittest.TestCase):
                             "--verify-tries", "3")
         token = server.new_player("VICTIM")["token"]
         seen = set()
+        # Three games: the same file sent again would get its run back, verified once.
+        first, second, third = board_lib.distinct_replays(3)
         # Killed from outside: a signal no sanitizer catches, so both builds die of it alike.
-        status, reply = server.upload(token, self.replay)
+        status, reply = server.upload(token, first)
         killed = reply["runs"][0]["id"]
         os.kill(self.wait_for_worker(server.process.pid, seen), signal.SIGKILL)
         self.assertEqual(server.wait_verdict(killed)["status"], "accepted")
         # Stopped, as on a machine too loaded to run it: past its wall time with CPU to spare.
-        status, reply = server.upload(token, self.replay)
+        status, reply = server.upload(token, second)
         stalled = reply["runs"][0]["id"]
         os.kill(self.wait_for_worker(server.process.pid, seen), signal.SIGSTOP)
         self.assertEqual(server.wait_verdict(stalled)["status"], "accepted")
@@ -164,7 +166,7 @@ class Reliability(unittest.TestCase):
                                       line)
                             for line in server.lines), server.lines)
         # Failed on every try: failed for the operator, with the reason, never rejected.
-        status, reply = server.upload(token, self.replay)
+        status, reply = server.upload(token, third)
         doomed = reply["runs"][0]["id"]
         for _ in range(3):
             os.kill(self.wait_for_worker(server.process.pid, seen), signal.SIGKILL)

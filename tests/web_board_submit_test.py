@@ -1,9 +1,10 @@
 """Submitting from the page: served by a real varnox-board, the page finds the board on its own
 site; with sending turned on under a name, a game played to its game over goes to the board,
 is accepted with the page's score and its rank shows on the page; with sending off nothing goes;
-a taken name gets one line. The test stands in for the display (its animation frames run the
+a taken name gets one line; a session started on the ticket the page keeps is sealed. The test stands in for the display (its animation frames run the
 game's steps), so five thousand frames of play take a moment."""
 
+import json
 import os
 import sys
 import time
@@ -96,6 +97,33 @@ class BoardSubmitTest(unittest.TestCase):
             status, reply = self.server.json("GET", "/api/v1/runs/%d" % run)
             self.assertEqual((status, reply["status"], reply["name"], reply["score"]),
                              (200, "accepted", "PAGE ACE", game["score"]))
+
+    def test_a_session_on_the_kept_ticket_is_sealed(self):
+        with web_lib.chromium() as driver:
+            self.open_page(driver, "SEALER")  # this session began open; a ticket is kept for the next
+            deadline = time.monotonic() + 30
+            kept = None
+            while not kept and time.monotonic() < deadline:
+                kept = driver.execute_script("return window.VarnoxRecords.get('board.ticket');")
+                time.sleep(0.2)
+            self.assertTrue(kept, "the page kept no ticket")
+            ticket = json.loads(kept)
+            driver.get(self.server.url + "/play/")
+            web_lib.wait_until(driver, lambda s: s["state"] != "loading", 60, "the game to start")
+            self.frames(driver, 60)
+            self.play_to_game_over(driver)
+            deadline = time.monotonic() + VERDICT_S
+            while not self.lines(driver) and time.monotonic() < deadline:
+                time.sleep(0.2)
+            run = driver.execute_script("return window.varnox.board;")[0]["run"]
+            status, reply = self.server.json("GET", "/api/v1/runs/%d" % run)
+            self.assertEqual((reply["status"], reply["name"], reply["sealed"], reply["ticket"]),
+                             ("accepted", "SEALER", True, ticket["ticket"]))
+            status, replay, _ = self.server.request("GET", "/api/v1/runs/%d/replay" % run)
+            self.assertIn(b"# seed %d\n# ticket %d\n" % (ticket["seed"], ticket["ticket"]), replay)
+            thief = self.server.new_player("THIEF")
+            status, reply = self.server.upload(thief["token"], replay)
+            self.assertEqual(status, 403, reply)
 
     def test_off_sends_nothing_and_a_taken_name_is_one_line(self):
         self.server.new_player("TAKEN")

@@ -2,6 +2,11 @@
 // them: only when the player turned it on, under the name they chose; the board's token for that
 // name is kept in localStorage. A game the board could not be reached for waits in a small outbox
 // in the browser and goes at the next start. Every answer is one line on the page.
+//
+// With sending on, the page also keeps one ticket from the board in its storage: a seed issued to
+// this name alone. The next session starts on it at once (no wait on the network), sealed: its
+// replay names the ticket and the board credits its games to this name only. The next ticket is
+// fetched while that session plays; without one a session is open, seeded as always.
 window.VarnoxBoard = (function () {
   'use strict';
 
@@ -11,6 +16,7 @@ window.VarnoxBoard = (function () {
   var ANSWER_MAX = 64 * 1024;   // the board's answers are small; a larger one is no answer
   var OUTBOX_KEPT = 20;
   var VERDICT_POLLS = 30;       // a verdict is asked for once a second, this many times at most
+  var TICKET_MARGIN_MS = 24 * 3600 * 1000;  // a ticket this close to its end is not started on
   var Records = window.VarnoxRecords;
   var present = false;
   var tell = function () {};
@@ -50,9 +56,10 @@ window.VarnoxBoard = (function () {
 
   // One call: JSON both ways (or a replay's text up), a timeout, no redirects, a size cap.
   // Resolves {status, body}; rejects with a line for the player when the board gave no answer.
-  function call(method, path, body, token) {
+  function call(method, path, body, token, uploadKey) {
     var headers = {Accept: 'application/json'};
     if (token) headers.Authorization = 'Bearer ' + token;
+    if (uploadKey) headers['Idempotency-Key'] = uploadKey;
     if (typeof body === 'object' && body !== null) {
       headers['Content-Type'] = 'application/json';
       body = JSON.stringify(body);
@@ -89,6 +96,43 @@ window.VarnoxBoard = (function () {
     } catch (e) {
       return [];
     }
+  }
+
+  // One key per outbox entry: a send cut short and made again gets the board's first answer.
+  function newUploadKey() {
+    var bytes = new Uint8Array(16);
+    crypto.getRandomValues(bytes);
+    return 'page-' + Array.prototype.map.call(bytes, function (b) {
+      return (b + 256).toString(16).slice(1);
+    }).join('');
+  }
+
+  function storedTicket() {
+    try {
+      var ticket = JSON.parse(Records.get('board.ticket') || 'null');
+      if (ticket && ticket.name === settings().name && ticket.expires - TICKET_MARGIN_MS > Date.now() &&
+          Number.isSafeInteger(ticket.ticket) && ticket.ticket > 0 &&
+          Number.isInteger(ticket.seed) && ticket.seed >= 0 && ticket.seed <= 0xffffffff)
+        return ticket;
+    } catch (e) {}
+    return null;
+  }
+
+  // A ticket for the next session when none is kept and sending is on; a failure says nothing
+  // (the session is then open).
+  function keepTicket() {
+    var s = settings();
+    if (!present || !s.on || storedTicket()) return Promise.resolve();
+    return token(s).then(function (key) {
+      return call('POST', '/tickets', {}, key);
+    }).then(function (answer) {
+      var t = answer.body;
+      if (answer.status !== 201 || !Number.isSafeInteger(t.ticket) || !Number.isInteger(t.seed) ||
+          !Number.isSafeInteger(t.lifetime))
+        return;
+      Records.set('board.ticket', JSON.stringify({ticket: t.ticket, seed: t.seed, name: s.name,
+                                                  expires: Date.now() + t.lifetime * 1000}));
+    }).catch(function () {});
   }
 
   function keepInOutbox(list) { Records.set('board.outbox', JSON.stringify(list.slice(-OUTBOX_KEPT))); }
@@ -135,13 +179,14 @@ window.VarnoxBoard = (function () {
   function send(item) {
     var s = settings();
     return token(s).then(function (key) {
-      return call('POST', '/runs', item.replay, key);
+      return call('POST', '/runs', item.replay, key, item.key);
     }).then(function (answer) {
       if (answer.status === 401) {
         Records.set('board.token', '');
         throw new Error('rejected: the board no longer knows this name\'s token; will retry');
       }
-      if (answer.status !== 202 || !Array.isArray(answer.body.runs) || !answer.body.runs.length) {
+      var taken = answer.status === 202 || answer.status === 200;  // 200: the runs were there
+      if (!taken || !Array.isArray(answer.body.runs) || !answer.body.runs.length) {
         tell('Board: rejected: ' + (answer.body.error || 'answer ' + answer.status));
         return answer.status < 500 && answer.status !== 429;  // a busy board is tried again
       }
@@ -171,7 +216,7 @@ window.VarnoxBoard = (function () {
       flushing = false;
       if (!done) return;
       keepInOutbox(outbox().slice(1));
-      flush();
+      keepTicket().then(flush);
     });
   }
 
@@ -200,7 +245,7 @@ window.VarnoxBoard = (function () {
       note.textContent = 'Asking the board for ' + wanted + '…';
       token(settings()).then(function () {
         note.textContent = 'Finished games go to this board as ' + wanted + '.';
-        flush();
+        keepTicket().then(flush);
       }, function (error) {
         note.textContent = error.message.charAt(0).toUpperCase() + error.message.slice(1) + '.';
       });
@@ -216,15 +261,23 @@ window.VarnoxBoard = (function () {
         present = answer.status === 200 && Array.isArray(answer.body.entries);
         if (!present) return;
         showPanel(panel);
-        flush();
+        keepTicket().then(flush);
       }, function () {});
+    },
+
+    // The ticket a new session starts on, taken from the storage: {ticket, seed}, or null for an
+    // open session. Read at once, before the board is looked for: a start never waits.
+    takeTicket: function () {
+      var ticket = settings().on ? storedTicket() : null;
+      Records.set('board.ticket', '');
+      return ticket && {ticket: ticket.ticket, seed: ticket.seed};
     },
 
     // A game finished: to the board if it is on (a quit game is no run).
     submit: function (game) {
       if (!present || !settings().on || !game.boardReplay) return;
       var list = outbox();
-      list.push({replay: game.boardReplay, ship: game.ship});
+      list.push({replay: game.boardReplay, ship: game.ship, key: newUploadKey()});
       keepInOutbox(list);
       flush();
     },

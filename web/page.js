@@ -191,6 +191,16 @@
     watch = gameParams = {mode: 'watch', url: params.get('replay')};
     if (params.has('game')) watch.game = params.get('game');
   }
+  // A live session on the score board's ticket, when board.js keeps one: sealed (board.js).
+  function sealWith(params) {
+    var ticket = window.VarnoxBoard && window.VarnoxBoard.takeTicket();
+    if (ticket) {
+      params.ticket = String(ticket.ticket);
+      params['ticket-seed'] = String(ticket.seed);
+    }
+    return params;
+  }
+
   // Served by a score board (it answers at /api/v1/ on this site): finished games may go to it.
   if (window.VarnoxBoard && !script) {
     window.VarnoxBoard.start(document.getElementById('board'), function (line) {
@@ -198,7 +208,7 @@
       document.getElementById('board-line').textContent = line;
     });
   }
-  if (!script && !watch) gameParams.best = String(Records.bestScore());
+  if (!script && !watch) sealWith(gameParams).best = String(Records.bestScore());
   if (params.has('keep')) gameParams.keep = params.get('keep');
 
   // The folder of the page itself, as a URL path ending in '/'.
@@ -272,7 +282,7 @@
   }
 
   function liveRun() {
-    return {params: {best: String(Records.bestScore())}, keysText: null, replayBytes: null};
+    return {params: sealWith({best: String(Records.bestScore())}), keysText: null, replayBytes: null};
   }
 
   function watchRun(text, game) {

@@ -14,7 +14,7 @@ using nlohmann::json;
 
 constexpr char JSON_TYPE[] = "application/json";
 
-void JsonReply(httplib::Response& response, int status, const json& body) {
+void JsonReply(Response& response, int status, const json& body) {
   response.status = status;
   response.set_content(body.dump(), JSON_TYPE);
 }
@@ -23,7 +23,7 @@ bool Kept(int status) { return status < 500 && status != 429; }
 
 }  // namespace
 
-void TicketReply(BoardContext& board, int64_t player, httplib::Response& response) {
+void TicketReply(BoardContext& board, int64_t player, Response& response) {
   Ticket ticket;
   board.storage.With([&](Database& db) {
     ticket = IssueTicket(db, player, NowSeconds(), board.limits.ticketSeconds);
@@ -35,7 +35,7 @@ void TicketReply(BoardContext& board, int64_t player, httplib::Response& respons
 }
 
 void QueueOwnedUpload(BoardContext& board, const NewUpload& upload, const Replay& replay,
-                      int64_t now, httplib::Response& response) {
+                      int64_t now, Response& response) {
   UploadCheck check;
   std::vector<RunClaim> fresh;
   std::string refusal;
@@ -61,8 +61,8 @@ void QueueOwnedUpload(BoardContext& board, const NewUpload& upload, const Replay
   JsonReply(response, ids.empty() ? 200 : 202, {{"runs", runs}});
 }
 
-void OncePerUploadKey(BoardContext& board, const httplib::Request& request, int64_t player,
-                      httplib::Response& response, const std::function<void()>& answer) {
+void OncePerUploadKey(BoardContext& board, const Request& request, int64_t player,
+                      Response& response, const std::function<void()>& answer) {
   if (!request.has_header("Idempotency-Key")) return answer();
   const std::string key = request.get_header_value("Idempotency-Key");
   if (!GoodUploadKey(key))

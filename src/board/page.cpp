@@ -76,15 +76,19 @@ std::string BoardHtml(const BoardView& view, bool playPage) {
     body += "<p>No verified runs here yet.</p>";
   } else {
     body += "<table><tr><th class=\"n\">Rank</th><th>Name</th><th class=\"n\">Score</th>"
-            "<th>Date</th><th></th></tr>";
+            "<th>Date</th><th>Session</th><th></th></tr>";
     for (const BoardEntry& entry : view.entries)
       body += "<tr><td class=\"n\">" + std::to_string(entry.rank) + "</td><td><a href=\"/runs/" +
               std::to_string(entry.run) + "\">" + Escaped(entry.name) + "</a></td><td class=\"n\">" +
               std::to_string(entry.score) + "</td><td>" + IsoDate(entry.date) + "</td><td>" +
-              Links(entry.run, entry.game) + "</td></tr>";
+              (entry.sealed ? "sealed" : "open") + "</td><td>" + Links(entry.run, entry.game) +
+              "</td></tr>";
     body += "</table>";
   }
   body += NOTE;
+  body += "<p class=\"note\">A sealed run was played on a seed this board issued to its player "
+          "alone; an open run on a seed of the player's own, so it shows only that the game is "
+          "possible. A copy of a run already here is refused, whoever sends it.</p>";
   body += "<p class=\"note\">Each player's best run per ship counts; ties go to the earlier run. "
           "TYPE-A is ship 1 and TYPE-B ship 2 in replay files and the API.</p>";
   return Page("Varnox score board", body);
@@ -99,6 +103,8 @@ std::string RunHtml(const RunRecord& run, bool playPage) {
                      std::to_string(run.id) + "</h2><dl>";
   body += row("Player", Escaped(run.name));
   body += row("Ship", ShipName(run.ship));
+  body += row("Session", run.ticket > 0 ? "sealed (ticket " + std::to_string(run.ticket) + ")"
+                                        : std::string("open"));
   // A failed run is the board's failure: said so, so that nobody reads it as a rejection.
   const std::string status = run.status == "failed" ? "not verified (the board failed to re-play it)"
                                                     : Escaped(run.status);

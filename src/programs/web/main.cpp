@@ -22,7 +22,12 @@ int main() {
   const bool recording = !KeyReplaying() && (!web::Scripted() || web::PageParam("record", value));
   if (recording) {
     if (web::PageParam("best", value)) ParseWholeNumber(value, 0, INT32_MAX, best);
-    StartRecording(int(best));
+    // A sealed session: the score board's ticket and its seed, kept by board.js.
+    long long ticket = 0, seed = 0;
+    if (!web::PageParam("ticket", value) || !ParseWholeNumber(value, 1, INT64_MAX, ticket) ||
+        !web::PageParam("ticket-seed", value) || !ParseWholeNumber(value, 0, UINT32_MAX, seed))
+      ticket = seed = 0;
+    StartRecording(int(best), ticket, uint32_t(seed));
   }
   const int status = RunGame();
   if (recording && status != -1) FinishRecording();

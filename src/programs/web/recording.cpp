@@ -25,6 +25,7 @@ struct Recording {
   std::vector<ReplayGame> games;
   GameWatch watch;
   int best = 0;
+  int64_t ticket = 0;  // the board's ticket of a sealed session
 };
 
 Recording recording;
@@ -46,7 +47,9 @@ void ShowBest() {
 
 // The run so far as the desktop's replay file, with the games listed.
 std::string ReplayText(const std::vector<ReplayGame>& games) {
-  return FormatReplay(RecordedReplay(VARNOX_VERSION, recording.startDate, games));
+  Replay replay = RecordedReplay(VARNOX_VERSION, recording.startDate, games);
+  replay.ticket = recording.ticket;
+  return FormatReplay(replay);
 }
 
 void GameEnded(const ReplayGame& game) {
@@ -67,13 +70,15 @@ void OnFrame(int frame) {
 
 }  // namespace
 
-void StartRecording(int best) {
+void StartRecording(int best, int64_t ticket, uint32_t seed) {
   recording = Recording{};
   recording.on = true;
   recording.startDate = UtcNow();
   recording.best = best;
   ShowBest();
   KeyRecordStart();
+  if (ticket > 0) KeyRecordUseSeed(seed);
+  recording.ticket = ticket;
   SetFrameObserver(OnFrame);
 }
 
