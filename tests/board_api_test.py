@@ -440,19 +440,8 @@ class SqliteBoard(BoardSuite, unittest.TestCase):
                [(1, "CYD", 4), (2, "BEA", 3), (3, "ALD", 2)])
 
 
-class PostgresBoard(BoardSuite, unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.pg_scratch = board_lib.Scratch()
-        cls.postgres = board_lib.Postgres(cls.pg_scratch.sub("pg"))
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.postgres.stop()
-        cls.pg_scratch.remove()
-
-    def database(self):
-        return self.postgres.new_database()
+class PostgresBoard(board_lib.OnPostgres, BoardSuite, unittest.TestCase):
+    """The same cases on a PostgreSQL the test starts."""
 
 
 if __name__ == "__main__":

@@ -317,20 +317,7 @@ class SqliteOwnership(OwnershipSuite, unittest.TestCase):
         self.assert_not_ranked("THIEF")
 
 
-class PostgresOwnership(OwnershipSuite, unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.pg_scratch = board_lib.Scratch()
-        cls.postgres = board_lib.Postgres(cls.pg_scratch.sub("pg"))
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.postgres.stop()
-        cls.pg_scratch.remove()
-
-    def database(self):
-        return self.postgres.new_database()
-
+class PostgresOwnership(board_lib.OnPostgres, OwnershipSuite, unittest.TestCase):
     def set_issued(self, ticket, issued):
         name = re.search(r"///(\w+)", self.url)[1]
         subprocess.run([os.path.join(board_lib.PG_BIN, "psql"), "-q", "-h",

@@ -354,6 +354,24 @@ class Postgres:
             self.process.wait()
 
 
+class OnPostgres:
+    """For a test class whose cases each want a database of their own on one PostgreSQL cluster,
+    started once for the class (put it first among the bases)."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.pg_scratch = Scratch()
+        cls.postgres = Postgres(cls.pg_scratch.sub("pg"))
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.postgres.stop()
+        cls.pg_scratch.remove()
+
+    def database(self):
+        return self.postgres.new_database()
+
+
 class Scratch:
     """A scratch folder (a tmp folder removed at the end) readable by the cluster's user."""
 
