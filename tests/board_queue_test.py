@@ -12,9 +12,6 @@ UNLIMITED = ("--runs-per-minute", "100000", "--names-per-hour", "100000")
 
 
 class Queue(unittest.TestCase):
-    def setUp(self):
-        self.replay = board_lib.boss_replay()
-
     def board(self, *options):
         _, server = board_lib.sqlite_board(self, *UNLIMITED, "--workers", "1", *options)
         return server
@@ -23,11 +20,13 @@ class Queue(unittest.TestCase):
         server = self.board("--queue-per-player", "100")
         flooder = server.new_player("FLOOD")["token"]
         flood = []
-        for _ in range(12):
-            status, reply = server.upload(flooder, self.replay)
+        # Thirteen games: one file sent again would be the same game, its run given back.
+        *flooding, honest = board_lib.distinct_replays(13)
+        for replay in flooding:
+            status, reply = server.upload(flooder, replay)
             self.assertEqual(status, 202, reply)
             flood.append(reply["runs"][0]["id"])
-        status, reply = server.upload(server.new_player("HONEST")["token"], self.replay)
+        status, reply = server.upload(server.new_player("HONEST")["token"], honest)
         self.assertEqual(server.wait_verdict(reply["runs"][0]["id"])["status"], "accepted")
         # Verified next after the run the worker had in hand, ahead of the flood's others.
         pending = [run for run in flood if server.json("GET", "/api/v1/runs/%d" % run)[1]["status"]
@@ -44,14 +43,16 @@ class Queue(unittest.TestCase):
             with self.subTest(name):
                 server = self.board(*options)
                 first = server.new_player("FIRST" + name[:3])["token"]
-                for _ in range(2):
-                    self.assertEqual(server.upload(first, self.replay)[0], 202)
-                status, reply = server.upload(first, self.replay)
+                # Four games of the boss run's length (keys on the title that change nothing).
+                games = [board_lib.boss_variant(span) for span in ("1 up", "3 down", "4 left", "6 left")]
+                for game in games[:2]:
+                    self.assertEqual(server.upload(first, game)[0], 202)
+                status, reply = server.upload(first, games[2])
                 self.assertEqual(status, 429, reply)
                 self.assertRegex(reply["error"], r"^this player has \d+ %s waiting" % what)
                 # Another player from the same address (127.0.0.1) shares the address's cap.
                 second = server.new_player("SECOND" + name[:3])["token"]
-                status, reply = server.upload(second, self.replay)
+                status, reply = server.upload(second, games[3])
                 self.assertEqual(status, 429, reply)
                 self.assertRegex(reply["error"], r"^this address has \d+ %s waiting" % what)
 

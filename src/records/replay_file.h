@@ -1,6 +1,6 @@
 // replay_file.h -- replays on disk: the runner's keys file with a header that says what it is (its
-// seed, the board's ticket of a sealed session, its length, the practice it used, a line per game) and a closing "# end", so that a file cut
-// short is noticed. docs/formats.md describes the file.
+// seed, the board's ticket of a sealed session, its length, the practice it used, a line per game)
+// and a closing "# end", so that a file cut short is noticed. docs/formats.md describes the file.
 #pragma once
 
 #include <cstdint>
