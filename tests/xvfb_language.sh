@@ -29,12 +29,13 @@ below() { convert "$1" -crop 240x170+0+128 +repage "$2"; }
 lines "$tmp/tally_sim.png" "$tmp/lines_sim.png"
 below "$tmp/tally_sim.png" "$tmp/below_sim.png"
 
-# The held last picture of the replay, under language = $1, into $2.
+# The held last picture of the replay, under language = $1, into $2: the picture below the
+# tally's lines is then the runner's last frame (it does not depend on the language).
+at_the_end() { below "$1" "$tmp/below_now.png" && less_than "$(rmse "$tmp/below_now.png" "$tmp/below_sim.png")" 0.01; }
 tally_in() {
   printf '[display]\nlanguage = %s\n' "$1" >"$XDG_CONFIG_HOME/varnox/settings.ini"
   start_game --replay "$tmp/tally.replay" --frame $((last - 30))
-  sleep 2.5  # the last 30 frames, then the held picture
-  shoot_window "$2"
+  shoot_until 600 "$2" at_the_end "$2" || fail "language = $1: the replay never reached its last frame"
   end_game
 }
 
