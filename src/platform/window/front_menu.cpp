@@ -211,7 +211,7 @@ void OpenManual() {
   page.rows.push_back({"Esc in play: pause, then quit", nullptr});
   const char* rules[] = {
       "",
-      "TYPE-B flies twice as fast as TYPE-A.",
+      "TYPE-B is twice as fast as TYPE-A.",
       "You have 5 ships; each ship left",
       "is 100 points at the tally, the",
       "battleship 5000.",
