@@ -307,8 +307,14 @@ class BoardSuite:
         # One pending upload fills a queue of one: the boss run takes a second to re-play.
         queue = self.start("--queue", "1", "--workers", "1", fresh=True)
         player = queue.new_player("QUEUED")
-        first, second = (queue.upload(player["token"], self.replay) for _ in range(2))
+        games = board_lib.distinct_replays(2)
+        first, second = (queue.upload(player["token"], replay) for replay in (self.replay, games[0]))
         self.assertEqual((first[0], second[0]), (202, 503), second[1])
+        # A full queue still takes a newcomer's first upload: it waits only for its turn.
+        newcomer = queue.new_player("NEWCOMER")
+        status, reply = queue.upload(newcomer["token"], games[1])
+        self.assertEqual(status, 202, reply)
+        self.assertEqual(queue.wait_verdict(reply["runs"][0]["id"])["status"], "accepted")
 
     def test_bad_tokens_are_limited_per_address(self):
         # Behind a proxy each X-Real-IP is an address; without one, the header changes nothing.

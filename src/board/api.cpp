@@ -116,8 +116,6 @@ void AddRuns(BoardContext& board, const Request& request, Response& response) {
     if (!ReadUpload(request.body, replay, upload.runs, error) ||
         !UploadBudget(replay, upload.runs, board.limits.maxGameFrames, upload.frames, error))
       return ErrorReply(response, 400, error);
-    if (board.storage.PendingUploads() >= board.limits.queueLength)
-      return ErrorReply(response, 503, "the verification queue is full; try again later");
     upload.ticket = replay.ticket;
     QueueOwnedUpload(board, upload, replay, now, response);
   });

@@ -20,7 +20,7 @@ struct BoardLimits {
   int runsPerMinute = 10;   // uploads per address and per player
   int namesPerHour = 3;     // new players per address
   int authFailuresPerMinute = 20;  // 401s per address before its requests get 429
-  int64_t queueLength = 1000;  // pending uploads before new ones get 503
+  int64_t queueLength = 1000;  // pending uploads before those of players with some waiting get 503
   // What one player, and one address (IPv6: one /64), may have waiting for verification.
   int64_t queuedPerPlayer = 10;
   int64_t queuedFramesPerPlayer = 1000000;  // about 4.6 hours of play

@@ -38,8 +38,9 @@ void QueueOwnedUpload(BoardContext& board, const NewUpload& upload, const Replay
                       int64_t now, Response& response) {
   UploadCheck check;
   std::vector<RunClaim> fresh;
-  std::string refusal;
-  const QueueCaps caps{board.limits.queuedPerPlayer, board.limits.queuedFramesPerPlayer};
+  QueueRefusal refusal;
+  const QueueCaps caps{board.limits.queuedPerPlayer, board.limits.queuedFramesPerPlayer,
+                       board.limits.queueLength};
   const std::vector<int64_t> ids = board.storage.AddUpload(
       upload, caps, now, refusal, [&](Database& db, NewUpload& adding) {
         check = CheckOwnership(db, adding.player, replay, adding.runs, now,
@@ -48,7 +49,7 @@ void QueueOwnedUpload(BoardContext& board, const NewUpload& upload, const Replay
         return check.status == 0;
       });
   if (check.status != 0) return ErrorReply(response, check.status, check.error);
-  if (!refusal.empty()) return ErrorReply(response, 429, refusal);
+  if (refusal.status != 0) return ErrorReply(response, refusal.status, refusal.message);
   if (!ids.empty() && board.verifiers) board.verifiers->Notify();
   json runs = json::array();
   for (size_t i = 0; i < ids.size(); ++i)

@@ -114,7 +114,7 @@ std::optional<TokenOwner> Storage::PlayerByTokenHash(const std::string& tokenHas
 }
 
 std::vector<int64_t> Storage::AddUpload(const NewUpload& given, const QueueCaps& caps,
-                                        int64_t now, std::string& refusal, const UploadCheck& check) {
+                                        int64_t now, QueueRefusal& refusal, const UploadCheck& check) {
   Lease db(*this);
   Transaction transaction(*db);
   LockPlayer(*db, given.player);  // one player's uploads are counted and added one at a time
@@ -123,22 +123,32 @@ std::vector<int64_t> Storage::AddUpload(const NewUpload& given, const QueueCaps&
     transaction.Commit();
     return {};
   }
-  const auto over = [&](const char* column, const SqlValue& value, const char* whose) {
+  const auto share = [&](const char* column, const SqlValue& value) {
     const auto rows = db->Query(std::string("SELECT COUNT(*), COALESCE(SUM(frames), 0) FROM uploads"
                                             " WHERE status = 'pending' AND ") + column + " = ?",
                                 {value});
-    const QueueShare share{Number(rows.at(0).at(0)), Number(rows.at(0).at(1))};
-    if (share.uploads + 1 > caps.uploads)
-      refusal = std::string(whose) + " has " + std::to_string(share.uploads) +
-                " uploads waiting for verification already; try again once they are verified";
-    else if (share.frames + upload.frames > caps.frames)
-      refusal = std::string(whose) + " has " + std::to_string(share.frames) +
-                " frames waiting for verification already; try again once they are verified";
-    return !refusal.empty();
+    return QueueShare{Number(rows.at(0).at(0)), Number(rows.at(0).at(1))};
   };
-  if (over("player", upload.player, "this player") ||
-      (!upload.address.empty() && over("address", upload.address, "this address")))
+  const auto over = [&](const QueueShare& held, const char* whose) {
+    const char* what = held.uploads + 1 > caps.uploads            ? "uploads"
+                       : held.frames + upload.frames > caps.frames ? "frames"
+                                                                   : nullptr;
+    if (what)
+      refusal = {429, std::string(whose) + " has " +
+                          std::to_string(what[0] == 'u' ? held.uploads : held.frames) + " " + what +
+                          " waiting for verification already; try again once they are verified"};
+    return what != nullptr;
+  };
+  const QueueShare player = share("player", upload.player);
+  if (over(player, "this player") ||
+      (!upload.address.empty() && over(share("address", upload.address), "this address")))
     return {};
+  if (player.uploads > 0 &&
+      Number(db->Query("SELECT COUNT(*) FROM uploads WHERE status = 'pending'").at(0).at(0)) >=
+          caps.total) {
+    refusal = {503, "the verification queue is full; try again later"};
+    return {};
+  }
   SqlValue sealed = nullptr;
   if (upload.ticket > 0) sealed = upload.ticket;
   const auto row = db->Query(

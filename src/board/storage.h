@@ -78,6 +78,15 @@ struct QueueShare {
 struct QueueCaps {
   int64_t uploads = 0;
   int64_t frames = 0;
+  // Pending uploads in all: past it, only a player with nothing waiting is taken, so that a full
+  // queue never shuts out a newcomer (who then waits only for the player's turn).
+  int64_t total = 0;
+};
+
+// Why an upload was not queued: 429 for a player's or address's share, 503 for a full queue.
+struct QueueRefusal {
+  int status = 0;
+  std::string message;
 };
 
 // An upload as it is queued: whose, from where (IPv6 by its /64), and the frames its re-play
@@ -126,7 +135,7 @@ class Storage {
   // when its player or its address would hold more of the queue than caps allow; empty with no
   // refusal when check stopped it.
   std::vector<int64_t> AddUpload(const NewUpload& upload, const QueueCaps& caps, int64_t now,
-                                 std::string& refusal, const UploadCheck& check = nullptr);
+                                 QueueRefusal& refusal, const UploadCheck& check = nullptr);
   // One operation of another file's on a connection of the pool (ownership.h's).
   void With(const std::function<void(Database&)>& operation);
   // A --sealed-only board ranks sealed runs alone.
