@@ -19,6 +19,7 @@ constexpr auto IDLE_LOOK = std::chrono::seconds(1);
 // While the database is away: the first wait, doubled at each failure up to the last.
 constexpr auto AWAY_FIRST = std::chrono::milliseconds(250);
 constexpr auto AWAY_LONGEST = std::chrono::seconds(8);
+constexpr int64_t OUTAGE_QUIET_SECONDS = 30;
 // An upload the server failed to verify waits this long before its second try, doubled for
 // each further one, up to the longest.
 constexpr int64_t RETRY_FIRST_SECONDS = 5;
@@ -73,7 +74,13 @@ bool VerifierPool::Pause(std::chrono::milliseconds wait) {
 void VerifierPool::DatabaseAway(const char* doing, const DatabaseError& error,
                                std::chrono::milliseconds& wait) {
   // One line per outage, however many workers and tries see it.
-  if (!away_.exchange(true)) {
+  // A database going away often answers once more between its first failures: a new outage
+  // starts only a while after the last line.
+  const int64_t now = std::chrono::duration_cast<std::chrono::seconds>(
+                          std::chrono::steady_clock::now().time_since_epoch()).count();
+  const bool quiet = now - lastAwayLine_.load() < OUTAGE_QUIET_SECONDS;
+  if (!away_.exchange(true) && !quiet) {
+    lastAwayLine_ = now;
     std::string message = error.what();
     while (!message.empty() && isspace(static_cast<unsigned char>(message.back()))) message.pop_back();
     fprintf(stderr, "varnox-board: cannot %s: %s; waiting for the database\n", doing,
@@ -84,7 +91,8 @@ void VerifierPool::DatabaseAway(const char* doing, const DatabaseError& error,
 }
 
 void VerifierPool::DatabaseBack() {
-  if (away_.exchange(false)) fprintf(stderr, "varnox-board: the database answers again\n");
+  if (away_.exchange(false) && lastAwayLine_.load() != NEVER)
+    fprintf(stderr, "varnox-board: the database answers again\n");
 }
 
 void VerifierPool::Work() {

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -56,6 +57,8 @@ class VerifierPool {
   Tally tally_;
   std::atomic<bool> stopping_{false};
   std::atomic<bool> away_{false};  // the database failed its last use
+  static constexpr int64_t NEVER = INT64_MIN / 2;
+  std::atomic<int64_t> lastAwayLine_{NEVER};  // when the last outage was logged (steady seconds)
   std::mutex mutex_;
   std::condition_variable wake_;
   int wakeups_ = 0;
