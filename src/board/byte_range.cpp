@@ -30,12 +30,12 @@ RangeAnswer ReadRange(std::string_view header, size_t size, ByteRange& range) {
   header = Trimmed(header);
   constexpr std::string_view UNIT = "bytes=";
   if (size == 0 || header.substr(0, UNIT.size()) != UNIT) return RangeAnswer::Whole;
-  const std::string_view spec = Trimmed(header.substr(UNIT.size()));
-  const size_t dash = spec.find('-');
-  if (spec.find(',') != std::string_view::npos || dash == std::string_view::npos)
+  const std::string_view span = Trimmed(header.substr(UNIT.size()));
+  const size_t dash = span.find('-');
+  if (span.find(',') != std::string_view::npos || dash == std::string_view::npos)
     return RangeAnswer::Whole;
-  const std::string_view firstText = Trimmed(spec.substr(0, dash));
-  const std::string_view lastText = Trimmed(spec.substr(dash + 1));
+  const std::string_view firstText = Trimmed(span.substr(0, dash));
+  const std::string_view lastText = Trimmed(span.substr(dash + 1));
   if (firstText.empty()) {
     const std::optional<size_t> suffix = Number(lastText);
     if (!suffix) return RangeAnswer::Whole;
