@@ -55,7 +55,7 @@ rewound_x=$(ship_x "$tmp/rewound.png")
 # Half speed: the FPS log counts the steps shown slowed and their presents.
 press F4
 sleep 2
-xdotool keydown Escape; sleep 0.1; xdotool keyup Escape
+press Escape Escape Escape  # in play: the pause, its question, the answer
 expect_clean_end "Escape in practice"
 [ -n "${XVFB_SHOTS:-}" ] && mkdir -p "$XVFB_SHOTS" && cp "$tmp"/{saved,moved,loaded,rewound}.png "$XVFB_SHOTS/"
 read -r steps presents < <(sed -n 's/^varnox: slow motion: \([0-9]*\) steps in \([0-9]*\) presents$/\1 \2/p' "$tmp/game.log")

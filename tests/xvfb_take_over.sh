@@ -32,7 +32,7 @@ sleep 0.3
 press Return
 sleep 0.2
 xdotool keydown Right; sleep 1; xdotool keyup Right
-xdotool keydown Escape; sleep 0.1; xdotool keyup Escape
+press Escape Escape Escape  # in play: the pause, its question, the answer
 expect_clean_end "Escape after the take-over"
 
 # Flown on: where the window left the ship is right of where the recording had it at that frame.
