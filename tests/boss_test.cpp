@@ -7,6 +7,7 @@
 
 #include "actor_test_support.h"
 #include "backends/headless/headless.h"
+#include "platform/frame_observer.h"
 #include "game/actors/boss.h"
 #include "game/actors/objects.h"
 #include "game/actors/shots.h"
@@ -241,7 +242,7 @@ TEST_F(Boss, DestructionSequenceBlastsEverySixthFrameThenEndsTheStage) {
 TEST(BossInPlay, TheKillingHitStartsThe120FrameSequenceInItsOwnFrame) {
   std::vector<int> playFrames;
   int resultFrame = 0;
-  HeadlessSetFrameLimit(122);
+  SetFrameLimit(122);
   HeadlessSetFrameHook([&](int frame, const uint32_t*) {
     if (frame == 1) {
       scene = SCENE_PLAY;

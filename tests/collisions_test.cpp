@@ -7,6 +7,7 @@
 
 #include "actor_test_support.h"
 #include "backends/headless/headless.h"
+#include "platform/frame_observer.h"
 #include "game/actors/collisions.h"
 #include "game/actors/enemies.h"
 #include "game/actors/objects.h"
@@ -266,7 +267,7 @@ TEST_F(Collisions, AShotOverEnemyAndBossIsSpentOnTheEnemy) {
 TEST(CollisionsInPlay, BaseDestroyedInAPlayFrameExplodesAndCratersThatFrame) {
   TraceCapture trace("PlayClip,BlitPictureRect");
   bool checked = false;
-  HeadlessSetFrameLimit(2);
+  SetFrameLimit(2);
   HeadlessSetFrameHook([&](int frame, const uint32_t*) {
     if (frame == 1) {
       trace.Take();

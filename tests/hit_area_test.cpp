@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "backends/headless/headless.h"
 #include "game/actors/objects.h"
 #include "game/shell/game_state.h"
 #include "game/shell/main_loop.h"
 #include "game/shell/outside.h"
 #include "platform/canvas.h"
 #include "platform/frame_observer.h"
+#include "platform/key_record.h"
 #include "platform/window/overlay.h"
 #include "platform/window/preferences.h"
 #include "programs/varnox/ship_hit_area.h"
@@ -97,9 +97,8 @@ TEST(HitArea, IsTheCollisionBoxAndOnlyInPlay) {
 TEST(HitArea, OutlineSitsOnTheBoxThroughTheBossFight) {
   const std::vector<KeySpan> keys = ReadKeys(std::string(VARNOX_SOURCE_DIR) +
                                              "/tests/scripts/boss_run.keys");
-  HeadlessSetKeys([keys](int frame, int code) { return KeyHeldInFrame(keys, frame, code); });
-  HeadlessSetTicks(1);
-  HeadlessSetFrameLimit(5100);
+  KeyScriptStart(IndexKeySpans(keys), 1);
+  SetFrameLimit(5100);
   WindowPreferences preferences = GetWindowPreferences();
   preferences.hitbox = true;
   SetWindowPreferences(preferences);

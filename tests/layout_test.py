@@ -26,8 +26,7 @@ ALLOWED = {
     "records": {"platform", "base"},
     "settings": {"platform", "platform/window", "records", "base"},
     "dump": {"game", "platform", "base", "records"},
-    "verify": {"game", "platform", "platform/desktop", "base", "records", "dump",
-               "backends/headless"},
+    "verify": {"platform", "platform/desktop", "base", "records", "dump"},
     "backends/headless": {"platform", "platform/desktop", "platform/window", "base", "records"},
     "backends/sdl": {"platform", "platform/desktop", "platform/window", "base", "records"},
     "backends/web": {"platform", "platform/window", "base", "records"},
@@ -37,8 +36,9 @@ ALLOWED = {
 }
 # The game sees the platform through one header, and reads its files through one reader.
 GAME_MAY_INCLUDE = {"platform/platform.h", "base/regular_file.h"}
-# Records read keys for the recorder's source and name keys as the game does.
-RECORDS_MAY_INCLUDE_FROM_PLATFORM = {"platform/platform.h", "platform/key_record.h"}
+# Records read keys for the recorder's source, name keys as the game does, and see each frame end.
+RECORDS_MAY_INCLUDE_FROM_PLATFORM = {"platform/platform.h", "platform/key_record.h",
+                                     "platform/frame_observer.h"}
 
 # Outside headers and the only folder that may include them.
 SYSTEM_HEADERS = [
@@ -71,7 +71,7 @@ def allowed(src_folder, target_rel):
     if src_folder == "records" and target_folder == "platform":
         if target_rel in RECORDS_MAY_INCLUDE_FROM_PLATFORM:
             return None
-        return "records include only platform.h and key_record.h of the platform"
+        return "records include only platform.h, key_record.h and frame_observer.h of the platform"
     if target_folder == src_folder:
         return None
     if src_folder.startswith("programs/") and src_folder != "programs/common":
@@ -180,6 +180,11 @@ class LayoutTest(unittest.TestCase):
             ("programs/varnox/main.cpp", '#include "programs/varnox-sim/options.h"\n',
              "one program never includes another"),
             ("game/shell/hud.h", '#include "main_loop.h"\n', "include cycle"),
+            # The re-play reaches the game and its backend through the platform alone.
+            ("verify/replay_run.cpp", '#include "backends/headless/headless.h"\n',
+             "verify/ may not include backends/headless/"),
+            ("verify/replay_run.cpp", '#include "game/shell/main_loop.h"\n',
+             "verify/ may not include game/"),
         ]
         for rel, line, expected in plants:
             with self.subTest(plant=line.strip(), file=rel), tempfile.TemporaryDirectory() as tmp:

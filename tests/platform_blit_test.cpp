@@ -12,6 +12,8 @@
 #include "../bench/bench_setup.h"
 #include "../bench/busy_frame.h"
 #include "backends/headless/headless.h"
+#include "platform/frame_observer.h"
+#include "platform/key_record.h"
 #include "game/shell/main_loop.h"
 #include "game/shell/play_frame.h"
 #include "platform/canvas.h"
@@ -197,12 +199,11 @@ TEST(BlitFrames, RecordedRunMatchesTheReference) {
   std::vector<KeySpan> keys;
   std::string error;
   ASSERT_TRUE(LoadKeysFile("tests/scripts/boss_run.keys", keys, error)) << error;
-  HeadlessSetKeys(
-      [&keys](int frame, int scanCode) { return KeyHeldInFrame(keys, frame, scanCode); });
+  KeyScriptStart(IndexKeySpans(keys), 1);
   std::set<int> frames;
   for (int frame = 1; frame <= 8300; frame += 331) frames.insert(frame);
   BlitChecker checker([&frames] { return frames.count(RunFrame()) > 0; });
-  HeadlessSetFrameLimit(8300);
+  SetFrameLimit(8300);
   EXPECT_EQ(RunGame(), 0);
   EXPECT_GT(checker.checked, 1000);
   EXPECT_TRUE(checker.failures.empty()) << checker.failures[0];

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "backends/headless/headless.h"
+#include "platform/frame_observer.h"
 #include "game/shell/main_loop.h"
 #include "platform/canvas.h"
 #include "platform/cp932.h"
@@ -197,7 +198,7 @@ TEST_F(Text, TraceEscapesTexts) {
 TEST(TextInGame, LoadingTextAtStartUp) {
   FILE* trace = tmpfile();
   TraceStart(trace, "PrintText");
-  HeadlessSetFrameLimit(1);
+  SetFrameLimit(1);
   testing::internal::CaptureStderr();  // missing data files are reported there
   EXPECT_EQ(RunGame(), 0);
   testing::internal::GetCapturedStderr();

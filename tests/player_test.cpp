@@ -18,7 +18,7 @@ namespace {
 
 // Holds the given keys in the play frames for which held(frame) is true.
 void HoldKeys(std::set<int> keys, std::function<bool(int)> held) {
-  HeadlessSetKeys([keys, held](int, int code) {
+  HeadlessSetKeyboard([keys, held](int, int code) {
     return keys.count(code) > 0 && held(PlayFrameNumber());
   });
 }
@@ -122,7 +122,7 @@ TEST(Player, MovementClampsAndBanking) {
   }
   // Released: the bank comes back one step a frame.
   playerBank = 20;
-  HeadlessSetKeys(nullptr);
+  HeadlessSetKeyboard(nullptr);
   for (int n = 0; n < 5; ++n) RunPlayFrame();
   EXPECT_EQ(playerBank, 15);
 }
@@ -231,7 +231,7 @@ TEST(Player, DestructionSequenceRhythmRandomOrderAndLifeLoss) {
     }
     EXPECT_EQ(soundFrames, burstFrames);
     EXPECT_EQ(shadowFrames.size(), 61u);
-    HeadlessSetKeys(nullptr);
+    HeadlessSetKeyboard(nullptr);
     invincible = 0;
     invincibleTimer = 0;
   }

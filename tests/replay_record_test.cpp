@@ -1,34 +1,28 @@
-// replay_record_test.cpp -- the key recorder and the game watch on whole headless runs, the replay
-// file read back by the runner, and the ranking of best scores.
+// replay_record_test.cpp -- the session recorder on whole headless runs, the replay file read back
+// by the runner, and the ranking of best scores.
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "backends/headless/headless.h"
 #include "dump/dump.h"
+#include "dump/play_sample.h"
 #include "game/shell/main_loop.h"
 #include "platform/frame_observer.h"
 #include "platform/key_record.h"
 #include "programs/varnox/scores.h"
 #include "records/keys_file.h"
 #include "records/replay_file.h"
+#include "records/session_recorder.h"
 #include "sim_process.h"
-#include "verify/game_watch.h"
 
 namespace {
 
-GameWatch watch;
-std::vector<ReplayGame> games;
-
-void WatchGames(int frame) {
-  ReplayGame ended;
-  if (WatchFrame(watch, frame, SampleGame(), ended)) games.push_back(ended);
-}
-
-// Runs the whole game once with the recorder on: keys from a keys file, the clock at seed.
-Replay RecordRun(const std::string& keysText, int frames, uint32_t seed) {
+// Runs the whole game once with the session recorder on: keys from a keys file, the clock at
+// seed, as the game records a player. Gives what the recorder handed over, the last at the end.
+std::vector<SessionGame> RecordSession(const std::string& keysText, int frames, uint32_t seed) {
   std::vector<KeySpan> keys;
   std::string error;
   for (size_t at = 0; at < keysText.size();) {
@@ -36,17 +30,19 @@ Replay RecordRun(const std::string& keysText, int frames, uint32_t seed) {
     EXPECT_TRUE(ParseKeysLine(keysText.substr(at, end - at), keys, error)) << error;
     at = end == std::string::npos ? keysText.size() : end + 1;
   }
-  HeadlessSetKeys([keys](int frame, int code) { return KeyHeldInFrame(keys, frame, code); });
-  HeadlessSetTicks(seed);
-  HeadlessSetFrameLimit(frames);
-  KeyRecordStart();
-  SetFrameObserver(WatchGames);
+  KeyScriptStart(IndexKeySpans(keys), seed);
+  SetFrameLimit(frames);
+  std::vector<SessionGame> handed;
+  SessionRecordStart({"1.0.0", "2026-12-18T12:00:00Z", SamplePlay, nullptr,
+                      [&handed](SessionGame ended) { handed.push_back(std::move(ended)); }});
   EXPECT_EQ(RunGame(), 0);
-  SetFrameObserver(nullptr);
-  ReplayGame ended;
-  if (WatchQuit(watch, ended)) games.push_back(ended);
-  return {"1.0.0", "2026-12-18T12:00:00Z", RecordedSeed(), RecordedFrames(), games,
-          RecordedSpans()};
+  SessionRecordFinish();
+  return handed;
+}
+
+Replay RecordRun(const std::string& keysText, int frames, uint32_t seed) {
+  const std::vector<SessionGame> handed = RecordSession(keysText, frames, seed);
+  return handed.empty() ? Replay{} : handed.back().run;
 }
 
 std::string FinalState() {
@@ -99,6 +95,43 @@ TEST(ReplayRecording, GameOverThenANewGameCutShort) {
   EXPECT_EQ(replay.games[1].firstFrame, 5400);
   EXPECT_EQ(replay.games[1].lastFrame, 6000);
   ExpectReplaysExactly(replay);
+}
+
+// Each game's end hands over the run as recorded at that frame; the board gets the run up to a
+// game's end naming that game alone, and nothing for a quit game, a practice session or a
+// session's end between games.
+TEST(ReplayRecording, EachEndHandsOverTheRunSoFarAndTheBoardsOneGameReplay) {
+  const std::vector<SessionGame> handed =
+      RecordSession("59-65 z\n103-109 z\n5400-5405 z\n", 6000, 4242);
+  ASSERT_EQ(handed.size(), 2u);
+  const SessionGame& over = handed[0];
+  ASSERT_TRUE(over.game.has_value());
+  EXPECT_EQ(over.number, 1u);
+  EXPECT_EQ(over.run.frames, over.game->lastFrame);  // taken at the game over's frame
+  const std::optional<Replay> board = BoardReplay(over);
+  ASSERT_TRUE(board.has_value());
+  ASSERT_EQ(board->games.size(), 1u);
+  EXPECT_EQ(board->games[0].end, GameEnd::GameOver);
+  EXPECT_EQ(board->frames, over.run.frames);
+
+  const SessionGame& quit = handed[1];
+  ASSERT_TRUE(quit.game.has_value());
+  EXPECT_EQ(quit.game->end, GameEnd::Quit);
+  EXPECT_EQ(quit.number, 2u);
+  EXPECT_FALSE(BoardReplay(quit).has_value());  // a quit game is no run
+
+  SessionGame between;
+  between.run = quit.run;
+  EXPECT_FALSE(BoardReplay(between).has_value());
+  SessionGame cutOff = over;  // the recorder's bound ended the run before this game
+  cutOff.run.games.clear();
+  EXPECT_FALSE(BoardReplay(cutOff).has_value());
+  SessionGame practised = over;  // a practice session is never a score, here or on the board
+  practised.run.practice = {"load"};
+  EXPECT_FALSE(IsScore(practised));
+  EXPECT_FALSE(BoardReplay(practised).has_value());
+  EXPECT_TRUE(IsScore(over));
+  EXPECT_FALSE(IsScore(quit));  // nor a best score
 }
 
 TEST(BestScores, DamagedLinesAreSkippedAndTheBestTenOfEachShipKeptInOrder) {

@@ -59,7 +59,7 @@ TEST(ScreenFlow, TitleShipOneSortiePlayGameOverPlay) {
 }
 
 TEST(ScreenFlow, GameOverIgnoresAConfirmHeldFromPlay) {
-  ScriptKeys(ToPlay() + std::vector<KeySpan>{{PLAY_FROM, PLAY_FROM + 40, KEY_SPACE}});
+  ScriptKeys(ToPlay() + std::vector<KeyHold>{{PLAY_FROM, PLAY_FROM + 40, KEY_SPACE}});
   int lastScene = -1;
   RunFrames(PLAY_FROM + 40, [&](int frame) {
     if (frame == PLAY_FROM) LoseLastLife();

@@ -15,35 +15,37 @@
 #include <gtest/gtest.h>
 
 #include "backends/headless/headless.h"
+#include "platform/frame_observer.h"
 #include "game/shell/main_loop.h"
 #include "platform/cp932.h"
+#include "platform/key_record.h"
 #include "platform/platform.h"
 #include "platform/trace.h"
+#include "records/keys_file.h"
 #include "trace_capture.h"
 
 namespace screen_script {
 
 // A key held from frame `from` to frame `to`, both included (frame 1 is the first pass).
-struct KeySpan {
+struct KeyHold {
   int from;
   int to;
   int scanCode;
 };
 
-inline void ScriptKeys(std::vector<KeySpan> spans) {
-  HeadlessSetKeys([spans](int frame, int scanCode) {
-    for (const KeySpan& span : spans)
-      if (span.scanCode == scanCode && frame >= span.from && frame <= span.to) return true;
-    return false;
-  });
+// The keys go through the platform's script, as the runner plays a keys file (clock at 1).
+inline void ScriptKeys(const std::vector<KeyHold>& spans) {
+  std::vector<::KeySpan> keys;
+  for (const KeyHold& span : spans) keys.push_back({{span.from, span.to}, {span.scanCode}});
+  KeyScriptStart(IndexKeySpans(keys), 1);
 }
 
 // A tap: the key held for one frame.
-inline KeySpan Tap(int frame, int scanCode) { return {frame, frame, scanCode}; }
+inline KeyHold Tap(int frame, int scanCode) { return {frame, frame, scanCode}; }
 
 // Runs the game for at most `frames` passes; the hook sees the state after each presented frame.
 inline int RunFrames(int frames, std::function<void(int frame)> hook = nullptr) {
-  HeadlessSetFrameLimit(frames);
+  SetFrameLimit(frames);
   HeadlessSetFrameHook([hook](int frame, const uint32_t*) {
     if (hook) hook(frame);
   });
@@ -76,8 +78,8 @@ constexpr int SORTIE_FROM = 56;
 // A fresh confirm in the second sortie frame ends it; play runs from frame 58.
 constexpr int PLAY_FROM = 58;
 
-inline std::vector<KeySpan> ToSortie() { return {Tap(2, KEY_Z), Tap(FADE_FROM, KEY_Z)}; }
-inline std::vector<KeySpan> ToPlay() {
+inline std::vector<KeyHold> ToSortie() { return {Tap(2, KEY_Z), Tap(FADE_FROM, KEY_Z)}; }
+inline std::vector<KeyHold> ToPlay() {
   return {Tap(2, KEY_Z), Tap(FADE_FROM, KEY_Z), Tap(SORTIE_FROM + 1, KEY_Z)};
 }
 
@@ -91,8 +93,8 @@ struct CaseName {
 };
 
 // Appends more spans to a route.
-inline std::vector<KeySpan> operator+(std::vector<KeySpan> route,
-                                      const std::vector<KeySpan>& more) {
+inline std::vector<KeyHold> operator+(std::vector<KeyHold> route,
+                                      const std::vector<KeyHold>& more) {
   route.insert(route.end(), more.begin(), more.end());
   return route;
 }

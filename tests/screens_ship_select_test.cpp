@@ -44,7 +44,7 @@ TEST(ShipSelect, FadeRunsFiftyTwoFramesAndBlinks) {
 
 struct ChoiceCase {
   const char* name;
-  std::vector<KeySpan> keys;  // ship select runs from frame 3; keys act from frame 4
+  std::vector<KeyHold> keys;  // ship select runs from frame 3; keys act from frame 4
   int sortieFrame;            // the first frame whose scene reads SCENE_SORTIE
   int ship;
   int speed;
@@ -55,7 +55,7 @@ void PrintTo(const ChoiceCase& c, std::ostream* os) { *os << c.name; }
 class ShipChoice : public testing::TestWithParam<ChoiceCase> {};
 
 TEST_P(ShipChoice, StoresTheShipShownWhenTheFadeEnds) {
-  ScriptKeys(std::vector<KeySpan>{Tap(2, KEY_Z)} + GetParam().keys);
+  ScriptKeys(std::vector<KeyHold>{Tap(2, KEY_Z)} + GetParam().keys);
   int sortieFrame = 0;
   RunFrames(80, [&](int frame) {
     if (scene == SCENE_SORTIE && sortieFrame == 0) sortieFrame = frame;

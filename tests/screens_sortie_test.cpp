@@ -18,7 +18,7 @@ struct SortieFrameState {
 };
 
 // Runs to the sortie and on for `frames` sortie frames; index k of the result is sortie frame k.
-std::vector<SortieFrameState> RunSortie(std::vector<KeySpan> keys, int frames,
+std::vector<SortieFrameState> RunSortie(std::vector<KeyHold> keys, int frames,
                                         std::function<void(int)> tamper = nullptr) {
   ScriptKeys(keys);
   std::vector<SortieFrameState> seen(frames + 1, SortieFrameState{-1, 0, 0});
@@ -73,7 +73,7 @@ TEST(Sortie, ShipOneFliesFromItsOwnRow) {
 
 struct SkipCase {
   const char* name;
-  std::vector<KeySpan> keys;  // in sortie frames, numbered from 1
+  std::vector<KeyHold> keys;  // in sortie frames, numbered from 1
   int endFrame;               // the sortie frame whose scene first reads SCENE_PLAY
 };
 
@@ -82,8 +82,8 @@ void PrintTo(const SkipCase& c, std::ostream* os) { *os << c.name; }
 class SortieSkip : public testing::TestWithParam<SkipCase> {};
 
 TEST_P(SortieSkip, EndsOnAFreshConfirm) {
-  std::vector<KeySpan> keys = ToSortie();
-  for (KeySpan span : GetParam().keys)
+  std::vector<KeyHold> keys = ToSortie();
+  for (KeyHold span : GetParam().keys)
     keys.push_back({span.from + SORTIE_FROM - 1, span.to + SORTIE_FROM - 1, span.scanCode});
   const std::vector<SortieFrameState> seen = RunSortie(keys, GetParam().endFrame);
   EXPECT_EQ(seen[GetParam().endFrame - 1].scene, SCENE_SORTIE);
@@ -103,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Sortie, HoursOfHeldConfirmStayInRangeAndEndAfterRelease) {
   // A speed the sortie reaches after hours of holding: both positions must stay below 0 without
   // running into the int limit, and the release still ends the sortie one frame later.
-  std::vector<KeySpan> keys = ToSortie();
+  std::vector<KeyHold> keys = ToSortie();
   keys.push_back({SORTIE_FROM, SORTIE_FROM + 49, KEY_Z});
   std::vector<SortieFrameState> seen = RunSortie(keys, 52, [](int k) {
     if (k == 10) sortieSpeed = 1e12;

@@ -13,11 +13,11 @@ using namespace screen_script;
 // Down and confirm on the title in frames 2 and 3: the sound test runs from frame 4, and its
 // latches (1 at program start) let keys act from frame 5.
 constexpr int SOUND_FROM = 4;
-std::vector<KeySpan> ToSoundTest() { return {Tap(2, KEY_DOWN), Tap(3, KEY_Z)}; }
+std::vector<KeyHold> ToSoundTest() { return {Tap(2, KEY_DOWN), Tap(3, KEY_Z)}; }
 
 TEST(SoundTest, DrawsRowsNumbersAndCursor) {
   TraceCapture trace("PrintTextF,BlitPictureRect");
-  ScriptKeys(ToSoundTest() + std::vector<KeySpan>{Tap(6, KEY_DOWN), Tap(7, KEY_LEFT)});
+  ScriptKeys(ToSoundTest() + std::vector<KeyHold>{Tap(6, KEY_DOWN), Tap(7, KEY_LEFT)});
   RunFrames(7);
   const std::vector<std::string> first = trace.Frame(SOUND_FROM);
   ASSERT_EQ(first.size(), 13u);
@@ -36,7 +36,7 @@ TEST(SoundTest, DrawsRowsNumbersAndCursor) {
 
 struct MoveCase {
   const char* name;
-  std::vector<KeySpan> keys;  // from frame 5 on
+  std::vector<KeyHold> keys;  // from frame 5 on
   int cursor;
   int bgm;
   int se;
@@ -76,7 +76,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct ConfirmCase {
   const char* name;
-  std::vector<KeySpan> keys;  // from frame 5 on
+  std::vector<KeyHold> keys;  // from frame 5 on
   std::vector<int> effects;   // seHandles entries played, in order; -1 stands for the tune
 };
 
@@ -120,7 +120,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(SoundTest, BackStopsEverySoundThenReturnsToTitle) {
   TraceCapture trace("PlayMidiFile,PlayClip,StopMidiFile,StopClip,PrintTextF");
-  ScriptKeys(ToSoundTest() + std::vector<KeySpan>{Tap(5, KEY_Z), Tap(6, KEY_UP), Tap(7, KEY_Z)});
+  ScriptKeys(ToSoundTest() + std::vector<KeyHold>{Tap(5, KEY_Z), Tap(6, KEY_UP), Tap(7, KEY_Z)});
   std::vector<int> scenes(10, -1);
   RunFrames(9, [&](int frame) { scenes[frame] = scene; });
   EXPECT_EQ(scenes[7], SCENE_TITLE);

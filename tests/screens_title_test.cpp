@@ -12,7 +12,7 @@ using namespace screen_script;
 
 struct CursorCase {
   const char* name;
-  std::vector<KeySpan> keys;
+  std::vector<KeyHold> keys;
   int cursor;
 };
 
@@ -54,7 +54,7 @@ TEST(TitleMenu, CursorDrawnAfterTheMoveOfItsFrame) {
 
 struct ConfirmCase {
   const char* name;
-  std::vector<KeySpan> keys;
+  std::vector<KeyHold> keys;
   int sceneAfterFrame3;
 };
 

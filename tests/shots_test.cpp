@@ -139,7 +139,7 @@ TEST(Shots, CentreShotOfAVolleyAtTheTopIsNeverDrawn) {
   StartPlay();
   playerY = 5;
   fireCooldown = -1;
-  HeadlessSetKeys([](int, int code) { return code == KEY_SPACE; });
+  HeadlessSetKeyboard([](int, int code) { return code == KEY_SPACE; });
   TraceCapture trace("BlitPictureRect");
   RunPlayFrame();
   EXPECT_EQ(shots[0].active, 0);

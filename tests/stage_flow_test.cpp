@@ -10,6 +10,7 @@
 #include "game/shell/main_loop.h"
 #include "game/stage/stage_flow.h"
 #include "game/stage/view.h"
+#include "platform/frame_observer.h"
 #include "stage_harness.h"
 
 using namespace stage_test;
@@ -139,7 +140,7 @@ TEST(StageFlow, BannerAndClimbThroughTheMainLoop) {
     if (frame == 1) scene = SCENE_PLAY;
     scrollAfter[frame] = scrollY;
   });
-  HeadlessSetFrameLimit(170);
+  SetFrameLimit(170);
   EXPECT_EQ(RunGame(), 0);
   std::vector<int> bannerPlayFrames;
   for (int frame : FramesOf(trace.Calls(), "PrintTextF", "\"stage1\""))

@@ -19,7 +19,7 @@
 #include "platform/trace.h"
 
 TEST(Startup, EscapeHeldEndsBeforeTheFirstFrameWithStatusZero) {
-  HeadlessSetKeys([](int, int scanCode) { return scanCode == 1; });
+  HeadlessSetKeyboard([](int, int scanCode) { return scanCode == 1; });
   EXPECT_EQ(RunGame(), 0);
   EXPECT_EQ(scene, SCENE_TITLE);
   EXPECT_EQ(lives, 5);

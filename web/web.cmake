@@ -59,8 +59,8 @@ file(GLOB WEB_DATA_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/*)
 # The game, the shared platform code, the web backend and the records it reads, whole folders each.
 add_subdirectory(src)
 file(GLOB WEB_PROGRAM_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/programs/web/*.cpp)
-# Of the folders above the backends, only what the page needs: the watch on games ending.
-add_executable(varnox ${WEB_PROGRAM_SOURCES} ${CMAKE_SOURCE_DIR}/src/verify/game_watch.cpp)
+# Of the folders above the backends, only what the page needs: the game's sample for the recorder.
+add_executable(varnox ${WEB_PROGRAM_SOURCES} ${CMAKE_SOURCE_DIR}/src/dump/play_sample.cpp)
 configure_file(${CMAKE_SOURCE_DIR}/src/programs/common/version.h.in ${WEB_GEN_DIR}/version.h @ONLY)
 set_target_properties(varnox PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 target_include_directories(varnox PRIVATE ${CMAKE_SOURCE_DIR}/src ${WEB_GEN_DIR})

@@ -14,6 +14,8 @@
 #include <cstring>
 #include <nlohmann/json.hpp>
 
+#include "worker_command.h"
+
 namespace board {
 
 namespace {
@@ -83,13 +85,15 @@ pid_t Spawn(const WorkerLimits& limits, Pipe& input, Pipe& output) {
   posix_spawnattr_setsigmask(&attributes, &none);
   posix_spawnattr_setsigdefault(&attributes, &defaults);
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-  const std::string frames = std::to_string(limits.maxGameFrames);
-  const char* argv[] = {"varnox-board", "verify-worker", "--data", limits.dataFolder.c_str(),
-                        "--max-game-frames", frames.c_str(), nullptr};
+  const std::vector<std::string> arguments =
+      WorkerArguments({limits.dataFolder, limits.maxGameFrames});
+  std::vector<char*> argv;
+  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
   char* const empty[] = {nullptr};
   pid_t pid = -1;
-  const int error = posix_spawn(&pid, "/proc/self/exe", &actions, &attributes,
-                                const_cast<char* const*>(argv), empty);
+  const int error =
+      posix_spawn(&pid, "/proc/self/exe", &actions, &attributes, argv.data(), empty);
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attributes);
   return error == 0 ? pid : -1;

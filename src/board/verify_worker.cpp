@@ -3,23 +3,21 @@
 
 #include <csignal>
 #include <cstdio>
-#include <cstring>
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "records/replay_file.h"
-#include "backends/headless/headless.h"
 #include "game/shell/main_loop.h"
-#include "platform/key_record.h"
 #include "platform/font.h"
 #include "platform/game_data.h"
 #include "platform/picture_prefetch.h"
+#include "records/replay_file.h"
 #include "sandbox_probe.h"
 #include "upload.h"
 #include "verify/game_identity.h"
 #include "verify/replay_check.h"
 #include "verify_process.h"
 #include "version.h"
+#include "worker_command.h"
 #include "worker_sandbox.h"
 
 namespace board {
@@ -54,13 +52,12 @@ std::string ReadInput() {
 
 int RunVerifyWorker(int argc, char** argv) {
   signal(SIGXFSZ, SIG_IGN);  // no file may grow: a write past the limit fails instead
-  std::string dataFolder;
-  int maxGameFrames = MAX_CHECKED_GAME_FRAMES;
-  for (int i = 2; i + 1 < argc; i += 2) {
-    if (strcmp(argv[i], "--data") == 0) dataFolder = argv[i + 1];
-    if (strcmp(argv[i], "--max-game-frames") == 0 && atoi(argv[i + 1]) > 0)
-      maxGameFrames = atoi(argv[i + 1]);
-  }
+  WorkerCommand command;
+  if (!ParseWorkerArguments(argc, argv, command))
+    Answer({{"error", "the verifier's command line does not read"}});
+  const std::string& dataFolder = command.dataFolder;
+  const int maxGameFrames =
+      command.maxGameFrames > 0 ? command.maxGameFrames : MAX_CHECKED_GAME_FRAMES;
   char started[4096] = "";
   if (!getcwd(started, sizeof started)) started[0] = '\0';
   std::string error;
@@ -80,21 +77,11 @@ int RunVerifyWorker(int argc, char** argv) {
     Answer({{"error", "the stored replay does not read: " + error}});
 
   CheckPlan plan = PlanCheck(replay, FinishedGames(replay), VARNOX_VERSION, maxGameFrames);
-  if (plan.frames > 0) {
-    // As the runner plays a replay given as its keys: its seed, its keys, its frames.
-    const std::vector<KeyMaskSpan>& spans = replay.spans;
-    HeadlessSetFrameLimit(plan.frames);
-    HeadlessSetTicks(replay.seed);
-    HeadlessSetKeys([&spans](int frame, int scanCode) {
-      const bool down = MaskSpansHold(spans, frame, scanCode);
-      NoteKeyRead(frame, scanCode, down);
-      return down;
-    });
-    StartNotingKeyReads();
-    StartWatchingGames();
-    RunGame();
-    FinishCheck(replay, plan, StopWatchingGames());
-  }
+  // The runner's --verify, on the finished games; every key the game reads is noted for the
+  // games' identities.
+  StartNotingKeyReads();
+  RunCheck(replay, plan, RunGame,
+           [](int frame, GameKey key, bool down) { NoteKeyRead(frame, key, down); });
   nlohmann::json verdicts = nlohmann::json::array();
   for (const GameVerdict& verdict : plan.verdicts) {
     nlohmann::json item = {{"game", verdict.game}, {"ok", verdict.ok},

@@ -5,6 +5,7 @@ namespace {
 void (*frameObserver)(int) = nullptr;
 bool (*frameGate)(int) = nullptr;
 void (*frameStartHook)(int) = nullptr;
+int frameLimit = 0;
 int lastPresented = 0;
 }  // namespace
 
@@ -13,6 +14,10 @@ void SetFrameObserver(void (*observer)(int frame)) { frameObserver = observer; }
 int LastPresentedFrame() { return lastPresented; }
 
 void SetFrameGate(bool (*gate)(int frame)) { frameGate = gate; }
+
+void SetFrameLimit(int frames) { frameLimit = frames; }
+
+bool FrameWithinLimit(int frame) { return frameLimit <= 0 || frame <= frameLimit; }
 
 void SetFrameStartHook(void (*hook)(int frame)) { frameStartHook = hook; }
 

@@ -10,6 +10,10 @@ void SetFrameObserver(void (*observer)(int frame));
 // the state it ends with, unless it ended inside a frame (the title's quit item).
 int LastPresentedFrame();
 
+// After this many passes of the main loop, ProcessMessage reports the window closed (0: never):
+// a scripted run's length.
+void SetFrameLimit(int frames);
+
 // gate is asked at the start of every frame, after the events; false ends the game's loop as a
 // closed window does. Null (the default): every frame runs.
 void SetFrameGate(bool (*gate)(int frame));
@@ -21,6 +25,7 @@ void SetFrameStartHook(void (*hook)(int frame));
 void SetLastPresentedFrame(int frame);
 
 // Called by ProcessMessage and PresentFrame.
+bool FrameWithinLimit(int frame);  // before the start hook, as a closed window would be seen
 void RunFrameStartHook(int frame);
 bool FrameMayRun(int frame);
 void NotifyFramePresented(int frame);

@@ -1,4 +1,4 @@
-// key_record.cpp -- the key recorder and the replay key source behind KeyDown.
+// key_record.cpp -- the key sources and the key recorder behind KeyDown and GetTickMs.
 #include "key_record.h"
 
 #include <algorithm>
@@ -18,20 +18,27 @@ constexpr RecordedKey RECORDED_KEYS[RECORDED_KEY_COUNT] = {
     {KEY_DOWN, "down"},  {KEY_LEFT, "left"}, {KEY_RIGHT, "right"},
 };
 
-enum class Source { Live, Recording, Replay };
+enum class Source { Live, Script, Replay };
 
 Source source = Source::Live;
 
+// What a script or a replay plays.
+std::vector<KeyMaskSpan> played;
+uint32_t playedSeed = 0;
+int replayFrames = 0;
+
 // Recording: closed spans, plus the frame being recorded and its keys so far.
-std::vector<KeyMaskSpan> spans;
+bool recording = false;
+std::vector<KeyMaskSpan> recorded;
 int currentFrame = 0;
 uint8_t currentKeys = 0;
 bool seedTaken = false;
-uint32_t seed = 0;
-bool seedGiven = false;  // KeyRecordUseSeed: the first tick read answers seed
+uint32_t recordedSeed = 0;
+uint32_t givenSeed = 0;
+bool seedGiven = false;  // KeyRecordUseSeed: the first tick read answers givenSeed
 
-// Playback.
-int replayFrames = 0;
+// Told of every key the game reads, with its answer (null: none).
+void (*keyReadObserver)(int frame, GameKey key, bool down) = nullptr;
 
 // Adds a frame's keys to spans, extending the last span when it holds the same keys.
 void Append(std::vector<KeyMaskSpan>& to, int frame, uint8_t keys) {
@@ -45,7 +52,7 @@ void Append(std::vector<KeyMaskSpan>& to, int frame, uint8_t keys) {
 void Record(int frame, uint8_t bit) {
   if (frame < 1 || frame > MAX_RECORDED_FRAMES) return;
   if (frame != currentFrame) {
-    Append(spans, currentFrame, currentKeys);
+    Append(recorded, currentFrame, currentKeys);
     currentFrame = frame;
     currentKeys = 0;
   }
@@ -60,20 +67,21 @@ uint8_t KeyBit(int key) {
   return 0;
 }
 
-int KeyOfBit(int bitIndex) { return RECORDED_KEYS[bitIndex].key; }
 const char* KeyNameOfBit(int bitIndex) { return RECORDED_KEYS[bitIndex].name; }
 
-bool MaskSpansHold(const std::vector<KeyMaskSpan>& list, int frame, int key) {
+uint8_t MaskSpansAt(const std::vector<KeyMaskSpan>& list, int frame) {
   auto after = std::upper_bound(list.begin(), list.end(), frame,
                                 [](int f, const KeyMaskSpan& span) { return f < span.from; });
-  if (after == list.begin()) return false;
-  const KeyMaskSpan& span = *(after - 1);
-  return frame <= span.to && (span.keys & KeyBit(key)) != 0;
+  return after != list.begin() && frame <= (after - 1)->to ? (after - 1)->keys : 0;
+}
+
+bool MaskSpansHold(const std::vector<KeyMaskSpan>& list, int frame, int key) {
+  return (MaskSpansAt(list, frame) & KeyBit(key)) != 0;
 }
 
 void KeyRecordStart() {
-  source = Source::Recording;
-  spans.clear();
+  recording = true;
+  recorded.clear();
   currentFrame = 0;
   currentKeys = 0;
   seedTaken = false;
@@ -81,15 +89,20 @@ void KeyRecordStart() {
 }
 
 void KeyRecordUseSeed(uint32_t given) {
-  seed = given;
+  givenSeed = given;
   seedGiven = true;
 }
 
-bool KeyRecording() { return source == Source::Recording; }
+void SetKeyReadObserver(void (*observer)(int frame, GameKey key, bool down)) {
+  keyReadObserver = observer;
+}
 
 void KeyTakeOver(int frame) {
   if (source != Source::Replay) return;
-  source = Source::Recording;
+  source = Source::Live;
+  recording = true;
+  recorded = std::move(played);
+  recordedSeed = playedSeed;
   seedTaken = true;  // the replay's
   currentFrame = 0;
   currentKeys = 0;
@@ -97,60 +110,63 @@ void KeyTakeOver(int frame) {
 }
 
 void KeyRecordRewindTo(int frame) {
-  if (source != Source::Recording) return;
-  Append(spans, currentFrame, currentKeys);
-  while (!spans.empty() && spans.back().from >= frame) spans.pop_back();
-  if (!spans.empty() && spans.back().to >= frame) spans.back().to = frame - 1;
+  if (!recording) return;
+  Append(recorded, currentFrame, currentKeys);
+  while (!recorded.empty() && recorded.back().from >= frame) recorded.pop_back();
+  if (!recorded.empty() && recorded.back().to >= frame) recorded.back().to = frame - 1;
   currentFrame = frame - 1;
   currentKeys = 0;
 }
-uint32_t RecordedSeed() { return seed; }
+uint32_t RecordedSeed() { return recordedSeed; }
 int RecordedFrames() { return currentFrame; }
 
 std::vector<KeyMaskSpan> RecordedSpans() {
-  std::vector<KeyMaskSpan> all = spans;
+  std::vector<KeyMaskSpan> all = recorded;
   Append(all, currentFrame, currentKeys);
   return all;
 }
 
-void KeyReplayStart(std::vector<KeyMaskSpan> replaySpans, int frames, uint32_t replaySeed) {
+void KeyScriptStart(std::vector<KeyMaskSpan> spans, uint32_t seed) {
+  source = Source::Script;
+  played = std::move(spans);
+  playedSeed = seed;
+}
+
+void KeyReplayStart(std::vector<KeyMaskSpan> spans, int frames, uint32_t seed) {
   source = Source::Replay;
-  spans = std::move(replaySpans);
+  played = std::move(spans);
   replayFrames = frames;
-  seed = replaySeed;
+  playedSeed = seed;
 }
 
 bool KeyReplaying() { return source == Source::Replay; }
 int ReplayFrames() { return replayFrames; }
 
 bool ReplayOverAt(int frame) {
-  return frame > replayFrames || MaskSpansHold(spans, frame, KEY_ESCAPE);
+  return frame > replayFrames || MaskSpansHold(played, frame, KEY_ESCAPE);
 }
 
 bool KeyAnswer(GameKey key, bool liveHeld) {
+  bool held = liveHeld;
   switch (source) {
-    case Source::Live: return liveHeld;
-    case Source::Recording:
-      // Every frame asks for Escape, so a frame that ran is counted even with no key down.
-      Record(RunFrame(), liveHeld ? KeyBit(key) : 0);
-      return liveHeld;
+    case Source::Live: break;
+    case Source::Script: held = MaskSpansHold(played, RunFrame(), key); break;
     case Source::Replay:
-      return MaskSpansHold(spans, RunFrame(), key) || (key == KEY_ESCAPE && liveHeld);
+      held = MaskSpansHold(played, RunFrame(), key) || (key == KEY_ESCAPE && liveHeld);
+      break;
   }
-  return liveHeld;
+  // Every frame asks for Escape, so a frame that ran is counted even with no key down.
+  if (recording) Record(RunFrame(), held ? KeyBit(key) : 0);
+  if (keyReadObserver) keyReadObserver(RunFrame(), key, held);
+  return held;
 }
 
 uint32_t TickAnswer(uint32_t liveMs) {
-  switch (source) {
-    case Source::Live: return liveMs;
-    case Source::Recording:
-      if (!seedTaken) {
-        seedTaken = true;
-        if (seedGiven) return seed;
-        seed = liveMs;
-      }
-      return liveMs;
-    case Source::Replay: return seed;
+  uint32_t ms = source == Source::Live ? liveMs : playedSeed;
+  if (recording && !seedTaken) {
+    if (seedGiven) ms = givenSeed;
+    recordedSeed = ms;
+    seedTaken = true;
   }
-  return liveMs;
+  return ms;
 }

@@ -79,7 +79,7 @@ int SelectBackBuffer(int target) {
 int ProcessMessage() {
   if (!PlatformRunning()) return -1;
   ++runFrame;
-  if (!backend::PumpEvents()) return -1;
+  if (!backend::PumpEvents() || !FrameWithinLimit(RunFrame())) return -1;
   RunFrameStartHook(RunFrame());  // may restore a saved state, its frame number with it
   return FrameMayRun(RunFrame()) ? 0 : -1;
 }

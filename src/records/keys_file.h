@@ -24,11 +24,11 @@ bool ParseKeysText(std::string_view text, std::vector<KeySpan>& spans, std::stri
 // the line.
 bool LoadKeysFile(const std::string& path, std::vector<KeySpan>& spans, std::string& error);
 
-// A key is down in a frame when any span covers that frame with it. This plain reading looks at
-// every span: it suits a few; a program running a whole file asks the index below.
+// A key is down in a frame when any span covers that frame with it. This reading looks at every
+// span, which suits a few; a whole file is played through the index below.
 bool KeyHeldInFrame(const std::vector<KeySpan>& spans, int frame, int key);
 
 // The same spans as one sorted list of spans that do not overlap, each with the mask of the keys
-// held in it (key_record.h), so that MaskSpansHold answers a frame by a binary search: a frame's
-// cost no longer grows with the file. Built once, when the file is read.
+// held in it (key_record.h), which MaskSpansHold answers by a binary search. Built once, when the
+// file is read.
 std::vector<KeyMaskSpan> IndexKeySpans(const std::vector<KeySpan>& spans);

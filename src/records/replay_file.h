@@ -53,8 +53,7 @@ bool ParseReplay(std::string_view text, Replay& replay, std::string& error);
 // Reads a replay file (a regular file of at most MAX_REPLAY_BYTES). error names the file.
 bool LoadReplayFile(const std::string& path, Replay& replay, std::string& error);
 
-// What the runner's --keys reads: a replay (recognised by its first line) or a plain keys file
-// read exactly as before.
+// What the runner's --keys reads: a replay (recognised by its first line) or a plain keys file.
 struct KeysInput {
   bool isReplay = false;
   Replay replay;

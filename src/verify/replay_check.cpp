@@ -1,23 +1,11 @@
-// replay_check.cpp -- one headless re-play of a replay, watched game by game.
+// replay_check.cpp -- the check of a replay: its plan, its re-play and each game held to its line.
 #include "replay_check.h"
 
 #include <algorithm>
 
-#include "game_watch.h"
-#include "platform/frame_observer.h"
-#include "backends/headless/headless.h"
-#include "platform/key_record.h"
-#include "game/shell/main_loop.h"
+#include "records/session_recorder.h"
 
 namespace {
-
-GameWatch watch;
-std::vector<ReplayGame> seenGames;
-
-void WatchGames(int frame) {
-  ReplayGame ended;
-  if (WatchFrame(watch, frame, SampleGame(), ended)) seenGames.push_back(ended);
-}
 
 std::string Span(int from, int to) { return std::to_string(from) + "-" + std::to_string(to); }
 
@@ -52,7 +40,7 @@ bool CheckGameLines(const Replay& replay, std::string& error) {
 std::vector<int> FinishedGames(const Replay& replay) {
   std::vector<int> games;
   for (size_t i = 0; i < replay.games.size(); ++i)
-    if (replay.games[i].end != GameEnd::Quit) games.push_back(int(i) + 1);
+    if (IsRun(replay.games[i])) games.push_back(int(i) + 1);
   return games;
 }
 
@@ -91,17 +79,12 @@ CheckPlan PlanCheck(const Replay& replay, const std::vector<int>& games, const s
   return plan;
 }
 
-void StartWatchingGames() {
-  watch = GameWatch{};
-  seenGames.clear();
-  SetFrameObserver(WatchGames);
-}
-
-std::vector<ReplayGame> StopWatchingGames() {
-  SetFrameObserver(nullptr);
-  ReplayGame ended;
-  if (WatchQuit(watch, ended)) seenGames.push_back(ended);
-  return seenGames;
+void RunCheck(const Replay& replay, CheckPlan& plan, int (*runGame)(), KeyRead keyRead) {
+  if (plan.frames == 0) return FinishCheck(replay, plan, {});
+  ReplayRun run = ReplayRunOf(replay, runGame);
+  run.frames = plan.frames;
+  run.keyRead = keyRead;
+  FinishCheck(replay, plan, RunReplay(run).games);
 }
 
 void FinishCheck(const Replay& replay, CheckPlan& plan, const std::vector<ReplayGame>& seen) {

@@ -1,15 +1,16 @@
 // replay_check.h -- re-playing a replay with the game's own code and holding each game to its line.
 //
-// The caller plays the game on the headless backend with the replay's seed and keys, exactly as
-// the runner plays a replay given as its keys file, for the frames the plan asks, while a game
-// watch notes every game that starts and ends. A game holds when the re-play shows the same ship,
-// score, end and frames as its "game" line. The game's state is global: one check per process.
+// The check plans which games to hold and how far to play, re-plays the replay as the runner
+// plays any keys (replay_run.h) for the frames the plan asks, and compares each game the re-play
+// showed with its "game" line: a game holds when it has the same ship, score, end and frames.
+// The game's state is global: one check per process.
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "records/replay_file.h"
+#include "replay_run.h"
 
 // The longest game a check plays: one hour of frames. The re-play up to a game's end is capped
 // at twice the longest game, so a long session before it cannot hold a verifier for long either.
@@ -41,9 +42,10 @@ struct CheckPlan {
 CheckPlan PlanCheck(const Replay& replay, const std::vector<int>& games, const std::string& version,
                     int maxGameFrames = MAX_CHECKED_GAME_FRAMES);
 
-// Around the re-play: watches the frames the game presents, then gives the games seen.
-void StartWatchingGames();
-std::vector<ReplayGame> StopWatchingGames();
+// Re-plays the replay as far as the plan asks (nothing when it asks no frame) and settles the
+// plan's open verdicts. runGame is the game's main loop; keyRead, when set, is told of every key
+// the game reads, as replay_run.h says.
+void RunCheck(const Replay& replay, CheckPlan& plan, int (*runGame)(), KeyRead keyRead = nullptr);
 
 // Settles the plan's open verdicts against the games the re-play showed, each game line matched
 // to the one game that starts on its first frame. A game line within the re-played frames that

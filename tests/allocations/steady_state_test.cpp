@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "backends/headless/headless.h"
+#include "platform/frame_observer.h"
+#include "platform/key_record.h"
 #include "counting_allocator.h"
 #include "game/shell/game_state.h"
 #include "game/shell/main_loop.h"
@@ -74,9 +76,8 @@ TEST_P(SteadyState, NoAllocationInAnyScene) {
   ASSERT_TRUE(LoadKeysFile(options.keysPath, keys, error)) << error;
   SimOutputs outputs;
   ASSERT_TRUE(OpenOutputs(options, outputs, error)) << error;
-  HeadlessSetFrameLimit(options.frames);
-  HeadlessSetKeys(
-      [&keys](int frame, int scanCode) { return KeyHeldInFrame(keys, frame, scanCode); });
+  SetFrameLimit(options.frames);
+  KeyScriptStart(IndexKeySpans(keys), options.seed);
 
   std::map<int, SceneCount> scenes;
   int lastScene = -1, lastGlyphs = 0;

@@ -1,4 +1,4 @@
-// headless.cpp -- the test backend: no window, scripted keys, frames handed to a hook.
+// headless.cpp -- the test backend: no window, a stand-in keyboard, frames handed to a hook.
 #include "headless.h"
 
 #include <map>
@@ -11,7 +11,6 @@
 #include "platform/run_state.h"
 
 namespace {
-int frameLimit = 0;
 std::function<bool(int, GameKey)> heldKeys;
 uint32_t ticks = 1;
 std::function<void(int, const uint32_t*)> frameHook;
@@ -20,8 +19,7 @@ int nextClipId = 1;
 std::map<std::string, bool> tunesUsable;  // checked once per path, as the window build loads once
 }  // namespace
 
-void HeadlessSetFrameLimit(int frames) { frameLimit = frames; }
-void HeadlessSetKeys(std::function<bool(int, GameKey)> keys) { heldKeys = std::move(keys); }
+void HeadlessSetKeyboard(std::function<bool(int, GameKey)> keys) { heldKeys = std::move(keys); }
 void HeadlessSetTicks(uint32_t ms) { ticks = ms; }
 void HeadlessSetFrameHook(std::function<void(int, const uint32_t*)> hook) {
   frameHook = std::move(hook);
@@ -38,7 +36,7 @@ bool Open(int, int, const char*, bool) {
 }
 void Close() {}
 
-bool PumpEvents() { return frameLimit <= 0 || RunFrame() <= frameLimit; }
+bool PumpEvents() { return true; }
 
 bool KeyHeld(GameKey key) { return heldKeys && heldKeys(RunFrame(), key); }
 

@@ -1,5 +1,6 @@
-// headless.h -- controls of the headless backend: scripted keys, a frame limit, the tick count and
-// a hook that sees every presented frame. Used by the runner and the tests.
+// headless.h -- controls of the headless backend: its stand-in keyboard, its clock and a hook that
+// sees every presented frame. Used by the runner and the tests. A scripted run's keys, seed and
+// length go through the platform (KeyScriptStart, SetFrameLimit), as in every other build.
 #pragma once
 
 #include <cstdint>
@@ -7,13 +8,11 @@
 
 #include "platform/platform.h"
 
-// After this many passes of the main loop, ProcessMessage reports the window closed (0: never).
-void HeadlessSetFrameLimit(int frames);
+// The keyboard a test's player holds, as the window build reads a real one: asked with the frame
+// number (1 for the first pass) and the game's key.
+void HeadlessSetKeyboard(std::function<bool(int frame, GameKey key)> keys);
 
-// Which keys are held: asked with the frame number (1 for the first pass) and the game's key.
-void HeadlessSetKeys(std::function<bool(int frame, GameKey key)> keys);
-
-// The millisecond tick count GetTickMs reads.
+// The live millisecond tick count (a script's seed stands in for it).
 void HeadlessSetTicks(uint32_t ms);
 
 // Called after each PresentFrame with the frame number and the 240x320 ARGB pixels shown.

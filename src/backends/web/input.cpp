@@ -16,7 +16,6 @@
 #include "platform/backend.h"
 #include "platform/key_record.h"
 #include "platform/platform.h"
-#include "platform/run_state.h"
 #include "platform/window/key_actions.h"
 #include "platform/window/key_names.h"
 #include "platform/window/overlay.h"
@@ -104,14 +103,14 @@ void InputFrameDone() { varnox_keys_frame_done(); }
 namespace backend {
 
 bool PumpEvents() {
-  if (web::Scripted()) return web::ScriptedFrameAllowed(RunFrame());
+  if (web::Scripted()) return true;
   HandlePresses();
   if (paused && !quitAsked) StayPaused();
   return !quitAsked;
 }
 
 bool KeyHeld(GameKey gameKey) {
-  if (web::Scripted()) return web::ScriptedKeyHeld(RunFrame(), gameKey);
+  if (web::Scripted()) return false;
   // The arrows follow a turned picture, as in the desktop window. Escape never reaches the game
   // from the page.
   const int index = KeyActionIndex(ScreenArrowFor(gameKey, GetWindowPreferences().rotate));

@@ -24,6 +24,6 @@ void PaceFrame() {
 
 namespace backend {
 
-uint32_t TicksMs() { return web::Scripted() ? web::ScriptedTicks() : uint32_t(emscripten_get_now()); }
+uint32_t TicksMs() { return uint32_t(emscripten_get_now()); }
 
 }  // namespace backend

@@ -1,6 +1,6 @@
 // script.cpp -- the page's parameters, and its scripted mode, as the headless runner runs the
-// game: the keys of a keys file, a fixed seed, a frame limit; and in any mode chosen frames kept
-// for the page to read back.
+// game: the keys of a keys file, a fixed seed, a frame limit, all through the platform's script
+// (platform/key_record.h); and in any mode chosen frames kept for the page to read back.
 #include <emscripten.h>
 
 #include <algorithm>
@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/frame_observer.h"
+#include "platform/key_record.h"
 #include "records/frame_list.h"
 #include "records/keys_file.h"
 #include "web_backend.h"
@@ -23,10 +25,7 @@ constexpr long long KEPT_FRAMES_MAX = 600;
 
 bool scripted = false;
 bool paramRefused = false;
-std::vector<KeyMaskSpan> keys;  // indexed once: a frame looks its keys up in no time
 std::vector<FrameSpan> keptFrames;
-int frameLimit = 0;  // 0: no limit
-uint32_t seed = 1;
 
 bool Fail(const std::string& why) {
   fprintf(stderr, "varnox: scripted mode: %s\n", why.c_str());
@@ -75,6 +74,7 @@ bool ScriptStart() {
   if (!PageParam("mode", value) || value != "scripted") return true;
   scripted = true;
   long long number = 0;
+  uint32_t seed = 1;
   if (PageParam("seed", value)) {
     if (!ParseWholeNumber(value, 0, SEED_MAX, number)) return Fail("bad seed \"" + value + "\"");
     seed = uint32_t(number);
@@ -82,24 +82,18 @@ bool ScriptStart() {
   if (PageParam("frames", value)) {
     if (!ParseWholeNumber(value, 1, FRAMES_MAX, number))
       return Fail("bad frame count \"" + value + "\"");
-    frameLimit = int(number);
+    SetFrameLimit(int(number));
   }
   std::string error;
   std::vector<KeySpan> spans;
   if (PageParam("keys", value) && !LoadKeysFile(value, spans, error)) return Fail(error);
-  keys = IndexKeySpans(spans);
+  KeyScriptStart(IndexKeySpans(spans), seed);
   return true;
 }
 
 bool Scripted() { return scripted; }
 
 bool ParamRefused() { return paramRefused; }
-
-bool ScriptedKeyHeld(int frame, GameKey key) { return MaskSpansHold(keys, frame, key); }
-
-bool ScriptedFrameAllowed(int frame) { return frameLimit <= 0 || frame <= frameLimit; }
-
-uint32_t ScriptedTicks() { return seed; }
 
 bool FrameKept(int frame) { return SpansCover(keptFrames, frame); }
 

@@ -23,10 +23,7 @@ bool ParamRefused();
 // Scripted mode (script.cpp): keys from a keys file, a fixed seed, a frame limit and frames
 // kept for the page, all asked for by the page. Reads the page's request; false on a bad one.
 bool ScriptStart();
-bool Scripted();
-bool ScriptedKeyHeld(int frame, GameKey key);
-bool ScriptedFrameAllowed(int frame);  // the frame limit: false once it has passed
-uint32_t ScriptedTicks();
+bool Scripted();  // the page's own keys, pad and pauses are not heard
 void ScriptedFrameShown(int frame);  // tells the page; lets it run now and then
 bool FrameKept(int frame);  // the page asked for this frame's pixels (keep=, in any mode)
 

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "board/client_address.h"
+#include "board/worker_command.h"
 #include "records/frame_list.h"
 
 const char BOARD_USAGE[] =
@@ -66,10 +67,11 @@ bool ParseBoardOptions(int argc, const char* const* argv, BoardOptions& options,
   }
   const std::string_view command = argv[1];
   static const std::pair<std::string_view, Command> COMMANDS[] = {
-      {"serve", Command::Serve}, {"hide", Command::Hide},       {"unhide", Command::Unhide},
-      {"ban", Command::Ban},     {"unban", Command::Unban},     {"verify-worker", Command::VerifyWorker},
-      {"replay", Command::Replay},
-      {"--help", Command::Help}, {"--version", Command::Version}};
+      {"serve", Command::Serve},     {"hide", Command::Hide},
+      {"unhide", Command::Unhide},   {"ban", Command::Ban},
+      {"unban", Command::Unban},     {board::WORKER_COMMAND, Command::VerifyWorker},
+      {"replay", Command::Replay},   {"--help", Command::Help},
+      {"--version", Command::Version}};
   bool known = false;
   for (const auto& [name, value] : COMMANDS)
     if (command == name) {

@@ -20,6 +20,7 @@
 #include "records/keys_file.h"
 #include "records/replay_file.h"
 #include "state_options.h"
+#include "verify/replay_run.h"
 #include "verify_run.h"
 
 namespace {
@@ -70,12 +71,10 @@ int main(int argc, char** argv) {
     if (plan.frames == 0) return ReportVerify(input.replay, plan);  // settled without playing
     options.frames = plan.frames;
   }
-  if (input.isReplay) {
+  if (input.isReplay) {  // a replay plays as recorded, unless --seed or --frames says otherwise
     if (!options.seedGiven) options.seed = input.replay.seed;
     if (options.frames == 0) options.frames = input.replay.frames;
   }
-  const std::vector<KeySpan>& keys = input.spans;
-  const std::vector<KeyMaskSpan>& replayKeys = input.replay.spans;
   if (!PrepareStates(options, error)) {
     fprintf(stderr, "varnox-sim: %s\n", error.c_str());
     return 2;
@@ -90,25 +89,22 @@ int main(int argc, char** argv) {
     fprintf(stderr, "varnox-sim: %s\n", error.c_str());
     return 2;
   }
-
-  HeadlessSetFrameLimit(options.frames);
-  HeadlessSetTicks(options.seed);
-  if (input.isReplay)
-    HeadlessSetKeys([&replayKeys](int frame, int scanCode) {
-      return MaskSpansHold(replayKeys, frame, scanCode);
-    });
-  else
-    HeadlessSetKeys([index = IndexKeySpans(keys)](int frame, int scanCode) {
-      return MaskSpansHold(index, frame, scanCode);
-    });
   HeadlessSetFrameHook([&](int frame, const uint32_t* pixels) {
     WriteFrameOutputs(options, outputs, frame, pixels);
   });
   if (outputs.traceStream) TraceStart(outputs.traceStream, options.traceOnly.c_str());
 
-  if (verifying) StartWatchingGames();
-  const int status = RunGame();
-  if (verifying) FinishCheck(input.replay, plan, StopWatchingGames());
+  int status = 0;
+  if (verifying) {
+    RunCheck(input.replay, plan, RunGame);
+  } else {
+    ReplayRun run;
+    run.keys = input.isReplay ? input.replay.spans : IndexKeySpans(input.spans);
+    run.seed = options.seed;
+    run.frames = options.frames;
+    run.runGame = RunGame;
+    status = RunReplay(run).status;
+  }
 
   bool outputsWritten = CloseOutputs(options, outputs);
   if (!FinishStates(error)) {

@@ -11,19 +11,17 @@
 #include "base/file_write.h"
 #include "base/regular_file.h"
 #include "board_sender.h"
+#include "dump/play_sample.h"
 #include "front_end_link.h"
 #include "platform/window/front_end.h"
-#include "platform/frame_observer.h"
-#include "platform/key_record.h"
 #include "platform/window/overlay.h"
 #include "platform/window/practice.h"
 #include "programs/common/xdg_files.h"
-#include "records/recorded_replay.h"
 #include "records/replay_file.h"
+#include "records/session_recorder.h"
 #include "replay_folder.h"
 #include "save_queue.h"
 #include "scores.h"
-#include "verify/game_watch.h"
 #include "version.h"
 
 namespace {
@@ -32,14 +30,12 @@ struct Recording {
   bool on = false;
   std::string folder;      // $XDG_DATA_HOME/varnox/replays
   std::string fileName;    // this run's replay, in folder
-  std::string startDate;
-  int64_t ticket = 0;      // the board's ticket of a sealed session
-  std::vector<ReplayGame> games;
-  GameWatch watch;
   ScoreTable scores;
   bool scoresLoaded = false;
   bool replayWarned = false;  // one line per kind of trouble, not one per game
   bool scoresWarned = false;
+  size_t games = 0;        // ended so far (the frame's thread's)
+  bool finishing = false;  // the game's loop is over: the front end hears of no more games
 };
 
 Recording recording;
@@ -84,31 +80,13 @@ void LoadScoresOnce(bool repair) {
     fprintf(stderr, "varnox: %s\n", notice.c_str());
 }
 
-// The run so far, with the games listed, and the practice it used (if any).
-Replay RunReplay(const std::vector<ReplayGame>& games) {
-  Replay run = RecordedReplay(VARNOX_VERSION, recording.startDate, games);
-  run.practice = PracticeUsed();
-  run.ticket = recording.ticket;
-  return run;
-}
-
-// The run's replay naming only its last game, the one numbered number (none when the replay ends
-// before that game starts).
-Replay GameAlone(Replay run, size_t number) {
-  if (run.games.size() == number)
-    run.games.erase(run.games.begin(), run.games.end() - 1);
-  else
-    run.games.clear();
-  return run;
-}
-
-// A finished game goes to the score board as a replay of the run up to its end that names it
-// alone, so that each game is one run on the board however many games the run holds.
-void SendGameToBoard(const Replay& replay, size_t gameNumber) {
-  if (replay.games.empty() || replay.games.back().end == GameEnd::Quit) return;
+// A finished game goes to the score board as the session recorder's one-game replay.
+void SendGameToBoard(const SessionGame& ended) {
+  const std::optional<Replay> replay = BoardReplay(ended);
+  if (!replay) return;
   std::string name = recording.fileName;
-  name.insert(name.rfind('.'), "-" + std::to_string(gameNumber));
-  board_client::SendToBoard(name, FormatReplay(replay));
+  name.insert(name.rfind('.'), "-" + std::to_string(ended.number));
+  board_client::SendToBoard(name, FormatReplay(*replay));
 }
 
 // A session in which no game started is no replay: it would only push real ones out.
@@ -131,11 +109,10 @@ void PruneRecordedReplays() {
 }
 
 // Adds the game to the best scores as the file is now: another copy of the game may have saved a
-// score since. A game quit mid-play is no score. The game's place among its ship's best goes to
-// the end-of-game panel.
+// score since. The game's place among its ship's best goes to the end-of-game panel.
 void SaveScore(const ReplayGame& game, size_t gameNumber) {
   const std::string path = ScoresPath();
-  if (path.empty() || game.end == GameEnd::Quit) return;
+  if (path.empty()) return;
   const timespec now = Now();
   const ScoreEntry entry = {game.score, game.ship, UtcDate(now), recording.fileName,
                            int(gameNumber)};
@@ -167,33 +144,27 @@ void ShowBestScore() {
   OverlaySetPauseDetail(text);
 }
 
-// The replay first, so that a score line never names a replay that a kill stopped from being
-// written; then the score; then the pruning, knowing this game's score. The frame's thread takes
-// the replays from the key recorder as they are at this frame (it goes on recording); the saves
-// get them, and write, on their own thread.
-void SaveGame(const ReplayGame* ended) {
-  if (ended != nullptr) recording.games.push_back(*ended);
-  std::optional<ReplayGame> game;
-  if (ended != nullptr) game = *ended;
-  QueueSave([run = RunReplay(recording.games), game, number = recording.games.size()] {
-    std::lock_guard lock(scoresMutex);
-    SaveReplay(run);
-    const bool practice = !run.practice.empty();  // never a score, here or on the board
-    if (game && !practice) SaveScore(*game, number);
-    PruneRecordedReplays();
-    if (!game || practice) return;
-    SendGameToBoard(GameAlone(run, number), number);
-    ShowBestScore();
-  });
+// The saves' half of a game's end, on the saves' thread: the replay first, so that a score line
+// never names a replay that a kill stopped from being written; then the score; then the pruning,
+// knowing this game's score; then the board.
+void SaveGame(const SessionGame& ended) {
+  std::lock_guard lock(scoresMutex);
+  SaveReplay(ended.run);
+  const bool score = IsScore(ended);
+  if (score) SaveScore(*ended.game, ended.number);
+  PruneRecordedReplays();
+  if (!score) return;
+  SendGameToBoard(ended);
+  ShowBestScore();
 }
 
-void OnFrame(int frame) {
-  ReplayGame ended;
-  if (WatchFrame(recording.watch, frame, SampleGame(), ended)) {
-    SaveGame(&ended);
-    TellFrontEndGameEnded(ended, int(recording.games.size()));
+// The frame's half of a game's end: the front end hears of it, the saves get the rest.
+void GameEnded(SessionGame ended) {
+  if (ended.game) {
+    recording.games = ended.number;
+    if (!recording.finishing) TellFrontEndGameEnded(*ended.game, int(ended.number));
   }
-  ShowGameToFrontEnd();
+  QueueSave([ended = std::move(ended)] { SaveGame(ended); });
 }
 
 }  // namespace
@@ -202,7 +173,6 @@ void StartRecording(bool keysTaken, int64_t ticket, uint32_t seed) {
   const timespec started = Now();
   recording = Recording{};
   recording.on = true;
-  recording.startDate = UtcDate(started);
   recording.fileName = ReplayFileName(started);
   const std::string data = DataFolder();
   std::string error;
@@ -217,23 +187,29 @@ void StartRecording(bool keysTaken, int64_t ticket, uint32_t seed) {
   for (const std::string& folder : {ConfigFolder(), data, recording.folder, CacheFolder()})
     if (!folder.empty()) RemoveStaleTemporaryFiles(folder);
   LoadScoresOnce(true);
-  if (!keysTaken) KeyRecordStart();
-  if (ticket > 0) KeyRecordUseSeed(seed);
-  recording.ticket = ticket;
-  SetFrameObserver(OnFrame);
+  // The frame's thread takes each replay from the recorder as it is at that frame (it goes on
+  // recording); the saves get it, and write, on their own thread.
+  SessionRecordStart({.gameVersion = VARNOX_VERSION,
+                      .date = UtcDate(started),
+                      .sample = SamplePlay,
+                      .practiceUsed = PracticeUsed,
+                      .gameEnded = GameEnded,
+                      .afterFrame = ShowGameToFrontEnd,
+                      .keysTaken = keysTaken,
+                      .ticket = ticket,
+                      .ticketSeed = seed});
 }
 
 void FinishRecording() {
   if (!recording.on) return;
-  SetFrameObserver(nullptr);
-  ReplayGame ended;
-  SaveGame(WatchQuit(recording.watch, ended) ? &ended : nullptr);
+  recording.finishing = true;
+  SessionRecordFinish();
   FinishSaves();
   recording.on = false;
 }
 
 std::string RecordingReplayPath() {
-  if (recording.folder.empty() || recording.games.empty()) return "";
+  if (recording.folder.empty() || recording.games == 0) return "";
   return recording.folder + "/" + recording.fileName;
 }
 

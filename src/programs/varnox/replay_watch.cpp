@@ -20,7 +20,7 @@ bool Refuse(const std::string& what) {
   return false;
 }
 
-// Whether argv[i] is one of the options a restart sets anew; *skip: it takes the next word too.
+// Whether word is one of the options a restart sets anew; takesNext: its value is the next word.
 bool StartOption(std::string_view word, bool& takesNext) {
   for (std::string_view name : {"--game", "--frame"}) {
     if (word == name) {

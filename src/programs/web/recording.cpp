@@ -1,5 +1,5 @@
-// recording.cpp -- the page's recording: the key recorder, games seen ending through the shared
-// state, and the replay of the run handed to the page after each one.
+// recording.cpp -- the page's recording: the session recorder's games handed to the page as each
+// ends, with the run's replay and the board's.
 #include "recording.h"
 
 #include <algorithm>
@@ -9,26 +9,17 @@
 #include <vector>
 
 #include "backends/web/web_backend.h"
-#include "platform/frame_observer.h"
-#include "platform/key_record.h"
+#include "dump/play_sample.h"
 #include "platform/window/overlay.h"
-#include "records/recorded_replay.h"
+#include "platform/window/practice.h"
 #include "records/replay_file.h"
-#include "verify/game_watch.h"
+#include "records/session_recorder.h"
 #include "version.h"
 
 namespace {
 
-struct Recording {
-  bool on = false;
-  std::string startDate;
-  std::vector<ReplayGame> games;
-  GameWatch watch;
-  int best = 0;
-  int64_t ticket = 0;  // the board's ticket of a sealed session
-};
-
-Recording recording;
+bool on = false;
+int best = 0;
 
 std::string UtcNow() {
   const time_t now = time(nullptr);
@@ -41,51 +32,40 @@ std::string UtcNow() {
 
 void ShowBest() {
   char text[48];
-  snprintf(text, sizeof text, "BEST SCORE %d", recording.best);
-  OverlaySetPauseDetail(recording.best > 0 ? text : "");
+  snprintf(text, sizeof text, "BEST SCORE %d", best);
+  OverlaySetPauseDetail(best > 0 ? text : "");
 }
 
-// The run so far as the desktop's replay file, with the games listed.
-std::string ReplayText(const std::vector<ReplayGame>& games) {
-  Replay replay = RecordedReplay(VARNOX_VERSION, recording.startDate, games);
-  replay.ticket = recording.ticket;
-  return FormatReplay(replay);
-}
-
-void GameEnded(const ReplayGame& game) {
-  recording.games.push_back(game);
-  recording.best = std::max(recording.best, game.score);
+// The page keeps the run's replay (the desktop's file) and sends the board's one-game replay; a
+// session that ends between games hands it nothing new.
+void GameEnded(const SessionGame& ended) {
+  if (!ended.game) return;
+  const ReplayGame& game = *ended.game;
+  if (IsScore(ended)) best = std::max(best, game.score);
   ShowBest();
-  // For the score board, as the desktop sends it: the run up to this game's end naming it alone,
-  // so each game is one run on the board however many the run holds. A quit game is no run.
-  const std::string boardReplay = game.end == GameEnd::Quit ? "" : ReplayText({game});
-  varnox_game_finished(ReplayText(recording.games).c_str(), boardReplay.c_str(),
-                       int(recording.games.size()), game.ship, game.score, GameEndName(game.end));
-}
-
-void OnFrame(int frame) {
-  ReplayGame ended;
-  if (WatchFrame(recording.watch, frame, SampleGame(), ended)) GameEnded(ended);
+  const std::optional<Replay> board = BoardReplay(ended);
+  const std::string boardText = board ? FormatReplay(*board) : "";
+  varnox_game_finished(FormatReplay(ended.run).c_str(), boardText.c_str(), int(ended.number),
+                       game.ship, game.score, GameEndName(game.end));
 }
 
 }  // namespace
 
-void StartRecording(int best, int64_t ticket, uint32_t seed) {
-  recording = Recording{};
-  recording.on = true;
-  recording.startDate = UtcNow();
-  recording.best = best;
+void StartRecording(int bestSoFar, int64_t ticket, uint32_t seed) {
+  on = true;
+  best = bestSoFar;
   ShowBest();
-  KeyRecordStart();
-  if (ticket > 0) KeyRecordUseSeed(seed);
-  recording.ticket = ticket;
-  SetFrameObserver(OnFrame);
+  SessionRecordStart({.gameVersion = VARNOX_VERSION,
+                      .date = UtcNow(),
+                      .sample = SamplePlay,
+                      .practiceUsed = PracticeUsed,
+                      .gameEnded = GameEnded,
+                      .ticket = ticket,
+                      .ticketSeed = seed});
 }
 
 void FinishRecording() {
-  if (!recording.on) return;
-  SetFrameObserver(nullptr);
-  ReplayGame ended;
-  if (WatchQuit(recording.watch, ended)) GameEnded(ended);
-  recording.on = false;
+  if (!on) return;
+  SessionRecordFinish();
+  on = false;
 }
