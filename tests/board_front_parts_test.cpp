@@ -63,7 +63,7 @@ TEST(BoardRange, OneRangeIsAPartAndAnythingElseTheWhole) {
   struct Case {
     const char* header;
     board::RangeAnswer answer;
-    size_t first, length;
+    size_t first = 0, length = 0;  // of a Part
   };
   using A = board::RangeAnswer;
   const Case cases[] = {

@@ -1,6 +1,7 @@
 // options_screen_test.cpp -- the options screen's model: keys set by pressing them are swapped,
 // never bound twice; Escape cancels; the reserved keys are refused; values change on the spot and
-// each change is reported for saving; the defaults come back whole.
+// each change is reported for saving; the defaults come back whole; each line is a row of the
+// settings table, and changing it changes what that row saves.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +10,8 @@
 #include "platform/window/key_names.h"
 #include "platform/window/options_screen.h"
 #include "platform/window/preferences.h"
+#include "settings/options_lines.h"
+#include "settings/settings_table.h"
 
 namespace {
 
@@ -23,6 +26,7 @@ class OptionsScreen : public testing::Test {
     reported.clear();
     SetPreferenceChangeHandler([](PreferenceChange change) { reported.push_back(change); });
     OptionsScreenSetHooks(OptionsHooks{});
+    OptionsScreenSetLines(DesktopOptionsLines());
     OptionsScreenShow();
   }
   void TearDown() override {
@@ -121,4 +125,66 @@ TEST_F(OptionsScreen, ValuesChangeOnTheSpotAndTheDefaultsComeBack) {
   EXPECT_EQ(reported.back(), PreferenceChange::Everything);
   Press({OptionsInput::Down, OptionsInput::Confirm});  // "Back"
   EXPECT_FALSE(OptionsScreenOpen());
+}
+
+// The settings as the platform holds them now, as the program saves them.
+Settings Now() {
+  Settings now;
+  now.fullscreen = GetWindowPreferences().fullscreen == 1;
+  now.scale = GetWindowPreferences().scale;
+  now.rotate = GetWindowPreferences().rotate;
+  now.hitbox = GetWindowPreferences().hitbox;
+  now.sound = GetSoundPreferences();
+  now.bindings = GetInputBindings();
+  return now;
+}
+
+// Walking the screen from the top, each line changes (right, then fire) the table's row of the
+// same position, reports that row's change, and the lines that change saves hold the new value.
+TEST_F(OptionsScreen, EachLineChangesTheTableRowItIsMadeOf) {
+  OptionsHooks hooks;  // as the window's backend does: change, then report
+  hooks.toggleFullscreen = [] {
+    WindowPreferences window = GetWindowPreferences();
+    window.fullscreen = window.fullscreen == 1 ? 0 : 1;
+    SetWindowPreferences(window);
+    ReportPreferenceChange(PreferenceChange::Fullscreen);
+  };
+  hooks.setRotation = [](int degrees) {
+    WindowPreferences window = GetWindowPreferences();
+    window.rotate = degrees;
+    SetWindowPreferences(window);
+    ReportPreferenceChange(PreferenceChange::Rotation);
+  };
+  hooks.largestScale = [] { return 3; };
+  OptionsScreenSetHooks(hooks);
+  SetSoundPreferences({50, 50});  // room to go either way
+  SetWindowPreferences({0, 1, 0, false});
+
+  std::vector<const SettingRow*> rows;
+  for (const char* section : {"sound", "window", "keys", "pad"})
+    for (const SettingRow& row : SettingsTable())
+      if (row.inPlay && row.section == std::string(section)) rows.push_back(&row);
+  ASSERT_EQ(rows.size(), DesktopOptionsLines().size());
+  for (const SettingRow* row : rows) {
+    SCOPED_TRACE(std::string(row->section) + "." + row->name);
+    const std::string before = row->write(*row, Now());
+    reported.clear();
+    Press({OptionsInput::Right});
+    if (reported.empty()) Press({OptionsInput::Confirm});
+    if (OptionsScreenWantsKey()) OptionsScreenCaptureKey(Key(row->action == BIND_UP ? "W" : "Up"));
+    if (OptionsScreenWantsButton())
+      OptionsScreenCaptureButton(PadButtonOfName(row->action == BIND_FIRE ? "x" : "a"));
+    ASSERT_FALSE(reported.empty());
+    EXPECT_EQ(reported.back(), row->change);
+    const std::string after = row->write(*row, Now());
+    EXPECT_NE(after, before);
+    bool saved = false;
+    for (const SettingsChange& line : SettingsLinesOf(row->change, Now()))
+      saved |= line.section == row->section && line.name == row->name && line.value == after;
+    EXPECT_TRUE(saved);
+    Press({OptionsInput::Down});
+  }
+  reported.clear();
+  Press({OptionsInput::Confirm});  // "Restore defaults" follows the table's lines
+  EXPECT_EQ(reported.back(), PreferenceChange::Everything);
 }

@@ -8,16 +8,6 @@
 
 namespace {
 
-struct RecordedKey {
-  GameKey key;
-  const char* name;
-};
-
-constexpr RecordedKey RECORDED_KEYS[RECORDED_KEY_COUNT] = {
-    {KEY_ESCAPE, "esc"}, {KEY_Z, "z"},       {KEY_SPACE, "space"}, {KEY_UP, "up"},
-    {KEY_DOWN, "down"},  {KEY_LEFT, "left"}, {KEY_RIGHT, "right"},
-};
-
 enum class Source { Live, Script, Replay };
 
 Source source = Source::Live;

@@ -12,8 +12,17 @@
 
 #include "platform.h"
 
-// The game's keys as bits, in the runner's order: esc z space up down left right.
+// The game's keys and their names in keys files and replays, in the runner's order; a key's
+// index here is its bit in a mask.
+struct RecordedKey {
+  GameKey key;
+  const char* name;
+};
 constexpr int RECORDED_KEY_COUNT = 7;
+inline constexpr RecordedKey RECORDED_KEYS[RECORDED_KEY_COUNT] = {
+    {KEY_ESCAPE, "esc"}, {KEY_Z, "z"},       {KEY_SPACE, "space"}, {KEY_UP, "up"},
+    {KEY_DOWN, "down"},  {KEY_LEFT, "left"}, {KEY_RIGHT, "right"},
+};
 uint8_t KeyBit(int key);                 // a GameKey's bit; 0 for a key the game never asks
 const char* KeyNameOfBit(int bitIndex);  // the name of bit bitIndex in keys files: "esc", "z", ...
 

@@ -11,16 +11,6 @@ namespace {
 
 constexpr size_t KEYS_FILE_MAX_BYTES = 64 << 20;
 
-struct KeyName {
-  std::string_view name;
-  GameKey key;
-};
-
-constexpr KeyName KEY_NAMES[] = {
-    {"esc", KEY_ESCAPE}, {"z", KEY_Z},       {"space", KEY_SPACE}, {"up", KEY_UP},
-    {"down", KEY_DOWN},  {"left", KEY_LEFT}, {"right", KEY_RIGHT},
-};
-
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
 std::string_view Trim(std::string_view text) {
@@ -30,13 +20,21 @@ std::string_view Trim(std::string_view text) {
 }
 
 bool GameKeyOf(std::string_view name, GameKey& key) {
-  for (const KeyName& named : KEY_NAMES) {
+  for (const RecordedKey& named : RECORDED_KEYS) {
     if (named.name == name) {
       key = named.key;
       return true;
     }
   }
   return false;
+}
+
+// "esc z space ...", for the message about a key that is none of them.
+std::string KeyNamesList() {
+  std::string names;
+  for (const RecordedKey& named : RECORDED_KEYS)
+    names += (names.empty() ? "" : " ") + std::string(named.name);
+  return names;
 }
 
 }  // namespace
@@ -64,7 +62,7 @@ bool ParseKeysLine(std::string_view line, std::vector<KeySpan>& spans, std::stri
     const std::string_view name = Trim(keys.substr(0, plus));
     GameKey key = KEY_ESCAPE;
     if (!GameKeyOf(name, key)) {
-      error = "unknown key \"" + std::string(name) + "\" (keys: esc z space up down left right)";
+      error = "unknown key \"" + std::string(name) + "\" (keys: " + KeyNamesList() + ")";
       return false;
     }
     span.keys.push_back(key);

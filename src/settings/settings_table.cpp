@@ -51,15 +51,15 @@ using P = PreferenceChange;
 
 std::vector<SettingRow> MakeTable() {
   std::vector<SettingRow> rows = {
-      {"window", "fullscreen", K::Value, 0, 0, "yes or no",
+      {"window", "fullscreen", "Fullscreen", K::Value, 0, 0, "yes or no",
        [](const Row&, const std::string& v, Settings& s) { return ParseYesNo(v, s.fullscreen); },
        [](const Row&, const Settings& s) -> std::string { return s.fullscreen ? "yes" : "no"; },
        true, P::Fullscreen, -1},
-      {"window", "scale", K::Value, 0, MAX_SCALE, "a whole number",
+      {"window", "scale", "Window scale", K::Value, 0, MAX_SCALE, "a whole number",
        [](const Row& r, const std::string& v, Settings& s) { return ParseNumberRow(r, v, s.scale); },
        [](const Row&, const Settings& s) { return std::to_string(s.scale); }, true,
        P::WindowScale, -1},
-      {"window", "rotate", K::Value, 0, 0, "0, 90 or 270",
+      {"window", "rotate", "Rotation", K::Value, 0, 0, "0, 90 or 270",
        [](const Row&, const std::string& v, Settings& s) {
          int degrees = 0;
          const bool ok = ParseNumber(v, ROTATE_NONE, ROTATE_ANTICLOCKWISE, degrees) &&
@@ -69,11 +69,11 @@ std::vector<SettingRow> MakeTable() {
        },
        [](const Row&, const Settings& s) { return std::to_string(s.rotate); }, true,
        P::Rotation, -1},
-      {"window", "hitbox", K::Value, 0, 0, "on or off",
+      {"window", "hitbox", "Hit area", K::Value, 0, 0, "on or off",
        [](const Row&, const std::string& v, Settings& s) { return ParseYesNo(v, s.hitbox); },
        [](const Row&, const Settings& s) -> std::string { return s.hitbox ? "on" : "off"; }, true,
        P::Hitbox, -1},
-      {"display", "input_delay", K::Value, 0, 0, "auto or off",
+      {"display", "input_delay", nullptr, K::Value, 0, 0, "auto or off",
        [](const Row&, const std::string& v, Settings& s) {
          const std::string word = Lower(v);
          if (word != "auto" && word != "off") return false;
@@ -84,7 +84,7 @@ std::vector<SettingRow> MakeTable() {
          return s.display.delayInput ? "auto" : "off";
        },
        false, P::Everything, -1},
-      {"display", "title_hint", K::Value, 0, 0, "on or off",
+      {"display", "title_hint", nullptr, K::Value, 0, 0, "on or off",
        [](const Row&, const std::string& v, Settings& s) {
          return ParseYesNo(v, s.display.titleHint);
        },
@@ -92,7 +92,7 @@ std::vector<SettingRow> MakeTable() {
          return s.display.titleHint ? "on" : "off";
        },
        false, P::Everything, -1},
-      {"display", "language", K::Value, 0, 0, "auto, en or ja",
+      {"display", "language", nullptr, K::Value, 0, 0, "auto, en or ja",
        [](const Row&, const std::string& v, Settings& s) {
          const std::string word = Lower(v);
          if (word != "auto" && word != "en" && word != "ja") return false;
@@ -105,13 +105,13 @@ std::vector<SettingRow> MakeTable() {
                                                     : "auto";
        },
        false, P::Everything, -1},
-      {"sound", "music", K::Value, 0, VOLUME_MAX, "a volume",
+      {"sound", "music", "Music volume", K::Value, 0, VOLUME_MAX, "a volume",
        [](const Row& r, const std::string& v, Settings& s) {
          return ParseNumberRow(r, v, s.sound.music);
        },
        [](const Row&, const Settings& s) { return std::to_string(s.sound.music); }, true,
        P::MusicVolume, -1},
-      {"sound", "effects", K::Value, 0, VOLUME_MAX, "a volume",
+      {"sound", "effects", "Effects volume", K::Value, 0, VOLUME_MAX, "a volume",
        [](const Row& r, const std::string& v, Settings& s) {
          return ParseNumberRow(r, v, s.sound.effects);
        },
@@ -127,18 +127,18 @@ std::vector<SettingRow> MakeTable() {
   };
   for (bool keys : {true, false})
     for (int action = 0; action < BIND_ACTION_COUNT; ++action)
-      rows.push_back({keys ? "keys" : "pad", BindingActionName(action), K::Binding, 0, 0,
+      rows.push_back({keys ? "keys" : "pad", BindingActionName(action), nullptr, K::Binding, 0, 0,
                       keys ? "key names" : "pad button names", nullptr,
                       keys ? keyNames : buttonNames, true, keys ? P::Keys : P::PadButtons,
                       action});
-  rows.push_back({"board", "url", K::Board, 0, 0, "a board's address",
+  rows.push_back({"board", "url", nullptr, K::Board, 0, 0, "a board's address",
                   [](const Row&, const std::string& v, Settings& s) {
                     s.board.url = v;
                     return true;
                   },
                   [](const Row&, const Settings& s) { return s.board.url; }, false,
                   P::Everything, -1});
-  rows.push_back({"board", "name", K::Board, 0, 0, "a player's name",
+  rows.push_back({"board", "name", nullptr, K::Board, 0, 0, "a player's name",
                   [](const Row&, const std::string& v, Settings& s) {
                     s.board.name = v;
                     return true;

@@ -1,7 +1,8 @@
 // settings_table.h -- every setting of settings.ini in one table: its section and name, how its
 // value is read and within which bounds, what a bad value is told, how its value is written back,
-// and which change in play saves it. The reader (settings_text.h), the programs' writers and the
-// documented list (docs/formats.md, checked against this table by a test) all come from it.
+// and which change in play saves it. The reader (settings_text.h), the programs' writers, the
+// options screen's lines (options_lines.h) and the documented list (docs/formats.md, checked
+// against this table by a test) all come from it.
 #pragma once
 
 #include <string>
@@ -41,6 +42,9 @@ enum class SettingKind {
 struct SettingRow {
   const char* section;
   const char* name;
+  // Its line on the options screen (options_lines.h) for a Value row saved in play; a Binding
+  // row's is made from its section and action ("Key FIRE").
+  const char* label;
   SettingKind kind;
   int low, high;  // a number's bounds (both 0 when the value is no number)
   // What the value must be: a bad one is told "NAME wants WANTS[ from LOW to HIGH], not 'VALUE'".

@@ -1,4 +1,5 @@
-// options_screen.cpp -- the options screen's lines, the cursor, changes and key capture.
+// options_screen.cpp -- the options screen: the lines it was given, the cursor, each change and
+// key capture.
 #include "options_screen.h"
 
 #include <algorithm>
@@ -12,12 +13,6 @@
 
 namespace {
 
-enum Line {
-  LINE_MUSIC, LINE_EFFECTS, LINE_FULLSCREEN, LINE_SCALE, LINE_ROTATE, LINE_HITBOX,
-  LINE_KEY_FIRST, LINE_PAD_FIRST = LINE_KEY_FIRST + BIND_ACTION_COUNT,
-  LINE_DEFAULTS = LINE_PAD_FIRST + BIND_ACTION_COUNT, LINE_BACK, LINE_COUNT
-};
-
 constexpr int TITLE_Y = 8;
 constexpr int LIST_TOP = 32;
 constexpr int ROW_HEIGHT = 14;
@@ -28,70 +23,78 @@ constexpr int HINT_Y = CANVAS_HEIGHT - 20;
 constexpr int ROTATIONS[] = {ROTATE_NONE, ROTATE_CLOCKWISE, ROTATE_ANTICLOCKWISE};
 
 OptionsHooks hooks;
+std::vector<OptionsLine> lines;  // then the screen's own two: "Restore defaults" and "Back"
 bool screenOpen = false;  // not "open": the browser build's C library declares open() globally
 int cursor = 0;
 int firstShown = 0;
 bool capturing = false;
 std::string refusal;  // why the last key pressed in capture was not taken
 
-bool IsKeyLine(int line) { return line >= LINE_KEY_FIRST && line < LINE_PAD_FIRST; }
-bool IsPadLine(int line) { return line >= LINE_PAD_FIRST && line < LINE_DEFAULTS; }
+int LineCount() { return int(lines.size()) + 2; }
+int DefaultsLine() { return int(lines.size()); }
+int BackLine() { return int(lines.size()) + 1; }
 
-std::string Upper(std::string text) {
-  for (char& c : text) c = char(toupper(static_cast<unsigned char>(c)));
-  return text;
+// The given line under index, or null for the screen's own two.
+const OptionsLine* Given(int index) {
+  return index >= 0 && index < int(lines.size()) ? &lines[size_t(index)] : nullptr;
 }
 
-std::string Label(int line) {
-  switch (line) {
-    case LINE_MUSIC: return "Music volume";
-    case LINE_EFFECTS: return "Effects volume";
-    case LINE_FULLSCREEN: return "Fullscreen";
-    case LINE_SCALE: return "Window scale";
-    case LINE_ROTATE: return "Rotation";
-    case LINE_HITBOX: return "Hit area";
-    case LINE_DEFAULTS: return "Restore defaults";
-    case LINE_BACK: return "Back";
-    default: break;
-  }
-  const bool keys = IsKeyLine(line);
-  return std::string(keys ? "Key " : "Pad ") +
-         Upper(BindingActionName(line - (keys ? LINE_KEY_FIRST : LINE_PAD_FIRST)));
+bool Binds(int index, PreferenceChange change) {
+  const OptionsLine* line = Given(index);
+  return line != nullptr && line->change == change && line->action >= 0 &&
+         line->action < BIND_ACTION_COUNT;
+}
+bool IsKeyLine(int index) { return Binds(index, PreferenceChange::Keys); }
+bool IsPadLine(int index) { return Binds(index, PreferenceChange::PadButtons); }
+
+std::string Label(int index) {
+  if (index == DefaultsLine()) return "Restore defaults";
+  if (index == BackLine()) return "Back";
+  return Given(index)->label;
 }
 
-std::string Value(int line) {
+std::string Value(int index) {
+  const OptionsLine* line = Given(index);
+  if (line == nullptr) return "";
+  if (capturing && index == cursor) return IsKeyLine(index) ? "press a key" : "press a button";
   const WindowPreferences& window = GetWindowPreferences();
   const SoundPreferences& sound = GetSoundPreferences();
   const InputBindings& bindings = GetInputBindings();
-  if (capturing && line == cursor) return IsKeyLine(line) ? "press a key" : "press a button";
-  switch (line) {
-    case LINE_MUSIC: return std::to_string(sound.music) + "%";
-    case LINE_EFFECTS: return std::to_string(sound.effects) + "%";
-    case LINE_FULLSCREEN: return window.fullscreen == 1 ? "on" : "off";
-    case LINE_SCALE: return window.scale == 0 ? "largest" : "x" + std::to_string(window.scale);
-    case LINE_ROTATE: return window.rotate == 0 ? "upright" : std::to_string(window.rotate);
-    case LINE_HITBOX: return window.hitbox ? "on" : "off";
-    case LINE_DEFAULTS:
-    case LINE_BACK: return "";
-    default: break;
+  switch (line->change) {
+    case PreferenceChange::MusicVolume: return std::to_string(sound.music) + "%";
+    case PreferenceChange::EffectsVolume: return std::to_string(sound.effects) + "%";
+    case PreferenceChange::Fullscreen: return window.fullscreen == 1 ? "on" : "off";
+    case PreferenceChange::WindowScale:
+      return window.scale == 0 ? "largest" : "x" + std::to_string(window.scale);
+    case PreferenceChange::Rotation:
+      return window.rotate == 0 ? "upright" : std::to_string(window.rotate);
+    case PreferenceChange::Hitbox: return window.hitbox ? "on" : "off";
+    case PreferenceChange::Keys:
+    case PreferenceChange::PadButtons:
+      if (!Binds(index, line->change)) return "";
+      return line->change == PreferenceChange::Keys
+                 ? BoundNames(bindings.keys[size_t(line->action)], true)
+                 : BoundNames(bindings.buttons[size_t(line->action)], false);
+    case PreferenceChange::Everything: break;
   }
-  if (IsKeyLine(line)) return BoundNames(bindings.keys[line - LINE_KEY_FIRST], true);
-  return BoundNames(bindings.buttons[line - LINE_PAD_FIRST], false);
+  return "";
 }
 
-void ChangeVolume(bool music, int step) {
+void ChangeVolume(const OptionsLine& line, int step) {
+  const bool music = line.change == PreferenceChange::MusicVolume;
   SoundPreferences sound = GetSoundPreferences();
   int& level = music ? sound.music : sound.effects;
   const int before = level;
-  level = std::clamp(level + step * VOLUME_STEP, 0, VOLUME_MAX);
+  level = std::clamp(level + step * VOLUME_STEP, line.low, line.high);
   if (level == before) return;
   SetSoundPreferences(sound);
   if (hooks.applyVolumes) hooks.applyVolumes();
   ReportPreferenceChange(music ? PreferenceChange::MusicVolume : PreferenceChange::EffectsVolume);
 }
 
-void ChangeScale(int step) {
-  const int largest = hooks.largestScale ? std::max(1, hooks.largestScale()) : 1;
+void ChangeScale(const OptionsLine& line, int step) {
+  int largest = hooks.largestScale ? std::max(1, hooks.largestScale()) : 1;
+  if (line.high > 0) largest = std::min(largest, line.high);
   const int now = GetWindowPreferences().scale;
   // "largest" sits past the biggest number: 1, 2, ..., largest, then 0 (the largest that fits).
   int position = now == 0 ? largest + 1 : std::min(now, largest);
@@ -139,36 +142,39 @@ void RestoreDefaults() {
 
 // Left and right (step -1, 1) and fire (step 0) on the line under the cursor.
 void Change(int step) {
-  switch (cursor) {
-    case LINE_MUSIC:
-    case LINE_EFFECTS:
-      if (step != 0) ChangeVolume(cursor == LINE_MUSIC, step);
+  if (cursor == DefaultsLine() || cursor == BackLine()) {
+    if (step == 0 && cursor == DefaultsLine()) RestoreDefaults();
+    if (step == 0 && cursor == BackLine()) OptionsScreenHide();
+    return;
+  }
+  const OptionsLine& line = *Given(cursor);
+  switch (line.change) {
+    case PreferenceChange::MusicVolume:
+    case PreferenceChange::EffectsVolume:
+      if (step != 0) ChangeVolume(line, step);
       return;
-    case LINE_FULLSCREEN:
+    case PreferenceChange::Fullscreen:
       if (hooks.toggleFullscreen) hooks.toggleFullscreen();
       return;
-    case LINE_SCALE:
-      if (step != 0) ChangeScale(step);
+    case PreferenceChange::WindowScale:
+      if (step != 0) ChangeScale(line, step);
       return;
-    case LINE_ROTATE: ChangeRotation(step == 0 ? 1 : step); return;
-    case LINE_HITBOX: ToggleHitbox(); return;
-    case LINE_DEFAULTS:
-      if (step == 0) RestoreDefaults();
+    case PreferenceChange::Rotation: ChangeRotation(step == 0 ? 1 : step); return;
+    case PreferenceChange::Hitbox: ToggleHitbox(); return;
+    case PreferenceChange::Keys:
+    case PreferenceChange::PadButtons:
+      if (step == 0 && Binds(cursor, line.change)) {
+        capturing = true;
+        refusal.clear();
+      }
       return;
-    case LINE_BACK:
-      if (step == 0) OptionsScreenHide();
-      return;
-    default: break;
-  }
-  if (step == 0) {
-    capturing = true;
-    refusal.clear();
+    case PreferenceChange::Everything: return;
   }
 }
 
 void Bind(bool keys, int code) {
   InputBindings bindings = GetInputBindings();
-  const int action = cursor - (keys ? LINE_KEY_FIRST : LINE_PAD_FIRST);
+  const int action = Given(cursor)->action;
   BindSwapping(keys ? bindings.keys : bindings.buttons, action, code);
   SetInputBindings(bindings);
   capturing = false;
@@ -179,6 +185,13 @@ void Bind(bool keys, int code) {
 }  // namespace
 
 void OptionsScreenSetHooks(const OptionsHooks& given) { hooks = given; }
+
+void OptionsScreenSetLines(std::vector<OptionsLine> given) {
+  lines = std::move(given);
+  cursor = std::min(cursor, LineCount() - 1);
+  firstShown = std::min(firstShown, cursor);
+  capturing = false;
+}
 
 void OptionsScreenShow() {
   screenOpen = true;
@@ -202,8 +215,8 @@ void OptionsScreenInput(OptionsInput input) {
     return;
   }
   switch (input) {
-    case OptionsInput::Up: cursor = (cursor + LINE_COUNT - 1) % LINE_COUNT; break;
-    case OptionsInput::Down: cursor = (cursor + 1) % LINE_COUNT; break;
+    case OptionsInput::Up: cursor = (cursor + LineCount() - 1) % LineCount(); break;
+    case OptionsInput::Down: cursor = (cursor + 1) % LineCount(); break;
     case OptionsInput::Left: Change(-1); break;
     case OptionsInput::Right: Change(1); break;
     case OptionsInput::Confirm: Change(0); break;
@@ -235,7 +248,7 @@ void OptionsScreenCaptureButton(int button) {
 
 void DrawOptionsScreen(uint32_t* frame) {
   OverlayDrawCentred(frame, "OPTIONS", TITLE_Y, OVERLAY_TITLE_SIZE);
-  for (int row = 0; row < VISIBLE_ROWS && firstShown + row < LINE_COUNT; ++row) {
+  for (int row = 0; row < VISIBLE_ROWS && firstShown + row < LineCount(); ++row) {
     const int line = firstShown + row;
     const int y = LIST_TOP + row * ROW_HEIGHT;
     const uint32_t colour = line == cursor ? OVERLAY_MARK_COLOUR : OVERLAY_TEXT_COLOUR;

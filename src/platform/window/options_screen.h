@@ -9,8 +9,24 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
+
+#include "preferences.h"
 
 enum class OptionsInput { Up, Down, Left, Right, Confirm, Back };
+
+// One line of the screen: a setting the player changes in play, named by the change it reports
+// (the screen knows how to change each), or the keys or pad buttons of one action. The lines come
+// from the settings table (settings/options_lines.h), which the screen lies below: the program
+// hands them down at start-up. "Restore defaults" and "Back" follow them.
+struct OptionsLine {
+  std::string label;        // "Music volume", "Key FIRE"
+  PreferenceChange change;  // the value: MusicVolume, ..., Keys or PadButtons
+  int action = -1;          // Keys, PadButtons: the action (BIND_*)
+  int low = 0, high = 0;    // a number's bounds (both 0 when the value is none)
+};
+void OptionsScreenSetLines(std::vector<OptionsLine> lines);
 
 struct OptionsHooks {
   void (*toggleFullscreen)() = nullptr;

@@ -6,10 +6,12 @@
 #include <vector>
 
 #include "platform/window/key_names.h"
+#include "platform/window/options_screen.h"
 #include "platform/window/overlay.h"
 #include "platform/window/preferences.h"
 #include "programs/common/xdg_files.h"
 #include "settings.h"
+#include "settings/options_lines.h"
 
 namespace {
 
@@ -82,6 +84,7 @@ void UsePlayerSettings(const GameOptions& options) {
   SetDisplayPreferences(settings.display);
   SetSoundPreferences(settings.sound);
   SetInputBindings(settings.bindings);
+  OptionsScreenSetLines(DesktopOptionsLines());
 }
 
 BoardSettings PlayerBoardSettings() {
