@@ -49,6 +49,17 @@ using Row = SettingRow;
 using K = SettingKind;
 using P = PreferenceChange;
 
+// A [board] line: its text as it stands (the program that sends to the board checks it).
+template <std::string BoardSettings::*value>
+SettingRow BoardRow(const char* name, const char* wants) {
+  return {"board", name, nullptr, K::Board, 0, 0, wants,
+          [](const Row&, const std::string& v, Settings& s) {
+            s.board.*value = v;
+            return true;
+          },
+          [](const Row&, const Settings& s) { return s.board.*value; }, false, P::Everything, -1};
+}
+
 std::vector<SettingRow> MakeTable() {
   std::vector<SettingRow> rows = {
       {"window", "fullscreen", "Fullscreen", K::Value, 0, 0, "yes or no",
@@ -131,20 +142,8 @@ std::vector<SettingRow> MakeTable() {
                       keys ? "key names" : "pad button names", nullptr,
                       keys ? keyNames : buttonNames, true, keys ? P::Keys : P::PadButtons,
                       action});
-  rows.push_back({"board", "url", nullptr, K::Board, 0, 0, "a board's address",
-                  [](const Row&, const std::string& v, Settings& s) {
-                    s.board.url = v;
-                    return true;
-                  },
-                  [](const Row&, const Settings& s) { return s.board.url; }, false,
-                  P::Everything, -1});
-  rows.push_back({"board", "name", nullptr, K::Board, 0, 0, "a player's name",
-                  [](const Row&, const std::string& v, Settings& s) {
-                    s.board.name = v;
-                    return true;
-                  },
-                  [](const Row&, const Settings& s) { return s.board.name; }, false,
-                  P::Everything, -1});
+  rows.push_back(BoardRow<&BoardSettings::url>("url", "a board's address"));
+  rows.push_back(BoardRow<&BoardSettings::name>("name", "a player's name"));
   return rows;
 }
 
