@@ -7,11 +7,15 @@ output), against the varnox-board of this build or any other (--board PATH, e.g.
           (a larger file multiplies what an older server builds by its size)
   slow    250 idle connections and 250 sending a header line a second, held open: the answer
           time of plain GETs of a board made meanwhile, one new connection each
+  proxy   wrk -c64 and -c512 on a cached board read: straight, behind nginx (upstream keep-alive,
+          then a connection a request) and nginx serving the same bytes as a file; each line gives
+          its ratio to the file, its p99, its slowest answer and the requests failed or over 1 s
 
 Run after a default and a web build:
-  /usr/bin/python3 bench/board_front_bench.py [range] [slow] [--board PATH]
+  /usr/bin/python3 bench/board_front_bench.py [range] [slow] [proxy] [--board PATH]
 """
 import os
+import re
 import signal
 import socket
 import statistics
@@ -168,11 +172,17 @@ def free_port():
 
 
 def wrk(url, connections):
-    out = subprocess.run(["wrk", "-t4", "-c%d" % connections, "-d10s", "--latency", url],
-                         stdout=subprocess.PIPE, text=True, check=True).stdout
-    rate = float(next(l.split()[1] for l in out.splitlines() if l.startswith("Requests/sec")))
-    p99 = next(l.split()[1] for l in out.splitlines() if l.strip().startswith("99%"))
-    return rate, p99
+    """(answers a second, p99, the slowest answer, requests not answered within 1 s or failed)."""
+    out = subprocess.run(["wrk", "-t4", "-c%d" % connections, "-d10s", "--timeout", "1s",
+                          "--latency", url], stdout=subprocess.PIPE, text=True, check=True).stdout
+    lines = [l.strip() for l in out.splitlines()]
+    rate = float(next(l.split()[1] for l in lines if l.startswith("Requests/sec")))
+    p99 = next(l.split()[1] for l in lines if l.startswith("99%"))
+    slowest = next(l.split()[3] for l in lines if l.startswith("Latency"))
+    errors = next((l for l in lines if l.startswith("Socket errors")), "")
+    failed = sum(int(n) for n in re.findall(r"\d+", errors))
+    failed += sum(int(l.split()[-1]) for l in lines if l.startswith("Non-2xx"))
+    return rate, p99, slowest, failed
 
 
 def proxy_attack(server, folder):
@@ -198,9 +208,10 @@ def proxy_attack(server, folder):
         for connections in (64, 512):
             results = [(name, *wrk(url, connections)) for name, url in targets]
             static = results[-1][1]
-            for name, rate, p99 in results:
-                print("proxy -c%d: %-30s %8.0f answers/s (%.2fx the file), p99 %s" % (
-                    connections, name, rate, rate / static, p99), flush=True)
+            for name, rate, p99, slowest, failed in results:
+                print("proxy -c%d: %-30s %8.0f answers/s (%.2fx the file), p99 %s, slowest %s, "
+                      "%d failed or over 1 s" % (connections, name, rate, rate / static, p99,
+                                                  slowest, failed), flush=True)
     finally:
         os.killpg(nginx.pid, signal.SIGTERM)
         nginx.wait()
@@ -215,8 +226,10 @@ def main():
     which = args or ["range", "slow"]
     scratch = board_lib.Scratch()
     try:
+        # Only the range attack needs the web build's files.
+        web = ["--web", WEB] if "range" in which else []
         server = board_lib.Board("sqlite:" + os.path.join(scratch.path, "board.db"), scratch.path,
-                                 "--web", WEB, "--workers", "1", program=program)
+                                 *web, "--workers", "1", program=program)
         try:
             print("board:", program or board_lib.BOARD)
             if "range" in which:

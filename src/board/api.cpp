@@ -153,17 +153,34 @@ void RunReplay(BoardContext& board, const Request& request, Response& response) 
   response.set_content(*replay, "text/plain; charset=us-ascii");
 }
 
-void ShowBoard(BoardContext& board, const Request& request, Response& response) {
-  BoardQuery query;
+// The board a request asks for and its key in the cache; false after answering 400.
+bool BoardAsked(const Request& request, BoardQuery& query, std::string& key, Response& response) {
   std::string error;
   if (!ParseBoardQuery(request.matches[1].str(), Parameter(request, "period"),
-                       Parameter(request, "limit"), Parameter(request, "around"), query, error))
-    return ErrorReply(response, 400, error);
-  const std::string key = "board " + std::to_string(query.ship) + " " +
-                          PeriodName(query.period) + " " + std::to_string(query.limit) + " " +
-                          std::to_string(query.around.value_or(0));
+                       Parameter(request, "limit"), Parameter(request, "around"), query, error)) {
+    ErrorReply(response, 400, error);
+    return false;
+  }
+  key = "board " + std::to_string(query.ship) + " " + PeriodName(query.period) + " " +
+        std::to_string(query.limit) + " " + std::to_string(query.around.value_or(0));
+  return true;
+}
+
+void ShowBoard(BoardContext& board, const Request& request, Response& response) {
+  BoardQuery query;
+  std::string key;
+  if (!BoardAsked(request, query, key, response)) return;
   const auto reply = board.cache.Get(key, [&] { return BoardJson(LoadBoard(board.storage, query)); });
-  response.set_content(*reply, JSON_TYPE);
+  response.set_shared_content(reply, JSON_TYPE);
+}
+
+bool CachedBoard(BoardContext& board, const Request& request, Response& response) {
+  BoardQuery query;
+  std::string key;
+  if (!BoardAsked(request, query, key, response)) return true;
+  const auto reply = board.cache.Peek(key);
+  if (reply) response.set_shared_content(reply, JSON_TYPE);
+  return bool(reply);
 }
 
 void DatabaseDown(Response& response) {
@@ -178,7 +195,8 @@ void RegisterApi(board::Routes& server, BoardContext& board) {
   server.Post("/api/v1/tickets", Guarded(board, AddTicket, DatabaseDown), MAX_PLAYER_BODY);
   server.Get(R"(/api/v1/runs/([^/]+))", Guarded(board, ShowRun, DatabaseDown));
   server.Get(R"(/api/v1/runs/([^/]+)/replay)", Guarded(board, RunReplay, DatabaseDown));
-  server.Get(R"(/api/v1/boards/([^/]+))", Guarded(board, ShowBoard, DatabaseDown));
+  server.Get(R"(/api/v1/boards/([^/]+))", Guarded(board, ShowBoard, DatabaseDown),
+             GuardedFromMemory(board, CachedBoard));
 }
 
 }  // namespace board

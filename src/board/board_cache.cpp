@@ -32,6 +32,14 @@ std::shared_ptr<const std::string> BoardCache::Get(const std::string& key,
   return reply;
 }
 
+std::shared_ptr<const std::string> BoardCache::Peek(const std::string& key) {
+  std::lock_guard lock(mutex_);
+  const auto found = entries_.find(key);
+  if (found == entries_.end()) return nullptr;
+  const Entry& entry = found->second;
+  return Fresh(entry, Clock::now()) || entry.rendering ? entry.reply : nullptr;
+}
+
 void BoardCache::Finish(const std::string& key, uint64_t generation,
                         std::shared_ptr<const std::string> reply) {
   {

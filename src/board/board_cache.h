@@ -26,6 +26,9 @@ class BoardCache {
   // The reply cached for key, or render()'s, cached. render may throw; nothing is cached then.
   std::shared_ptr<const std::string> Get(const std::string& key,
                                          const std::function<std::string()>& render);
+  // What Get would answer at once, without rendering or waiting: the fresh reply, or the aged
+  // one while another thread renders it anew; nullptr when Get would have to render or wait.
+  std::shared_ptr<const std::string> Peek(const std::string& key);
   void Clear();
 
  private:

@@ -27,6 +27,12 @@ void BoardContext::NoteProxyHeader(const Request& request) {
   });
 }
 
+void KeptFromCaches(const board::Request& request, board::Response& response) {
+  if (!request.has_header("Authorization")) return;
+  response.headers.erase("Cache-Control");
+  response.set_header("Cache-Control", "no-store");
+}
+
 BoardView LoadBoard(Storage& storage, const BoardQuery& query) {
   BoardView view;
   view.query = query;

@@ -76,6 +76,9 @@ BoardView LoadBoard(Storage& storage, const BoardQuery& query);
 // The reply for a failed request: {"error": message} with its status.
 void ErrorReply(board::Response& response, int status, const std::string& message);
 
+// An answer to a request with a token is the player's own: no cache keeps it.
+void KeptFromCaches(const board::Request& request, board::Response& response);
+
 // A handler that turns a database failure into the reply failed() makes, logging the failure
 // (never the request's headers or body).
 template <typename Handler, typename OnFailure>
@@ -89,11 +92,19 @@ board::Handler Guarded(BoardContext& board, Handler handler, OnFailure failed) {
               board::LogText(request.path).c_str(), board::LogText(error.what()).c_str());
       failed(response);
     }
-    // An answer to a request with a token is the player's own: no cache keeps it.
-    if (request.has_header("Authorization")) {
-      response.headers.erase("Cache-Control");
-      response.set_header("Cache-Control", "no-store");
-    }
+    KeptFromCaches(request, response);
+  };
+}
+
+// The answer from memory of a route whose handler is Guarded: fromMemory(board, request,
+// response) answers from the board's cache or declines.
+template <typename FromMemory>
+board::MemoryHandler GuardedFromMemory(BoardContext& board, FromMemory fromMemory) {
+  return [&board, fromMemory](const board::Request& request, board::Response& response) {
+    if (!fromMemory(board, request, response)) return false;
+    board.NoteProxyHeader(request);
+    KeptFromCaches(request, response);
+    return true;
   };
 }
 

@@ -8,8 +8,10 @@
 
 namespace board {
 
-void Routes::Add(const char* method, const std::string& pattern, Handler handler, size_t maxBody) {
-  routes_.push_back(Route{method, pattern, std::regex(pattern), std::move(handler), maxBody});
+void Routes::Add(const char* method, const std::string& pattern, Handler handler, size_t maxBody,
+                 MemoryHandler fromMemory) {
+  routes_.push_back(Route{method, pattern, std::regex(pattern), std::move(handler), maxBody,
+                          std::move(fromMemory)});
 }
 
 const Route* Routes::Find(const std::string& method, const std::string& path, bool& otherMethod) const {
@@ -22,11 +24,13 @@ const Route* Routes::Find(const std::string& method, const std::string& path, bo
   return nullptr;
 }
 
-void Routes::Handle(const Route& route, Request& request, Response& response) const {
-  std::regex_match(request.path, request.matches, route.pattern);
+template <typename Answer>
+bool Routes::Run(const Route& route, Request& request, Response& response,
+                 const Answer& answer) const {
+  if (request.matches.empty()) std::regex_match(request.path, request.matches, route.pattern);
   request.route = route.name;
   try {
-    route.handler(request, response);
+    if (!answer(request, response)) return false;
   } catch (const std::exception& caught) {
     fprintf(stderr, "varnox-board: %s %s: %s\n", request.method.c_str(), LogText(request.path).c_str(),
             LogText(caught.what()).c_str());
@@ -35,6 +39,18 @@ void Routes::Handle(const Route& route, Request& request, Response& response) co
   }
   if (response.status >= 400 && response.Body().empty())
     SetError(response, response.status, response.status == 404 ? "not found" : "request refused");
+  return true;
+}
+
+void Routes::Handle(const Route& route, Request& request, Response& response) const {
+  Run(route, request, response, [&route](const Request& request, Response& response) {
+    route.handler(request, response);
+    return true;
+  });
+}
+
+bool Routes::HandleFromMemory(const Route& route, Request& request, Response& response) const {
+  return route.fromMemory && Run(route, request, response, route.fromMemory);
 }
 
 void SetError(Response& response, int status, const std::string& message) {

@@ -1,14 +1,18 @@
 // http_server.cpp -- the transport on Boost.Beast and Asio. Each connection reads its request's
 // head with a byte limit, checks the fields, the route and the declared body size, then reads the
 // body with the route's cap (chunked or not); all of it within one deadline from the first byte.
-// Every thread both reads connections and runs handlers: reading never blocks, so only a
-// handler holds a thread, and only a request read whole reaches one.
+// Connections are spread over a few event loops, each run by one thread of its own, so no two
+// threads share a loop's queue or lock (one loop shared by 32 threads spent its time on its
+// lock). A loop never waits: a route's answer from memory runs on it, every other handler on the
+// handler threads, whose answer goes back to the connection's loop to be sent. Only a request
+// read whole reaches a handler.
 // An error found before the body is read is answered and the connection closed, lingering a
 // moment so the client can read the answer.
 #include "http_server.h"
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <atomic>
 #include <boost/asio.hpp>
 #include <boost/beast/core.hpp>
@@ -18,6 +22,7 @@
 #include <cstdio>
 #include <optional>
 #include <thread>
+#include <vector>
 
 #include "byte_range.h"
 
@@ -93,11 +98,25 @@ void ApplyRange(const Request& request, Response& response) {
   }
 }
 
+// One event loop and the thread that runs it. The guard keeps it running without connections.
+struct EventLoop {
+  asio::io_context io{1};
+  asio::executor_work_guard<asio::io_context::executor_type> busy = asio::make_work_guard(io);
+};
+
+// asked loops; 0: one per core, at most 8.
+std::vector<std::unique_ptr<EventLoop>> EventLoops(int asked) {
+  std::vector<std::unique_ptr<EventLoop>> loops;
+  const int count = asked > 0 ? asked : int(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+  for (int i = 0; i < count; ++i) loops.push_back(std::make_unique<EventLoop>());
+  return loops;
+}
+
 }  // namespace
 
 struct HttpServer::Impl {
   Impl(const Routes& routes, const HttpSettings& settings)
-      : routes(routes), settings(settings), threads(std::max(2, settings.handlerThreads)) {
+      : routes(routes), settings(settings), handlers(size_t(std::max(2, settings.handlerThreads))) {
     // Take what the hard limit allows, then keep a reserve below it.
     rlimit limit{};
     if (getrlimit(RLIMIT_NOFILE, &limit) == 0) {
@@ -123,10 +142,12 @@ struct HttpServer::Impl {
   size_t maxConnections = 0;
   std::atomic<size_t> connections{0};
   std::function<void(const Request&, const Response&, double)>* onReply = nullptr;
-  const int threads;
-  asio::io_context io{threads};
-  tcp::acceptor acceptor{io};
-  asio::steady_timer acceptPause{io};
+  // Destroyed in reverse: the handler threads end before the loops their answers go back to.
+  std::vector<std::unique_ptr<EventLoop>> loops = EventLoops(settings.loopThreads);
+  asio::thread_pool handlers;
+  size_t nextLoop = 0;  // the loop the next connection goes to, in turn; the first loop's only
+  tcp::acceptor acceptor{loops.front()->io};
+  asio::steady_timer acceptPause{loops.front()->io};
 };
 
 namespace {
@@ -225,9 +246,16 @@ class Connection : public std::enable_shared_from_this<Connection> {
     request_->body = parser_->release().body();
     stream_.expires_never();  // the handler's time is not the client's
     auto response = std::make_shared<Response>();
-    server_.routes.Handle(*route_, *request_, *response);
-    ApplyRange(*request_, *response);
-    Send(response);
+    if (server_.routes.HandleFromMemory(*route_, *request_, *response)) {
+      ApplyRange(*request_, *response);
+      return Send(response);
+    }
+    // Nothing touches the stream meanwhile: it has no read or write under way, nor a deadline.
+    asio::post(server_.handlers, [self = shared_from_this(), response] {
+      self->server_.routes.Handle(*self->route_, *self->request_, *response);
+      ApplyRange(*self->request_, *response);
+      asio::post(self->stream_.get_executor(), [self, response] { self->Send(response); });
+    });
   }
 
   // An answer from the transport: the rest of the request is not read, so the connection ends.
@@ -301,7 +329,8 @@ class Connection : public std::enable_shared_from_this<Connection> {
 }  // namespace
 
 void HttpServer::Impl::Accept() {
-  acceptor.async_accept(asio::make_strand(io), [this](beast::error_code error, tcp::socket socket) {
+  asio::io_context& loop = loops[nextLoop++ % loops.size()]->io;
+  acceptor.async_accept(loop, [this](beast::error_code error, tcp::socket socket) {
     if (error == asio::error::operation_aborted) return;
     if (error) {
       // Out of descriptors or memory for a moment: wait rather than spin.
@@ -337,7 +366,7 @@ HttpServer::~HttpServer() { Stop(); }
 
 int HttpServer::Bind(const std::string& host, int port, std::string& error) {
   beast::error_code failed;
-  tcp::resolver resolver(impl_->io);
+  tcp::resolver resolver(impl_->loops.front()->io);
   const auto found = resolver.resolve(host, std::to_string(port),
                                       tcp::resolver::numeric_service | tcp::resolver::passive, failed);
   if (failed || found.empty()) {
@@ -364,11 +393,14 @@ size_t HttpServer::MaxConnections() const { return impl_->maxConnections; }
 void HttpServer::Run() {
   impl_->Accept();
   std::vector<std::thread> threads;
-  for (int i = 1; i < impl_->threads; ++i) threads.emplace_back([this] { impl_->io.run(); });
-  impl_->io.run();
-  for (std::thread& thread : threads) thread.join();  // the handlers running finish first
+  for (const auto& loop : impl_->loops) threads.emplace_back([&loop] { loop->io.run(); });
+  for (std::thread& thread : threads) thread.join();
+  impl_->handlers.join();  // the handlers running finish first
 }
 
-void HttpServer::Stop() { impl_->io.stop(); }
+void HttpServer::Stop() {
+  for (const auto& loop : impl_->loops) loop->io.stop();
+  impl_->handlers.stop();
+}
 
 }  // namespace board

@@ -14,7 +14,9 @@
 namespace board {
 
 struct HttpSettings {
-  int handlerThreads = 32;      // threads, and so requests handled at once
+  int handlerThreads = 32;  // threads, and so requests handled at once (those not answered from memory)
+  int loopThreads = 0;      // event loops, a thread each, reading and writing every connection;
+                            // 0: one per core, at most 8
   size_t maxConnections = 4096;  // open at once; fewer when the descriptor limit is lower
   size_t reservedDescriptors = 128;  // kept for the database, the verifiers' pipes and files
 };

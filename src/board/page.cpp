@@ -122,19 +122,37 @@ std::string RunHtml(const RunRecord& run, bool playPage) {
   return Page("Varnox run " + std::to_string(run.id), body);
 }
 
-void ShowBoard(BoardContext& board, const Request& request, Response& response) {
-  BoardQuery query;
+// The board a page asks for and its key in the cache; false after answering 400.
+bool BoardAsked(const Request& request, BoardQuery& query, std::string& key, Response& response) {
   std::string error;
   const std::string ship = request.has_param("ship") ? request.get_param_value("ship") : "1";
   const std::optional<std::string> period =
       request.has_param("period") ? std::optional(request.get_param_value("period"))
                                   : std::optional<std::string>("week");
-  if (!ParseBoardQuery(ship, period, std::nullopt, std::nullopt, query, error))
-    return HtmlReply(response, 400, Page("Bad request", "<p>" + Escaped(error) + "</p>"));
+  if (!ParseBoardQuery(ship, period, std::nullopt, std::nullopt, query, error)) {
+    HtmlReply(response, 400, Page("Bad request", "<p>" + Escaped(error) + "</p>"));
+    return false;
+  }
+  key = "page " + (request.has_param("ship") ? std::to_string(query.ship) : std::string("front")) +
+        " " + PeriodName(query.period);
+  return true;
+}
+
+bool CachedBoard(BoardContext& board, const Request& request, Response& response) {
+  BoardQuery query;
+  std::string key;
+  if (!BoardAsked(request, query, key, response)) return true;
+  const auto html = board.cache.Peek(key);
+  if (html) HtmlReply(response, 200, *html);
+  return bool(html);
+}
+
+void ShowBoard(BoardContext& board, const Request& request, Response& response) {
+  BoardQuery query;
+  std::string key;
+  if (!BoardAsked(request, query, key, response)) return;
   // Without a ship asked for, the page opens on TYPE-A unless only TYPE-B has runs.
   const bool chooseShip = !request.has_param("ship");
-  const std::string key = "page " + (chooseShip ? std::string("front") : std::to_string(query.ship)) +
-                          " " + PeriodName(query.period);
   const auto html = board.cache.Get(key, [&] {
     BoardView view = LoadBoard(board.storage, query);
     if (chooseShip && view.entries.empty()) {
@@ -162,7 +180,7 @@ void DatabaseDown(Response& response) {
 }  // namespace
 
 void RegisterPages(board::Routes& server, BoardContext& board) {
-  server.Get("/", Guarded(board, ShowBoard, DatabaseDown));
+  server.Get("/", Guarded(board, ShowBoard, DatabaseDown), GuardedFromMemory(board, CachedBoard));
   server.Get(R"(/runs/([^/]+))", Guarded(board, ShowRun, DatabaseDown));
 }
 

@@ -43,10 +43,10 @@ bool RegisterWebFiles(board::Routes& server, const std::string& folder, std::str
       response.set_header("Content-Security-Policy", PLAY_POLICY);
       response.set_shared_content(contents, type);
     };
-    server.Get(std::string("/play/") + file.name, handler);
-    if (std::string(file.name) == "index.html") server.Get("/play/", handler);
+    server.GetFromMemory(std::string("/play/") + file.name, handler);
+    if (std::string(file.name) == "index.html") server.GetFromMemory("/play/", handler);
   }
-  server.Get("/play", [](const board::Request&, board::Response& response) {
+  server.GetFromMemory("/play", [](const board::Request&, board::Response& response) {
     response.set_redirect("/play/");
   });
   return true;
