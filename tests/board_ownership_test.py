@@ -297,7 +297,8 @@ class SqliteOwnership(OwnershipSuite, unittest.TestCase):
                               submitted, verified)
               SELECT 2, 2, game, 2, ship, claimed, score, frames, 'accepted', submitted + 60,
                      verified FROM runs WHERE id = 1;
-            INSERT INTO bests SELECT ship, period_start, 2, 2, score FROM bests WHERE run = 1;
+            INSERT INTO bests (ship, period_start, player, run, score)
+              SELECT ship, period_start, 2, 2, score FROM bests WHERE run = 1;
             DELETE FROM identities; DELETE FROM upload_keys;""")
         db.commit()
         db.close()

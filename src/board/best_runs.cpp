@@ -1,31 +1,49 @@
-// best_runs.cpp -- each row is deleted and taken again from the runs: a verdict, a hide and an
-// unhide all go through the same two statements.
+// best_runs.cpp -- each row is deleted and taken again from the runs: a verdict, a hide, an
+// unhide, a ban and its lifting all go through the same two statements, each one probe of a
+// partial index of accepted, shown runs (schema.cpp), so a refresh costs the same whatever the
+// player's run count.
 #include "best_runs.h"
 
-#include <limits>
+#include <set>
 #include <string>
-#include <utility>
 
 #include "calendar.h"
+#include "schema.h"
 
 namespace board {
 
 namespace {
 
-constexpr int64_t WEEK = 7 * 24 * 60 * 60;
+int64_t Number(const std::optional<std::string>& text) { return text ? std::stoll(*text) : 0; }
 
 // bests ranks every shown run; sealed_bests the sealed ones alone (a --sealed-only board's).
-void RefreshPeriod(Database& db, int64_t player, int ship, int64_t start, int64_t end) {
+// start 0 is all time; any other is the week that starts there. A banned player (name empty)
+// gets no rows.
+void RefreshPeriod(Database& db, int64_t player, const std::optional<std::string>& name, int ship,
+                   int64_t start) {
+  const std::string inPeriod = start == 0 ? "" : std::string(" AND ") + WEEK_OF_SUBMITTED + " = ?";
   for (const auto& [table, runs] : {std::pair{"bests", ""}, {"sealed_bests", " AND ticket IS NOT NULL"}}) {
     db.Query(std::string("DELETE FROM ") + table + " WHERE ship = ? AND period_start = ? AND player = ?",
              {int64_t(ship), start, player});
-    db.Query(std::string("INSERT INTO ") + table + " (ship, period_start, player, run, score)"
-             " SELECT ship, CAST(? AS BIGINT), player, id, score FROM runs"
-             " WHERE player = ? AND ship = ? AND status = 'accepted' AND hidden = 0"
-             "   AND submitted >= ? AND submitted < ?" + runs +
-             " ORDER BY score DESC, id LIMIT 1",
-             {start, player, int64_t(ship), start, end});
+    if (!name) continue;
+    const std::vector<SqlValue> values =
+        start == 0 ? std::vector<SqlValue>{start, *name, player, int64_t(ship)}
+                   : std::vector<SqlValue>{start, *name, player, int64_t(ship), start};
+    db.Query(std::string("INSERT INTO ") + table +
+                 " (ship, period_start, player, run, score, name, game, submitted, sealed)"
+                 " SELECT ship, CAST(? AS BIGINT), player, id, score, CAST(? AS TEXT), game, submitted,"
+                 "   CASE WHEN ticket IS NULL THEN 0 ELSE 1 END FROM runs"
+                 " WHERE player = ? AND ship = ? AND status = 'accepted' AND hidden = 0" + inPeriod +
+                 runs + " ORDER BY score DESC, id LIMIT 1",
+             values);
   }
+}
+
+// The player's name while not banned.
+std::optional<std::string> ShownName(Database& db, int64_t player) {
+  const auto rows = db.Query("SELECT name, banned FROM players WHERE id = ?", {player});
+  if (rows.empty() || Number(rows[0][1]) != 0) return std::nullopt;
+  return rows[0][0].value_or("");
 }
 
 }  // namespace
@@ -36,9 +54,22 @@ void LockPlayer(Database& db, int64_t player) {
 }
 
 void RefreshBests(Database& db, int64_t player, int ship, int64_t submitted) {
-  RefreshPeriod(db, player, ship, 0, std::numeric_limits<int64_t>::max());
-  const int64_t week = WeekStart(submitted);
-  RefreshPeriod(db, player, ship, week, week + WEEK);
+  const std::optional<std::string> name = ShownName(db, player);
+  RefreshPeriod(db, player, name, ship, 0);
+  RefreshPeriod(db, player, name, ship, WeekStart(submitted));
+}
+
+void RefreshPlayersBests(Database& db, int64_t player) {
+  const std::optional<std::string> name = ShownName(db, player);
+  const auto periods = db.Query(std::string("SELECT DISTINCT ship, ") + WEEK_OF_SUBMITTED +
+                                    " FROM runs WHERE player = ? AND status = 'accepted'",
+                                {player});
+  std::set<int> ships;
+  for (const SqlRow& period : periods) {
+    const int ship = int(Number(period[0]));
+    if (ships.insert(ship).second) RefreshPeriod(db, player, name, ship, 0);
+    RefreshPeriod(db, player, name, ship, Number(period[1]));
+  }
 }
 
 }  // namespace board

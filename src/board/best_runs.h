@@ -1,6 +1,6 @@
 // best_runs.h -- the bests table: each player's best shown run per ship, for all time (period 0)
 // and for the week each run was submitted in (the week's Monday 00:00 UTC). Every change to a
-// run's verdict or visibility refreshes its rows in the same transaction, so a board reads one
+// run's verdict or visibility, and every ban, refreshes its rows in the same transaction, so a board reads one
 // row per player instead of ranking every run.
 #pragma once
 
@@ -16,7 +16,10 @@ namespace board {
 void LockPlayer(Database& db, int64_t player);
 
 // Recomputes the player's two rows for ship from the runs as they stand: all time, and the week
-// of submitted.
+// of submitted. A banned player's rows go.
 void RefreshBests(Database& db, int64_t player, int ship, int64_t submitted);
+
+// Every row of the player's, after a ban or its lifting.
+void RefreshPlayersBests(Database& db, int64_t player);
 
 }  // namespace board

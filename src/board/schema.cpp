@@ -1,7 +1,11 @@
 // schema.cpp -- the migrations, in order; each one's statements run once per database.
 #include "schema.h"
 
+#include <algorithm>
+#include <chrono>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace board {
@@ -93,6 +97,48 @@ const std::vector<std::vector<std::string>> MIGRATIONS = {
         "UPDATE uploads SET status = 'pending', recheck = 1, claimed_by = NULL, claimed_at = NULL"
         " WHERE status = 'done' AND id IN (SELECT upload FROM runs WHERE status = 'accepted')",
     },
+    {
+        // The bests rows carry what a board entry shows (a page reads no run and no player), and
+        // a banned player has none (the rank above a player is a count of one index's range).
+        "ALTER TABLE bests ADD COLUMN name TEXT NOT NULL DEFAULT ''",
+        "ALTER TABLE bests ADD COLUMN game INTEGER NOT NULL DEFAULT 0",
+        "ALTER TABLE bests ADD COLUMN submitted BIGINT NOT NULL DEFAULT 0",
+        "ALTER TABLE bests ADD COLUMN sealed INTEGER NOT NULL DEFAULT 0",
+        "ALTER TABLE sealed_bests ADD COLUMN name TEXT NOT NULL DEFAULT ''",
+        "ALTER TABLE sealed_bests ADD COLUMN game INTEGER NOT NULL DEFAULT 0",
+        "ALTER TABLE sealed_bests ADD COLUMN submitted BIGINT NOT NULL DEFAULT 0",
+        "ALTER TABLE sealed_bests ADD COLUMN sealed INTEGER NOT NULL DEFAULT 1",
+        "DELETE FROM bests WHERE player IN (SELECT id FROM players WHERE banned <> 0)",
+        "DELETE FROM sealed_bests WHERE player IN (SELECT id FROM players WHERE banned <> 0)",
+        "UPDATE bests SET name = (SELECT name FROM players WHERE id = bests.player),"
+        " game = (SELECT game FROM runs WHERE id = bests.run),"
+        " submitted = (SELECT submitted FROM runs WHERE id = bests.run),"
+        " sealed = (SELECT CASE WHEN ticket IS NULL THEN 0 ELSE 1 END FROM runs WHERE id = bests.run)",
+        "UPDATE sealed_bests SET name = (SELECT name FROM players WHERE id = sealed_bests.player),"
+        " game = (SELECT game FROM runs WHERE id = sealed_bests.run),"
+        " submitted = (SELECT submitted FROM runs WHERE id = sealed_bests.run)",
+    },
+};
+
+// Indexes over every accepted run, built after the migration of their version: on PostgreSQL
+// concurrently, outside its transaction, so that writes go on while they are built.
+struct BigIndex {
+  int version;  // the schema version that brings it
+  const char* name;
+  const char* definition;  // what follows "ON"
+};
+// A player's best run of a ship, all time and in one week, open and sealed, found in one probe
+// of an index (best_runs.cpp), whatever that player's run count.
+const std::vector<BigIndex> BIG_INDEXES = {
+    {5, "runs_best_all", "runs (player, ship, score DESC, id) WHERE status = 'accepted' AND hidden = 0"},
+    {5, "runs_best_week",
+     "runs (player, ship, {week}, score DESC, id) WHERE status = 'accepted' AND hidden = 0"},
+    {5, "runs_sealed_best_all",
+     "runs (player, ship, score DESC, id)"
+     " WHERE status = 'accepted' AND hidden = 0 AND ticket IS NOT NULL"},
+    {5, "runs_sealed_best_week",
+     "runs (player, ship, {week}, score DESC, id)"
+     " WHERE status = 'accepted' AND hidden = 0 AND ticket IS NOT NULL"},
 };
 
 std::string Spelled(std::string sql, Engine engine) {
@@ -106,7 +152,7 @@ std::string Spelled(std::string sql, Engine engine) {
   replace("{fold}",
           "REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(LOWER(name),"
           " ' ', ''), '-', ''), '_', ''), '.', ''), '0', 'o'), '1', 'l'), 'i', 'l'), '5', 's')");
-  replace("{week}", "((submitted + 259200) / 604800 * 604800 - 259200)");
+  replace("{week}", WEEK_OF_SUBMITTED);
   return sql;
 }
 
@@ -128,29 +174,125 @@ void CheckNotNewer(int version) {
 
 }  // namespace
 
+namespace {
+
+// The migration's own lock on PostgreSQL, for the session: one server migrates, the others wait
+// for it, asking again every 100 ms (a statement waiting on the lock would hold a snapshot that
+// a concurrent index build must wait out in turn).
+constexpr int64_t MIGRATION_LOCK = 20;
+// Held while the big indexes are built; a server that cannot take it leaves them to the holder.
+constexpr int64_t INDEX_LOCK = 21;
+
+bool TryLock(Database& db, int64_t key) {
+  const auto rows = db.Query("SELECT pg_try_advisory_lock(?)", {key});
+  return !rows.empty() && rows[0][0] && (*rows[0][0] == "t" || *rows[0][0] == "true");
+}
+
+void Unlock(Database& db, int64_t key) {
+  try {
+    db.Query("SELECT pg_advisory_unlock(?)", {key});
+  } catch (const DatabaseError&) {
+    // a connection lost takes its locks with it
+  }
+}
+
+class SessionLock {
+ public:
+  SessionLock(Database& db, int64_t key) : db_(db), key_(key) {
+    while (!TryLock(db_, key_)) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  ~SessionLock() { Unlock(db_, key_); }
+  SessionLock(const SessionLock&) = delete;
+  SessionLock& operator=(const SessionLock&) = delete;
+
+ private:
+  Database& db_;
+  int64_t key_;
+};
+
+std::string IndexStatement(const BigIndex& index, Engine engine) {
+  return Spelled(std::string("CREATE INDEX ") + (engine == Engine::Postgres ? "CONCURRENTLY " : "") +
+                     "IF NOT EXISTS " + index.name + " ON " + index.definition,
+                 engine);
+}
+
+// The big indexes PostgreSQL holds valid now (a build that was cut off leaves an invalid one).
+std::vector<std::string> ValidIndexes(Database& db) {
+  std::vector<std::string> names;
+  for (const SqlRow& row : db.Query("SELECT c.relname FROM pg_index i JOIN pg_class c"
+                                    " ON c.oid = i.indexrelid WHERE i.indisvalid"
+                                    " AND c.relnamespace = current_schema()::regnamespace"))
+    if (row[0]) names.push_back(*row[0]);
+  return names;
+}
+
+bool MissingIndexes(Database& db) {
+  const std::vector<std::string> valid = ValidIndexes(db);
+  for (const BigIndex& index : BIG_INDEXES)
+    if (std::find(valid.begin(), valid.end(), index.name) == valid.end()) return true;
+  return false;
+}
+
+// Builds on PostgreSQL what BIG_INDEXES holds and the database lacks, without blocking writes,
+// under INDEX_LOCK (taken already, or taken here: a server already building them is left to it).
+void BuildIndexesConcurrently(Database& db, bool locked) {
+  if (!locked && !TryLock(db, INDEX_LOCK)) return;
+  try {
+    const std::vector<std::string> valid = ValidIndexes(db);
+    for (const BigIndex& index : BIG_INDEXES) {
+      if (std::find(valid.begin(), valid.end(), index.name) != valid.end()) continue;
+      db.Query(std::string("DROP INDEX CONCURRENTLY IF EXISTS ") + index.name);  // a cut-off build
+      db.Query(IndexStatement(index, Engine::Postgres));
+    }
+  } catch (const DatabaseError&) {
+    Unlock(db, INDEX_LOCK);
+    throw;
+  }
+  Unlock(db, INDEX_LOCK);
+}
+
+}  // namespace
+
 void Migrate(Database& db) {
+  const bool postgres = db.Kind() == Engine::Postgres;
   // A current schema is only read: a start on a full disk still serves what is there.
   try {
     const int version = StoredVersion(db);
     CheckNotNewer(version);
-    if (version == SCHEMA_VERSION) return;
+    if (version == SCHEMA_VERSION) {
+      if (postgres && MissingIndexes(db)) BuildIndexesConcurrently(db, false);
+      return;
+    }
   } catch (const DatabaseError&) {
     // no schema_version yet (or the read failed): the write transaction below tells which
   }
-  Transaction transaction(db);
-  if (db.Kind() == Engine::Postgres) db.Query("SELECT pg_advisory_xact_lock(20)");
-  db.Query("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)");
-  const std::vector<SqlRow> rows = db.Query("SELECT version FROM schema_version");
-  const int version = StoredVersion(db);
-  CheckNotNewer(version);
-  for (int next = version; next < int(MIGRATIONS.size()); ++next)
-    for (const std::string& statement : MIGRATIONS[size_t(next)])
-      db.Query(Spelled(statement, db.Kind()));
-  if (rows.empty())
-    db.Query("INSERT INTO schema_version (version) VALUES (?)", {int64_t(SCHEMA_VERSION)});
-  else
-    db.Query("UPDATE schema_version SET version = ?", {int64_t(SCHEMA_VERSION)});
-  transaction.Commit();
+  std::optional<SessionLock> lock;
+  if (postgres) lock.emplace(db, MIGRATION_LOCK);
+  {
+    Transaction transaction(db);
+    db.Query("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)");
+    const std::vector<SqlRow> rows = db.Query("SELECT version FROM schema_version");
+    const int version = StoredVersion(db);
+    CheckNotNewer(version);
+    for (int next = version; next < int(MIGRATIONS.size()); ++next) {
+      for (const std::string& statement : MIGRATIONS[size_t(next)])
+        db.Query(Spelled(statement, db.Kind()));
+      // SQLite has one writer: its indexes are built in the migration's transaction.
+      for (const BigIndex& index : BIG_INDEXES)
+        if (!postgres && index.version == next + 1) db.Query(IndexStatement(index, Engine::Sqlite));
+    }
+    if (rows.empty())
+      db.Query("INSERT INTO schema_version (version) VALUES (?)", {int64_t(SCHEMA_VERSION)});
+    else if (version != SCHEMA_VERSION)
+      db.Query("UPDATE schema_version SET version = ?", {int64_t(SCHEMA_VERSION)});
+    transaction.Commit();
+  }
+  if (postgres) {
+    // Taken before the migration's lock is let go: a server let in next finds them being built.
+    const bool locked = TryLock(db, INDEX_LOCK);
+    lock.reset();
+    if (locked) BuildIndexesConcurrently(db, true);
+  }
 }
 
 }  // namespace board

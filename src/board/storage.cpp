@@ -19,13 +19,15 @@ std::optional<int64_t> MaybeNumber(const std::optional<std::string>& text) {
   return std::stoll(*text);
 }
 
-// The board walks bests in rank order (its bests_by_rank index), so a page costs its own rows
-// and, with around, a count of the rows above that player's: never a ranking of every row.
-std::string Bests(bool sealedOnly) {
+// The board walks bests in rank order (its bests_by_rank index) from the player's own row, back
+// and forth: a page costs its own rows and, with around, a count of the index's range above that
+// player's: never an offset, never a ranking of every row, never a run or a player read.
+std::string BestsOf(int ship, int64_t from, bool sealedOnly, std::vector<SqlValue>& values) {
+  values = {int64_t(ship), from};
   return std::string(" FROM ") + (sealedOnly ? "sealed_bests" : "bests") +
-         " b JOIN players p ON p.id = b.player";
+         " WHERE ship = ? AND period_start = ?";
 }
-const std::string SHOWN = " WHERE b.ship = ? AND b.period_start = ? AND p.banned = 0";
+constexpr char ENTRY[] = "SELECT name, score, run, game, submitted, sealed";
 
 constexpr char RUN_SQL[] =
     "SELECT r.id, r.player, p.name, r.game, r.ship, r.score, r.claimed, r.frames, r.status,"
@@ -336,29 +338,46 @@ std::optional<std::string> Storage::RunReplay(int64_t id) {
 std::vector<BoardEntry> Storage::Board(int ship, int64_t from, int limit,
                                        std::optional<int64_t> around) {
   Lease db(*this);
-  int64_t offset = 0;  // rows above the first shown
-  if (around) {
-    const auto own = db->Query("SELECT b.score, b.run" + Bests(sealedOnly_) + SHOWN + " AND b.player = ?",
-                               {int64_t(ship), from, *around});
-    if (!own.empty()) {
-      const int64_t score = Number(own[0][0]), run = Number(own[0][1]);
-      const auto above = db->Query(
-          "SELECT COUNT(*)" + Bests(sealedOnly_) + SHOWN + " AND (b.score > ? OR (b.score = ? AND b.run < ?))",
-          {int64_t(ship), from, score, score, run});
-      offset = std::max<int64_t>(0, Number(above.at(0).at(0)) - limit / 2);
-    }
-  }
+  std::vector<SqlValue> values;
+  const std::string bests = BestsOf(ship, from, sealedOnly_, values);
+  const auto with = [&values](std::vector<SqlValue> more) {
+    more.insert(more.begin(), values.begin(), values.end());
+    return more;
+  };
+  const auto entry = [](const SqlRow& row, int64_t rank) {
+    return BoardEntry{rank, row[0].value_or(""), Number(row[1]), Number(row[2]),
+                      int(Number(row[3])), Number(row[4]), Number(row[5]) != 0};
+  };
   std::vector<BoardEntry> entries;
-  const auto rows = db->Query("SELECT p.name, b.score, b.run, r.game, r.submitted, r.ticket" +
-                                  Bests(sealedOnly_) +
-                                  " JOIN runs r ON r.id = b.run" + SHOWN +
-                                  " ORDER BY b.score DESC, b.run LIMIT ? OFFSET ?",
-                              {int64_t(ship), from, int64_t(limit), offset});
-  for (const SqlRow& row : rows) {
-    const int64_t rank = offset + int64_t(entries.size()) + 1;
-    entries.push_back({rank, row[0].value_or(""), Number(row[1]), Number(row[2]),
-                       int(Number(row[3])), Number(row[4]), row[5].has_value()});
+  std::optional<SqlRow> own;
+  if (around) {
+    const auto rows = db->Query("SELECT score, run" + bests + " AND player = ?", with({*around}));
+    if (!rows.empty()) own = rows[0];
   }
+  if (!own) {
+    for (const SqlRow& row : db->Query(ENTRY + bests + " ORDER BY score DESC, run LIMIT ?",
+                                       with({int64_t(limit)})))
+      entries.push_back(entry(row, int64_t(entries.size()) + 1));
+    return entries;
+  }
+  // Rows above: a higher score, or the same one from an earlier run. Each count is one range of
+  // the index, and each page one walk from the player's row (the bound on score keeps it so).
+  const int64_t score = Number((*own)[0]), run = Number((*own)[1]);
+  const int64_t above =
+      Number(db->Query("SELECT COUNT(*)" + bests + " AND score > ?", with({score})).at(0).at(0)) +
+      Number(db->Query("SELECT COUNT(*)" + bests + " AND score = ? AND run < ?", with({score, run}))
+                 .at(0).at(0));
+  const int64_t before = std::min<int64_t>(above, limit / 2);
+  auto higher = db->Query(ENTRY + bests + " AND score >= ? AND (score > ? OR run < ?)"
+                                          " ORDER BY score, run DESC LIMIT ?",
+                          with({score, score, run, before}));
+  std::reverse(higher.begin(), higher.end());
+  auto lower = db->Query(ENTRY + bests + " AND score <= ? AND (score < ? OR run >= ?)"
+                                               " ORDER BY score DESC, run LIMIT ?",
+                               with({score, score, run, int64_t(limit) - before}));
+  for (const auto* part : {&higher, &lower})
+    for (const SqlRow& row : *part)
+      entries.push_back(entry(row, above - before + int64_t(entries.size()) + 1));
   return entries;
 }
 
@@ -377,9 +396,15 @@ bool Storage::SetRunHidden(int64_t run, bool hidden) {
 
 bool Storage::SetPlayerBanned(const std::string& nameKey, bool banned) {
   Lease db(*this);
-  return !db->Query("UPDATE players SET banned = ? WHERE name_key = ? RETURNING id",
-                    {int64_t(banned ? 1 : 0), nameKey})
-              .empty();
+  Transaction transaction(*db);
+  const auto rows = db->Query("SELECT id FROM players WHERE name_key = ?", {nameKey});
+  if (rows.empty()) return false;
+  const int64_t player = Number(rows[0][0]);
+  LockPlayer(*db, player);
+  db->Query("UPDATE players SET banned = ? WHERE id = ?", {int64_t(banned ? 1 : 0), player});
+  RefreshPlayersBests(*db, player);  // a banned player has no place on a board
+  transaction.Commit();
+  return true;
 }
 
 }  // namespace board

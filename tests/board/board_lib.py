@@ -150,9 +150,24 @@ def game_line(replay):
             "last": int(line[4]), "end": line[5].decode()}
 
 
+def as_fourth_schema(path):
+    """Turns the SQLite board at path back into schema 4, as a board before the bests rows
+    carried their entries and the best-run indexes left it (its rows stay)."""
+    db = sqlite3.connect(path)
+    db.executescript(
+        "".join("DROP INDEX %s;" % index for index in (
+            "runs_best_all", "runs_best_week", "runs_sealed_best_all", "runs_sealed_best_week")) +
+        "".join("ALTER TABLE %s DROP COLUMN %s;" % (table, column)
+                for table in ("bests", "sealed_bests")
+                for column in ("name", "game", "submitted", "sealed")) +
+        "UPDATE schema_version SET version = 4;")
+    db.close()
+
+
 def as_third_schema(path):
     """Turns the SQLite board at path back into schema 3, as a board before tickets and
     identities left it (its rows stay)."""
+    as_fourth_schema(path)
     db = sqlite3.connect(path)
     db.executescript(UNDO_OWNERSHIP_SCHEMA + "UPDATE schema_version SET version = 3;")
     db.close()
