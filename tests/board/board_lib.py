@@ -4,6 +4,7 @@ PostgreSQL started in a scratch folder, replays recorded as the game records the
 import json
 import os
 import pwd
+import random
 import re
 import resource
 import shutil
@@ -207,6 +208,75 @@ UNDO_OWNERSHIP_SCHEMA = """
     ALTER TABLE uploads DROP COLUMN ticket; ALTER TABLE uploads DROP COLUMN recheck;
     DROP TABLE tickets;
 """
+
+
+# The bests rows of seeded runs, as the board's refresh leaves them: each player's best shown run
+# per ship, all time (0) and per week, ties to the earlier run.
+SEED_WEEK = "((submitted + 259200) / 604800 * 604800 - 259200)"
+SEED_BESTS = """INSERT INTO bests (ship, period_start, player, run, score, name, game, submitted, sealed)
+    SELECT ship, period, player, id, score, name, game, submitted, 0 FROM (
+      SELECT r.ship, {period} AS period, r.player, r.id, r.score, p.name, r.game, r.submitted,
+        ROW_NUMBER() OVER (PARTITION BY r.player, r.ship, {period} ORDER BY r.score DESC, r.id) AS n
+      FROM runs r JOIN players p ON p.id = r.player
+      WHERE r.status = 'accepted' AND r.hidden = 0 AND p.banned = 0) b WHERE n = 1"""
+
+
+def seeded_runs(players, runs, seed=1):
+    """Accepted runs spread over players, two ships and the last four weeks, as (id, player,
+    ship, score, submitted); scores in steps of 10, so that many tie."""
+    rng = random.Random(seed)
+    now = int(time.time())
+    return [(i, rng.randrange(1, players + 1), rng.choice((1, 2)),
+             rng.randrange(0, 50000) // 10 * 10, now - rng.randrange(0, 28 * 86400))
+            for i in range(1, runs + 1)]
+
+
+def seed_board(url, players, runs):
+    """Writes players P00001.. and runs (seeded_runs) straight into the tables of the board at
+    url (SQLite or PostgreSQL, its schema made by a server's start), with their bests rows."""
+    now = int(time.time())
+    player_rows = [(i, "P%06d" % i, "p%06d" % i, "p%06d" % i, "%064x" % i, now)
+                   for i in range(1, players + 1)]
+    run_rows = [(i, 1, 1, player, ship, score, score, 5000, "accepted", when, when)
+                for i, player, ship, score, when in runs]
+    tables = (("players (id, name, name_key, name_fold, token_hash, created)", player_rows),
+              ("uploads (id, player, replay, submitted, status)", [(1, 1, "#", now, "done")]),
+              ("runs (id, upload, game, player, ship, claimed, score, frames, status, submitted,"
+               " verified)", run_rows))
+    bests = [SEED_BESTS.format(period=period) for period in ("0", SEED_WEEK)]
+    if url.startswith("sqlite:"):
+        db = sqlite3.connect(url[len("sqlite:"):])
+        for table, rows in tables:
+            db.executemany("INSERT INTO %s VALUES (%s)" % (table, ",".join("?" * len(rows[0]))),
+                           rows)
+        for statement in bests:
+            db.execute(statement)
+        db.commit()
+        db.execute("ANALYZE")
+        db.close()
+        return
+    script = []
+    for table, rows in tables:
+        script.append("COPY %s FROM STDIN WITH (FORMAT csv);" % table)
+        script.extend(",".join(str(v) for v in row) for row in rows)
+        script.append("\\.")
+    script += [s + ";" for s in bests]
+    script += ["SELECT setval(pg_get_serial_sequence('%s', 'id'), (SELECT MAX(id) FROM %s));"
+               % (t, t) for t in ("players", "uploads", "runs")]
+    script.append("VACUUM ANALYZE;")
+    subprocess.run(["psql", "-q", "-v", "ON_ERROR_STOP=1", url],
+                   input="\n".join(script) + "\n", text=True, check=True,
+                   stdout=subprocess.DEVNULL)
+
+
+def expected_board(runs, ship, banned=()):
+    """The all-time board of seeded runs for ship, as (player, score, run) in rank order."""
+    best = {}
+    for run, player, run_ship, score, _ in runs:
+        if run_ship == ship and player not in banned:
+            if player not in best or (score, -run) > (best[player][0], -best[player][1]):
+                best[player] = (score, run)
+    return sorted(((p, s, r) for p, (s, r) in best.items()), key=lambda e: (-e[1], e[2]))
 
 
 def _fill_disk():
