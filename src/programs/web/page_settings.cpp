@@ -9,7 +9,9 @@
 #include "backends/web/web_backend.h"
 #include "base/regular_file.h"
 #include "platform/window/key_names.h"
+#include "platform/window/options_screen.h"
 #include "platform/window/preferences.h"
+#include "settings/options_lines.h"
 #include "settings/settings_text.h"
 
 namespace {
@@ -52,6 +54,7 @@ void UsePageSettings() {
   SetSoundPreferences(settings.sound);
   SetInputBindings(settings.bindings);
   SetPreferenceChangeHandler(SaveVolume);
+  OptionsScreenSetLines(OptionsLinesOf({"sound"}));  // what the page saves of a change in play
 }
 
 // The page's Settings box asks before it stores a text: the problems the desktop's reader finds,
