@@ -39,6 +39,8 @@ class Database {
   virtual Engine Kind() const = 0;
   // Opened for reading only (SQLite on a full disk): the only connection there may be.
   virtual bool ReadOnly() const { return false; }
+  // Each statement from here on fails (DatabaseError) once it has run for ms.
+  virtual void LimitStatements(int ms) = 0;
   virtual std::vector<SqlRow> Query(const std::string& sql, const std::vector<SqlValue>& values = {}) = 0;
   // The first column of the first row, read as bytes (a stored replay); nullopt when no row.
   virtual std::optional<std::string> QueryBytes(const std::string& sql,

@@ -39,6 +39,7 @@ class PostgresDatabase : public Database {
   ~PostgresDatabase() override { PQfinish(conn_); }
 
   Engine Kind() const override { return Engine::Postgres; }
+  void LimitStatements(int ms) override { Query("SET statement_timeout = " + std::to_string(ms)); }
 
   std::vector<SqlRow> Query(const std::string& sql, const std::vector<SqlValue>& values = {}) override {
     Result result(Execute(sql, values, 0));

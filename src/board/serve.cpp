@@ -26,9 +26,11 @@ namespace board {
 namespace {
 
 constexpr int DATABASE_CONNECTIONS = 8;
+// The pages' reads: connections of their own, and no statement of theirs longer than this.
+constexpr Storage::ReadBudget READS = {4, 2000};
 // Descriptors kept from clients: the database's connections, each verifier's pipes, the log,
 // the web files and the libraries' own.
-constexpr size_t DESCRIPTORS_KEPT = 64 + 2 * DATABASE_CONNECTIONS;
+constexpr size_t DESCRIPTORS_KEPT = 64 + 2 * (DATABASE_CONNECTIONS + READS.connections);
 constexpr size_t DESCRIPTORS_PER_WORKER = 8;
 
 // Names this process in claims: the host, the process and a random part for restarts.
@@ -70,7 +72,7 @@ int Serve(const ServeOptions& options) {
   }
   std::unique_ptr<Storage> storage;
   try {
-    storage = std::make_unique<Storage>(options.database, DATABASE_CONNECTIONS);
+    storage = std::make_unique<Storage>(options.database, DATABASE_CONNECTIONS, READS);
     // The embedded database has one server: whatever an earlier run claimed is pending again.
     if (storage->Kind() == Engine::Sqlite) storage->ReleaseAllClaims();
     storage->RankSealedOnly(options.limits.sealedOnly);

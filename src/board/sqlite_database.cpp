@@ -1,6 +1,8 @@
 // sqlite_database.cpp -- the embedded engine: one file in WAL mode, one server owning it.
 #include <sqlite3.h>
 
+#include <chrono>
+
 #include "database.h"
 
 namespace board {
@@ -33,6 +35,14 @@ class SqliteDatabase : public Database {
 
   Engine Kind() const override { return Engine::Sqlite; }
   bool ReadOnly() const override { return readOnly_; }
+  void LimitStatements(int ms) override {
+    limit_ = std::chrono::milliseconds(ms);
+    // Asked every 1000 virtual machine steps: past the deadline the statement is interrupted.
+    sqlite3_progress_handler(db_, 1000, [](void* self) {
+      auto* db = static_cast<SqliteDatabase*>(self);
+      return int(std::chrono::steady_clock::now() > db->deadline_);
+    }, this);
+  }
 
   std::vector<SqlRow> Query(const std::string& sql, const std::vector<SqlValue>& values = {}) override {
     Statement statement(*this, sql, values);
@@ -70,6 +80,7 @@ class SqliteDatabase : public Database {
     sqlite3_stmt* raw = nullptr;
     Statement(SqliteDatabase& db, const std::string& sql, const std::vector<SqlValue>& values)
         : owner(db) {
+      db.deadline_ = std::chrono::steady_clock::now() + db.limit_;
       if (sqlite3_prepare_v2(db.db_, sql.c_str(), int(sql.size()), &raw, nullptr) != SQLITE_OK)
         db.Fail();
       for (size_t i = 0; i < values.size(); ++i) {
@@ -116,6 +127,8 @@ class SqliteDatabase : public Database {
 
   sqlite3* db_ = nullptr;
   bool readOnly_ = false;
+  std::chrono::milliseconds limit_{0};
+  std::chrono::steady_clock::time_point deadline_;
 };
 
 }  // namespace

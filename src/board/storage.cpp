@@ -36,64 +36,76 @@ constexpr char RUN_SQL[] =
 
 }  // namespace
 
-// A connection taken from the pool for one operation, given back at the end of it (or dropped,
-// when the operation failed on it, so a broken connection is not reused).
+// A connection taken from a pool for one operation, given back at the end of it (or dropped,
+// when the operation failed on it, so a broken connection is not reused). A read's comes from
+// the reads' own budget.
 class Storage::Lease {
  public:
-  explicit Lease(Storage& storage) : storage_(storage), db_(storage.Take()) {}
+  explicit Lease(Storage& storage, bool read = false)
+      : storage_(storage), pool_(read ? storage.reads_ : storage.writes_), db_(storage.Take(pool_)) {}
   ~Lease() {
     if (std::uncaught_exceptions() == 0)
-      storage_.Give(std::move(db_));
+      storage_.Give(pool_, std::move(db_));
     else
-      storage_.Give(nullptr);
+      storage_.Give(pool_, nullptr);
   }
   Database& operator*() { return *db_; }
   Database* operator->() { return db_.get(); }
 
  private:
   Storage& storage_;
+  Pool& pool_;
   std::unique_ptr<Database> db_;
 };
 
-Storage::Storage(std::string url, int connections) : url_(std::move(url)), capacity_(connections) {
+Storage::Storage(std::string url, int connections, ReadBudget reads) : url_(std::move(url)) {
+  writes_.capacity = connections;
+  reads_.capacity = reads.connections;
+  reads_.timeoutMs = reads.timeoutMs;
   std::unique_ptr<Database> first = OpenDatabase(url_);
   engine_ = first->Kind();
   if (first->ReadOnly()) {
-    capacity_ = 1;
+    // The only connection there may be: the reads share it.
+    writes_.capacity = 1;
+    reads_.capacity = 0;
     fprintf(stderr, "varnox-board: the disk is full: the board is read-only until it restarts\n");
   }
   Migrate(*first);
-  open_ = 1;
-  idle_.push_back(std::move(first));
+  writes_.open = 1;
+  writes_.idle.push_back(std::move(first));
 }
 
-std::unique_ptr<Database> Storage::Take() {
+std::unique_ptr<Database> Storage::Take(Pool& wanted) {
   std::unique_lock lock(mutex_);
-  freed_.wait(lock, [this] { return !idle_.empty() || open_ < capacity_; });
-  if (!idle_.empty()) {
-    std::unique_ptr<Database> db = std::move(idle_.back());
-    idle_.pop_back();
+  Pool& pool = wanted.capacity > 0 ? wanted : writes_;
+  pool.freed.wait(lock, [&pool] { return !pool.idle.empty() || pool.open < pool.capacity; });
+  if (!pool.idle.empty()) {
+    std::unique_ptr<Database> db = std::move(pool.idle.back());
+    pool.idle.pop_back();
     return db;
   }
-  ++open_;
+  ++pool.open;
   lock.unlock();
   try {
-    return OpenDatabase(url_);
+    std::unique_ptr<Database> db = OpenDatabase(url_);
+    if (pool.timeoutMs > 0) db->LimitStatements(pool.timeoutMs);
+    return db;
   } catch (...) {
-    Give(nullptr);
+    Give(pool, nullptr);
     throw;
   }
 }
 
-void Storage::Give(std::unique_ptr<Database> db) {
+void Storage::Give(Pool& given, std::unique_ptr<Database> db) {
+  Pool& pool = given.capacity > 0 ? given : writes_;
   {
     std::lock_guard lock(mutex_);
     if (db)
-      idle_.push_back(std::move(db));
+      pool.idle.push_back(std::move(db));
     else
-      --open_;
+      --pool.open;
   }
-  freed_.notify_one();
+  pool.freed.notify_one();
 }
 
 int64_t Storage::AddPlayer(const std::string& name, const std::string& nameKey,
@@ -306,7 +318,7 @@ int64_t Storage::DeleteRejectedBefore(int64_t cutoff) {
 }
 
 std::optional<RunRecord> Storage::Run(int64_t id) {
-  Lease db(*this);
+  Lease db(*this, true);
   const auto rows = db->Query(RUN_SQL, {id});
   if (rows.empty()) return std::nullopt;
   const SqlRow& row = rows[0];
@@ -330,14 +342,14 @@ std::optional<RunRecord> Storage::Run(int64_t id) {
 }
 
 std::optional<std::string> Storage::RunReplay(int64_t id) {
-  Lease db(*this);
+  Lease db(*this, true);
   return db->QueryBytes(
       "SELECT u.replay FROM uploads u JOIN runs r ON r.upload = u.id WHERE r.id = ?", {id});
 }
 
 std::vector<BoardEntry> Storage::Board(int ship, int64_t from, int limit,
                                        std::optional<int64_t> around) {
-  Lease db(*this);
+  Lease db(*this, true);
   std::vector<SqlValue> values;
   const std::string bests = BestsOf(ship, from, sealedOnly_, values);
   const auto with = [&values](std::vector<SqlValue> more) {

@@ -117,8 +117,14 @@ struct TokenOwner {
 
 class Storage {
  public:
-  // Opens connections lazily up to connections at once; applies the migrations at once.
-  Storage(std::string url, int connections);
+  // Opens connections lazily up to connections at once, and up to reads.connections more for
+  // the pages' reads alone, each statement of theirs cut off after reads.timeoutMs: no read can
+  // hold a connection that uploads or verdicts wait for. Applies the migrations at once.
+  struct ReadBudget {
+    int connections = 4;
+    int timeoutMs = 2000;
+  };
+  Storage(std::string url, int connections, ReadBudget reads);
 
   Engine Kind() const { return engine_; }
 
@@ -171,16 +177,22 @@ class Storage {
 
  private:
   class Lease;
-  std::unique_ptr<Database> Take();
-  void Give(std::unique_ptr<Database> db);
+  // Connections of one budget: the writers' or the reads'.
+  struct Pool {
+    int capacity = 0;
+    int open = 0;
+    int timeoutMs = 0;  // each statement's, 0: none
+    std::condition_variable freed;
+    std::vector<std::unique_ptr<Database>> idle;
+  };
+  std::unique_ptr<Database> Take(Pool& pool);
+  void Give(Pool& pool, std::unique_ptr<Database> db);
 
   std::string url_;
   Engine engine_;
-  int capacity_;
-  int open_ = 0;
   std::mutex mutex_;
-  std::condition_variable freed_;
-  std::vector<std::unique_ptr<Database>> idle_;
+  Pool writes_;
+  Pool reads_;
   bool sealedOnly_ = false;
 };
 

@@ -16,7 +16,7 @@ namespace {
 // hide/unhide RUN, ban/unban NAME: entries leave the board (or come back), nothing is deleted.
 int Moderate(const BoardOptions& options) {
   try {
-    board::Storage storage(options.serve.database, 1);
+    board::Storage storage(options.serve.database, 1, {0, 0});
     const bool hiding = options.command == Command::Hide || options.command == Command::Ban;
     bool found = false;
     if (options.command == Command::Hide || options.command == Command::Unhide) {
@@ -41,7 +41,7 @@ int Moderate(const BoardOptions& options) {
 // replay RUN: the operator's copy of any run's replay, a rejected one too.
 int WriteReplay(const BoardOptions& options) {
   try {
-    board::Storage storage(options.serve.database, 1);
+    board::Storage storage(options.serve.database, 1, {0, 0});
     const std::optional<int64_t> run = board::ParseId(options.argument);
     const std::optional<std::string> replay = run ? storage.RunReplay(*run) : std::nullopt;
     if (!replay) {
