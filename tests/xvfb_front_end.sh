@@ -3,7 +3,9 @@
 # leaves no replay; the front menu opens from the title and each entry opens its page; Replays
 # -> Watch plays a saved replay; High scores asks a real board on 127.0.0.1; a game over shows the
 # panel, and Retry after a TYPE-B game flies TYPE-B again; Escape in play pauses, asks once, and
-# only the answer quits, leaving no best score for the quit game.
+# only the answer quits, leaving no best score for the quit game. A board run's Watch fetches its
+# replay into the cache and plays it; High scores opened again and again with a board that never
+# answers starts no thread per list.
 # Arguments: the game, then the headless runner. Run from the repo root.
 set -uo pipefail
 
@@ -21,6 +23,14 @@ esc() { xdotool keydown Escape; sleep 0.2; xdotool keyup Escape; sleep 0.2; }
 
 start_xvfb
 start_board
+
+# Another player's cleared TYPE-B run on the board, for High scores' Watch (verified meanwhile).
+"$(dirname "$game")/record_replay" tests/scripts/boss_run.keys 1 8300 >"$tmp/boss.replay" ||
+  fail "cannot record the boss run"
+token=$(curl -sf -H 'Content-Type: application/json' -d '{"name": "BOSS"}' "$url/api/v1/players" |
+  /usr/bin/python3 -c 'import json, sys; print(json.load(sys.stdin)["token"])') || fail "cannot register BOSS"
+boss_run=$(curl -sf -H "Authorization: Bearer $token" --data-binary "@$tmp/boss.replay" "$url/api/v1/runs" |
+  /usr/bin/python3 -c 'import json, sys; print(json.load(sys.stdin)["runs"][0]["id"])') || fail "cannot upload the boss run"
 
 # 1. Started and quit at the title with Escape: no game, no replay.
 start_game
@@ -53,10 +63,29 @@ sleep 0.3
 shoot_window "$tmp/played.png"
 less_than "$(rmse "$tmp/played.png" "$tmp/title.png")" 0.01 || fail "Play did not lead back to the title"
 
-# 3. A TYPE-B game (the shell presses the way through the title and the ship select) to its game
-# over: the panel shows; Retry starts the game anew and it flies TYPE-B.
 esc
 expect_clean_end "Escape on the title, after the menu"
+
+# 2b. High scores -> the board's run -> Watch (the first row with a Watch while no game of this
+# player's is saved): its replay, fetched into the cache, plays from its game.
+wait_for 3000 run_accepted "$boss_run" || fail "the boss run was not accepted: $(run_state "$boss_run")"
+start_game
+sleep 1
+press m Down Down Down Return
+shoot_until 50 "$tmp/board_scores.png" marked "$tmp/board_scores.png" 30 270 ||
+  fail "High scores shows no board run to watch"
+keep board_scores
+press Return
+wait_for 100 grep -q -- --replay "/proc/$game_pid/cmdline" || fail "Watch on the board's run started no replay"
+cached=$(tr '\0' '\n' <"/proc/$game_pid/cmdline" | grep -A1 -- '^--replay$' | tail -n 1)
+case $cached in "$XDG_CACHE_HOME"/varnox/board-replays/*-run-"$boss_run".replay) ;;
+  *) fail "the board's run is watched from $cached, not the cache" ;; esac
+cmp -s "$cached" "$tmp/boss.replay" || fail "the cached replay is not the run's upload"
+tr '\0' ' ' <"/proc/$game_pid/cmdline" | grep -q -- '--game 1' || fail "the board's run is not watched from its game"
+end_game
+
+# 3. A TYPE-B game (the shell presses the way through the title and the ship select) to its game
+# over: the panel shows; Retry starts the game anew and it flies TYPE-B.
 start_game --start type-b
 wait_for 1500 compgen -G "$replays/*.replay" || fail "no game over within 150 s"
 shoot_until 50 "$tmp/panel.png" marked "$tmp/panel.png" 20 140 || fail "no panel at the game over"
@@ -97,4 +126,33 @@ sleep 1
 press m Down Down Down Down Return Return Return
 wait_for 100 grep -q -- --replay "/proc/$game_pid/cmdline" || fail "Watch started no replay"
 end_game
+
+# 6. A board that takes connections and never answers: opening High scores five times starts
+# one thread for the board's lists, not four each time; Escape on the title still ends at once.
+end_group "$board_pid"
+board_pid=""
+set -m
+/usr/bin/python3 -c '
+import socket, sys, time
+s = socket.socket(); s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+s.bind(("127.0.0.1", int(sys.argv[1]))); s.listen(64); print("up", flush=True)
+held = [s.accept() for _ in range(64)]
+time.sleep(120)' "$port" >"$tmp/hang.log" 2>&1 &
+hang_pid=$!
+set +m
+wait_for 50 grep -q up "$tmp/hang.log" || fail "the silent board did not start"
+start_game
+sleep 3  # the board's sender has asked for its ticket by now
+threads_before=$(ls "/proc/$game_pid/task" | wc -l)
+for _ in 1 2 3 4 5; do
+  press m Down Down Down Return
+  sleep 0.3
+  esc; esc
+done
+threads_after=$(ls "/proc/$game_pid/task" | wc -l)
+# The board's lists' thread, and one to spare for a thread of the program's own starting late.
+[ "$threads_after" -le $((threads_before + 2)) ] ||
+  fail "High scores opened five times took the game from $threads_before to $threads_after threads"
+esc
+expect_clean_end "Escape on the title while the board says nothing"
 echo PASS

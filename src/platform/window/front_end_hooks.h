@@ -2,6 +2,7 @@
 // gives the menus, and the fresh start a choice asks for when the game's own keys cannot reach it.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -39,6 +40,7 @@ struct ScoreListing {
   std::string text;       // "1. 12340  2026-12-18"
   std::string replay;     // to watch ("": none)
   int game = 0;
+  int64_t boardRun = 0;   // a board's run, its replay fetched to watch (0: none)
 };
 struct FrontEndHooks {
   std::function<std::vector<ScoreListing>(int ship)> localScores;
@@ -49,6 +51,9 @@ struct FrontEndHooks {
   std::function<void(int ship, const char* period,
                      std::function<void(std::vector<ScoreListing>, std::string problem)> done)>
       boardTop;
+  // A board run's replay, fetched on that thread: done gets a file to watch, or a problem.
+  std::function<void(int64_t run, std::function<void(std::string file, std::string problem)> done)>
+      boardReplay;
 };
 void FrontEndSetHooks(FrontEndHooks hooks);
 const FrontEndHooks& FrontEndGetHooks();

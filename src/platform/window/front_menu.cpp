@@ -3,14 +3,17 @@
 // ENTRIES is the menu: a line and what choosing it opens. A new entry is one more line there.
 #include "front_menu.h"
 
+#include <algorithm>
 #include <array>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "key_names.h"
 #include "menu_page.h"
 #include "options_screen.h"
+#include "overlay.h"
 #include "overlay_text.h"
 #include "preferences.h"
 
@@ -67,7 +70,8 @@ void OpenControls() {
   Push(std::move(page));
 }
 
-// The board's lines come from the program's thread; they are put in at the next draw.
+// The board's lines and replays come from the program's thread; they are put in at the next
+// draw.
 std::mutex boardMutex;
 struct BoardLines {
   size_t row;
@@ -77,20 +81,69 @@ struct BoardLines {
 std::vector<BoardLines> arrived;
 int scoresPageSerial = 0;  // lines for a page since closed are dropped
 
-void AddScoreRows(MenuPage& page, const std::vector<ScoreListing>& lines) {
-  for (const ScoreListing& line : lines) {
-    if (line.replay.empty()) {
-      page.rows.push_back({line.text, nullptr});
-      continue;
-    }
-    page.rows.push_back({line.text + "  Watch", [file = line.replay, game = line.game] {
-                           Watch(file, game);
-                         }});
+// The board run chosen to watch, its replay being fetched; the newest choice is the one watched.
+struct BoardWatch {
+  int64_t run = 0;  // 0: none wanted
+  int game = 0;
+  int serial = 0;
+  bool arrived = false;
+  std::string file, problem;
+};
+BoardWatch boardWatch;
+
+constexpr uint32_t NOTICE_MS = 4000;
+
+void WatchBoardRun(int64_t run, int game) {
+  const FrontEndHooks& hooks = FrontEndGetHooks();
+  {
+    std::lock_guard lock(boardMutex);
+    boardWatch = {run, game, scoresPageSerial, false, "", ""};
   }
+  OverlayPostNotice("Fetching the run's replay...", NOTICE_MS);
+  hooks.boardReplay(run, [run](std::string file, std::string problem) {
+    std::lock_guard lock(boardMutex);
+    if (boardWatch.run != run) return;
+    boardWatch.arrived = true;
+    boardWatch.file = std::move(file);
+    boardWatch.problem = std::move(problem);
+  });
+}
+
+void AddScoreRows(MenuPage& page, const std::vector<ScoreListing>& lines) {
+  const bool boardReplays = FrontEndGetHooks().boardReplay != nullptr;
+  for (const ScoreListing& line : lines) {
+    if (line.boardRun != 0 && boardReplays) {
+      page.rows.push_back({line.text + "  Watch", [run = line.boardRun, game = line.game] {
+                             WatchBoardRun(run, game);
+                           }});
+    } else if (!line.replay.empty()) {
+      page.rows.push_back({line.text + "  Watch", [file = line.replay, game = line.game] {
+                             Watch(file, game);
+                           }});
+    } else {
+      page.rows.push_back({line.text, nullptr});
+    }
+  }
+}
+
+// Under boardMutex: a fetched replay is watched while its High scores page is still the one shown.
+void TakeBoardReplay() {
+  if (!boardWatch.arrived) return;
+  const BoardWatch taken = std::exchange(boardWatch, {});
+  const bool shown = !pages.empty() && pages.back().heading == "HIGH SCORES" &&
+                     taken.serial == scoresPageSerial;
+  if (!shown) return;
+  if (!taken.file.empty()) {
+    Watch(taken.file, taken.game);
+    return;
+  }
+  const std::string notice = "Cannot watch: " + taken.problem;
+  OverlayPostNotice(notice.c_str(), NOTICE_MS);
 }
 
 void TakeBoardLines() {
   std::lock_guard lock(boardMutex);
+  TakeBoardReplay();
   if (arrived.empty() || pages.empty() || pages.back().heading != "HIGH SCORES") {
     arrived.clear();
     return;

@@ -121,6 +121,7 @@ bool ParseBoardEntries(const std::string& body, std::vector<BoardEntry>& out,
         !Integer(item, "score", entry.score) || !Integer(item, "run", entry.run))
       return Missing(error, "rank, name, score and run for each entry");
     Text(item, "date", entry.date);
+    if (!Integer(item, "game", entry.game) || entry.game < 0) entry.game = 0;
     out.push_back(entry);
   }
   return true;

@@ -35,12 +35,13 @@ struct RunState {
   std::string reason;
 };
 
-// GET /api/v1/boards/SHIP -> {"entries": [{"rank", "name", "score", "run", "date"}]}
+// GET /api/v1/boards/SHIP -> {"entries": [{"rank", "name", "score", "run", "game", "date"}]}
 struct BoardEntry {
   int64_t rank = 0;
   std::string name;
   int64_t score = 0;
   int64_t run = 0;
+  int64_t game = 0;  // the run's game within its upload, from 1 (0: the board did not say)
   std::string date;
 };
 

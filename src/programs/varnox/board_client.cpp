@@ -256,8 +256,31 @@ bool BoardClient::Top(int ship, const char* period, int limit, std::vector<Entry
   for (const BoardEntry& entry : read) {
     if (entries.size() == size_t(limit)) break;
     entries.push_back({entry.rank, Printable(entry.name, 12), entry.score,
-                       Printable(entry.date, 20)});
+                       Printable(entry.date, 20), entry.run, entry.game});
   }
+  return true;
+}
+
+bool BoardClient::RunReplay(int64_t run, std::string& text, std::string& problem) {
+  HttpCall call;
+  call.url = base_ + "/api/v1/runs/" + std::to_string(run) + "/replay";
+  call.maxBytes = BOARD_REPLAY_MAX_BYTES;
+  const HttpAnswer answer = BoardCall(call, stop_);
+  if (!answer.reached) {
+    problem = answer.error;
+    return false;
+  }
+  if (answer.status != 200) {
+    problem = Answered(answer);
+    return false;
+  }
+  Replay replay;
+  std::string error;
+  if (!ParseReplay(answer.body, replay, error)) {
+    problem = "its replay is damaged: " + Printable(error, REASON_CHARS);
+    return false;
+  }
+  text = answer.body;
   return true;
 }
 

@@ -65,9 +65,15 @@ class BoardClient {
     std::string name;
     int64_t score;
     std::string date;
+    int64_t run;
+    int64_t game;  // within the run's upload, from 1; 0 not known
   };
   bool Top(int ship, const char* period, int limit, std::vector<Entry>& entries,
            std::string& problem);
+
+  // The replay file a run came in (GET /api/v1/runs/N/replay), checked to be one. False with
+  // problem set.
+  bool RunReplay(int64_t run, std::string& text, std::string& problem);
 
   // Lines for standard error noticed on the way (a damaged token file set aside).
   std::vector<std::string> TakeNotes();

@@ -17,13 +17,14 @@ constexpr int MAX_REDIRECTS = 3;
 struct Transfer {
   std::string body;
   bool tooLarge = false;
+  size_t maxBytes = BOARD_ANSWER_MAX_BYTES;
   const std::atomic<bool>* stop = nullptr;
 };
 
 size_t Collect(char* data, size_t size, size_t count, void* user) {
   Transfer& transfer = *static_cast<Transfer*>(user);
   const size_t bytes = size * count;
-  if (transfer.body.size() + bytes > BOARD_ANSWER_MAX_BYTES) {
+  if (transfer.body.size() + bytes > transfer.maxBytes) {
     transfer.tooLarge = true;
     return 0;  // libcurl ends the transfer with a write error
   }
@@ -39,7 +40,7 @@ int Progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
 using Easy = std::unique_ptr<CURL, void (*)(CURL*)>;
 using Headers = std::unique_ptr<curl_slist, void (*)(curl_slist*)>;
 
-void SetBounds(CURL* curl) {
+void SetBounds(CURL* curl, size_t maxBytes) {
   curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
@@ -47,7 +48,7 @@ void SetBounds(CURL* curl) {
   curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
   curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, BOARD_CONNECT_TIMEOUT_S);
   curl_easy_setopt(curl, CURLOPT_TIMEOUT, BOARD_TOTAL_TIMEOUT_S);
-  curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(BOARD_ANSWER_MAX_BYTES));
+  curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(maxBytes));
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);  // timeouts without signals, safe in threads
   curl_easy_setopt(curl, CURLOPT_NOPROXY, "127.0.0.1,::1,localhost");
   curl_easy_setopt(curl, CURLOPT_USERAGENT, "varnox/" VARNOX_VERSION);
@@ -64,8 +65,9 @@ HttpAnswer CallOnce(const HttpCall& call, const std::string& url, const std::ato
   }
   Transfer transfer;
   transfer.stop = stop;
+  transfer.maxBytes = call.maxBytes;
   char problem[CURL_ERROR_SIZE] = "";
-  SetBounds(curl.get());
+  SetBounds(curl.get(), call.maxBytes);
   curl_easy_setopt(curl.get(), CURLOPT_URL, url.c_str());
   curl_easy_setopt(curl.get(), CURLOPT_ERRORBUFFER, problem);
   curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, Collect);
@@ -92,7 +94,7 @@ HttpAnswer CallOnce(const HttpCall& call, const std::string& url, const std::ato
 
   const CURLcode code = curl_easy_perform(curl.get());
   if (transfer.tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
-    answer.error = "its answer is larger than " + std::to_string(BOARD_ANSWER_MAX_BYTES / 1024) +
+    answer.error = "its answer is larger than " + std::to_string(call.maxBytes / 1024) +
                    " KiB";
     return answer;
   }

@@ -9,6 +9,7 @@
 namespace board_client {
 
 constexpr size_t BOARD_ANSWER_MAX_BYTES = 64 * 1024;
+constexpr size_t BOARD_REPLAY_MAX_BYTES = 256 * 1024;  // the board takes no larger upload
 constexpr long BOARD_CONNECT_TIMEOUT_S = 5;
 constexpr long BOARD_TOTAL_TIMEOUT_S = 10;
 
@@ -19,6 +20,7 @@ struct HttpCall {
   std::string contentType;      // POST only
   std::string token;            // sent as Authorization: Bearer TOKEN when not empty
   std::string idempotencyKey;   // sent as Idempotency-Key when not empty
+  size_t maxBytes = BOARD_ANSWER_MAX_BYTES;  // a longer answer is an error
 };
 
 struct HttpAnswer {

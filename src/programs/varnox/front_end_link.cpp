@@ -11,10 +11,12 @@
 #include <cstdio>
 #include <cstring>
 #include <mutex>
-#include <thread>
+#include <map>
 #include <vector>
 
+#include "base/work_queue.h"
 #include "board_client.h"
+#include "board_replays.h"
 #include "game/screens/ship_select.h"
 #include "game/screens/title.h"
 #include "game/shell/game_state.h"
@@ -27,8 +29,16 @@
 namespace {
 
 std::atomic<bool> stopping{false};
+// The board's look-ups for the menus run one at a time on one thread. A look-up asked again
+// before its turn (High scores opened anew) is made once, for the newest asker: opening the page
+// often never queues more than its four lists.
+struct Lookup {
+  std::function<void(board_client::BoardClient&)> run;
+  std::function<void(const std::string& problem)> fail;  // no thread to run it on
+};
 std::mutex lookupsMutex;
-std::vector<std::thread> lookups;
+std::map<std::string, Lookup> waitingLookups;
+WorkQueue boardLookups;  // after what its jobs use: it ends first
 
 GamePhase PhaseOf(int gameScene) {
   switch (gameScene) {
@@ -99,21 +109,61 @@ bool DeleteReplay(const std::string& file) {
   return unlink((ReplaysFolder() + "/" + file).c_str()) == 0;
 }
 
+void Queue(const std::string& key, Lookup lookup) {
+  {
+    std::lock_guard lock(lookupsMutex);
+    const bool waiting = waitingLookups.count(key) != 0;
+    waitingLookups[key] = std::move(lookup);
+    if (waiting) return;
+  }
+  std::string error;
+  const bool posted = boardLookups.Post(
+      [key] {
+        Lookup taken;
+        {
+          std::lock_guard lock(lookupsMutex);
+          taken = std::move(waitingLookups[key]);
+          waitingLookups.erase(key);
+        }
+        board_client::BoardClient client(PlayerBoardSettings(), &stopping);
+        taken.run(client);
+      },
+      &error);
+  if (posted) return;
+  Lookup taken;
+  {
+    std::lock_guard lock(lookupsMutex);
+    taken = std::move(waitingLookups[key]);
+    waitingLookups.erase(key);
+  }
+  taken.fail(error.empty() ? "the game is ending" : error);
+}
+
 void BoardTop(int ship, const char* period,
               std::function<void(std::vector<ScoreListing>, std::string)> done) {
-  std::lock_guard lock(lookupsMutex);
-  lookups.emplace_back([ship, period, done = std::move(done)] {
-    board_client::BoardClient client(PlayerBoardSettings(), &stopping);
-    std::vector<board_client::BoardClient::Entry> entries;
-    std::string problem;
-    std::vector<ScoreListing> lines;
-    if (client.Top(ship, period, 10, entries, problem))
-      for (const board_client::BoardClient::Entry& entry : entries)
-        lines.push_back({std::to_string(entry.rank) + ". " + std::to_string(entry.score) + "  " +
-                             entry.name,
-                         "", 0});
-    done(std::move(lines), problem);
-  });
+  Queue(std::string("top ") + period + " " + std::to_string(ship),
+        {[ship, period, done](board_client::BoardClient& client) {
+           std::vector<board_client::BoardClient::Entry> entries;
+           std::string problem;
+           std::vector<ScoreListing> lines;
+           if (client.Top(ship, period, 10, entries, problem))
+             for (const board_client::BoardClient::Entry& entry : entries)
+               lines.push_back({std::to_string(entry.rank) + ". " + std::to_string(entry.score) +
+                                    "  " + entry.name,
+                                "", int(entry.game), entry.run});
+           done(std::move(lines), problem);
+         },
+         [done](const std::string& problem) { done({}, problem); }});
+}
+
+void BoardReplay(int64_t run, std::function<void(std::string, std::string)> done) {
+  Queue("replay " + std::to_string(run),
+        {[run, done](board_client::BoardClient& client) {
+           std::string path, problem;
+           if (!board_client::FetchBoardReplay(client, run, path, problem)) path.clear();
+           done(path, problem);
+         },
+         [done](const std::string& problem) { done("", problem); }});
 }
 
 // The options a fresh start keeps: the window's and the data folder's.
@@ -140,7 +190,10 @@ void StartFrontEnd(const GameOptions& options) {
   hooks.localScores = LocalScores;
   hooks.replays = Replays;
   hooks.deleteReplay = DeleteReplay;
-  if (!PlayerBoardSettings().url.empty()) hooks.boardTop = BoardTop;
+  if (!PlayerBoardSettings().url.empty()) {
+    hooks.boardTop = BoardTop;
+    hooks.boardReplay = BoardReplay;
+  }
   FrontEndSetHooks(std::move(hooks));
   if (options.start == "select") FrontEndDriveTo(NextLaunch::ShipSelect, 1);
   if (options.start == "type-a") FrontEndDriveTo(NextLaunch::Play, 1);
@@ -196,8 +249,6 @@ void RelaunchForFrontEnd(char** argv, const std::string& thisReplay) {
 }
 
 void StopFrontEnd() {
-  stopping = true;
-  std::lock_guard lock(lookupsMutex);
-  for (std::thread& lookup : lookups) lookup.join();
-  lookups.clear();
+  stopping = true;  // cuts the one under way short
+  boardLookups.Stop();
 }
