@@ -66,7 +66,7 @@ bool IsReplayName(const std::string& name) {
 
 std::vector<ScoreListing> LocalScores(int ship) {
   ScoreTable table;
-  LoadScores(ScoresPath(), table);
+  LoadScores(ScoresPath(), table, ReplaysFolder());
   std::vector<ScoreListing> lines;
   for (const ScoreEntry& entry : table.entries) {
     if (entry.ship != ship) continue;

@@ -65,7 +65,7 @@ void LoadScoresOnce(bool repair) {
   const std::string path = ScoresPath();
   if (path.empty()) return;
   if (!repair) {
-    LoadScores(path, recording.scores);
+    LoadScores(path, recording.scores, ReplaysFolder());
     if (recording.scores.damaged)
       fprintf(stderr, "varnox: %s (skipped)\n", recording.scores.problem.c_str());
     return;

@@ -7,6 +7,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include <algorithm>
+#include <map>
+#include <optional>
+
 #include "base/file_write.h"
 #include "base/regular_file.h"
 #include "programs/common/xdg_files.h"
@@ -98,7 +102,46 @@ int ShipRank(const std::vector<ScoreEntry>& entries, const ScoreEntry& entry) {
   return 0;
 }
 
-void LoadScores(const std::string& path, ScoreTable& table) {
+namespace {
+
+// Each replay read once for all the lines naming it (a session's games share one).
+class ReplayGames {
+ public:
+  explicit ReplayGames(std::string folder) : folder_(std::move(folder)) {}
+  // The games of the replay named, or null when it cannot be read.
+  const std::vector<ReplayGame>* Of(const std::string& name) {
+    auto found = read_.find(name);
+    if (found == read_.end()) {
+      Replay replay;
+      std::string error;
+      std::optional<std::vector<ReplayGame>> games;
+      if (LoadReplayFile(folder_ + "/" + name, replay, error)) games = std::move(replay.games);
+      found = read_.emplace(name, std::move(games)).first;
+    }
+    return found->second ? &*found->second : nullptr;
+  }
+
+ private:
+  std::string folder_;
+  std::map<std::string, std::optional<std::vector<ReplayGame>>> read_;
+};
+
+bool IsQuitGame(const ScoreEntry& entry, ReplayGames& replays) {
+  const std::vector<ReplayGame>* read = replays.Of(entry.replay);
+  std::vector<const ReplayGame*> games;
+  if (read != nullptr && entry.game > 0 && size_t(entry.game) <= read->size())
+    games.push_back(&(*read)[size_t(entry.game) - 1]);
+  if (read != nullptr && entry.game == 0)
+    for (const ReplayGame& game : *read)
+      if (game.ship == entry.ship && game.score == entry.score) games.push_back(&game);
+  if (games.empty()) return entry.score == 0;
+  return std::all_of(games.begin(), games.end(),
+                     [](const ReplayGame* game) { return game->end == GameEnd::Quit; });
+}
+
+}  // namespace
+
+void LoadScores(const std::string& path, ScoreTable& table, const std::string& replaysFolder) {
   table = ScoreTable{};
   std::string text, error;
   bool missing = false;
@@ -109,6 +152,9 @@ void LoadScores(const std::string& path, ScoreTable& table) {
     table.damaged = true;
     table.problem = error;
   }
+  if (replaysFolder.empty()) return;
+  ReplayGames replays(replaysFolder);
+  std::erase_if(table.entries, [&](const ScoreEntry& entry) { return IsQuitGame(entry, replays); });
 }
 
 bool UpdateScores(const std::string& path, const ScoreUpdate& update, ScoreTable& table,
@@ -128,9 +174,11 @@ bool UpdateScores(const std::string& path, const ScoreUpdate& update, ScoreTable
     change.write = table.damaged;
     if (!update.replaysFolder.empty()) {
       const size_t before = table.entries.size();
+      ReplayGames replays(update.replaysFolder);
       std::erase_if(table.entries, [&](const ScoreEntry& entry) {
-        return access((update.replaysFolder + "/" + entry.replay).c_str(), F_OK) != 0 &&
-               errno == ENOENT;
+        return (access((update.replaysFolder + "/" + entry.replay).c_str(), F_OK) != 0 &&
+                errno == ENOENT) ||
+               IsQuitGame(entry, replays);
       });
       change.write = change.write || table.entries.size() != before;
     }
@@ -151,7 +199,7 @@ int PrintScores(FILE* out) {
     return 1;
   }
   ScoreTable table;
-  LoadScores(path, table);
+  LoadScores(path, table, ReplaysFolder());
   if (table.damaged) fprintf(stderr, "varnox: %s (skipped)\n", table.problem.c_str());
   if (table.entries.empty()) {
     fprintf(out, "No games played yet (%s).\n", path.c_str());

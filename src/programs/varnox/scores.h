@@ -38,14 +38,22 @@ void InsertScore(std::vector<ScoreEntry>& entries, const ScoreEntry& entry);
 int ShipRank(const std::vector<ScoreEntry>& entries, const ScoreEntry& entry);
 
 
+// Quit games: older copies of the game kept games quit mid-play among the best scores (at 0
+// points when quit early). Such a line is told by the game line of the replay it names, "end
+// quit" (a line without a game number is matched to its replay's games by ship and score). A line
+// whose replay does not say (gone, unreadable, no such game) is kept unless it is at 0 points:
+// those are the quit games no replay vouches for, and a game that scored nothing loses no record.
+
 // Reads path into table. A missing file is an empty list; an unreadable or damaged one sets
-// table.damaged and problem.
-void LoadScores(const std::string& path, ScoreTable& table);
+// table.damaged and problem. With replaysFolder (where the lines' replays are), quit games are
+// left out; the file keeps them until the recording game next saves it.
+void LoadScores(const std::string& path, ScoreTable& table, const std::string& replaysFolder = "");
 
 // One change of the scores file.
 struct ScoreUpdate {
   const ScoreEntry* entry = nullptr;  // a game to add, or none
-  std::string replaysFolder;          // when set: drop the lines whose replay is missing there
+  std::string replaysFolder;          // when set: drop the lines whose replay is missing there,
+                                      // and quit games
   std::string stamp;                  // for the name a damaged file is kept aside under
 };
 
