@@ -13,8 +13,8 @@
 #include "key_names.h"
 #include "menu_page.h"
 #include "options_screen.h"
-#include "overlay.h"
 #include "overlay_text.h"
+#include "platform/canvas.h"
 #include "preferences.h"
 
 namespace {
@@ -91,7 +91,14 @@ struct BoardWatch {
 };
 BoardWatch boardWatch;
 
-constexpr uint32_t NOTICE_MS = 4000;
+constexpr int HINT_ROOM = CANVAS_WIDTH - 8;
+
+// The High scores page's hint says how a Watch of the board's goes (the page is the top one).
+void SayOnHint(std::string text) {
+  while (text.size() > 4 && OverlayTextWidth(text, OVERLAY_LINE_SIZE) > HINT_ROOM)
+    text.erase(text.size() - 4) += "...";
+  pages.back().hint = std::move(text);
+}
 
 void WatchBoardRun(int64_t run, int game) {
   const FrontEndHooks& hooks = FrontEndGetHooks();
@@ -99,7 +106,7 @@ void WatchBoardRun(int64_t run, int game) {
     std::lock_guard lock(boardMutex);
     boardWatch = {run, game, scoresPageSerial, false, "", ""};
   }
-  OverlayPostNotice("Fetching the run's replay...", NOTICE_MS);
+  SayOnHint("Fetching the run's replay...");
   hooks.boardReplay(run, [run](std::string file, std::string problem) {
     std::lock_guard lock(boardMutex);
     if (boardWatch.run != run) return;
@@ -137,8 +144,7 @@ void TakeBoardReplay() {
     Watch(taken.file, taken.game);
     return;
   }
-  const std::string notice = "Cannot watch: " + taken.problem;
-  OverlayPostNotice(notice.c_str(), NOTICE_MS);
+  SayOnHint("Cannot watch: " + taken.problem);
 }
 
 void TakeBoardLines() {
