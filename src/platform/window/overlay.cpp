@@ -12,6 +12,7 @@
 #include "front_menu.h"
 #include "hitbox.h"
 #include "options_screen.h"
+#include "select_hint.h"
 #include "translation.h"
 #include "overlay_text.h"
 #include "platform/canvas.h"
@@ -162,9 +163,12 @@ const uint32_t* OverlayCompose(const uint32_t* frame, uint32_t nowMs) {
   const bool texts = FontReady() && (paused || showNotice || !banner.empty() || !notes.empty() ||
                                      FrontEndShowing());
   const bool translated = FontReady() && GameTextsInEnglish();
-  if (!texts && !showHitArea && !translated) return frame;
+  const std::string selectHint =
+      FontReady() && FrontEndPhase() == GamePhase::ShipSelect ? SelectHintLine() : "";
+  if (!texts && !showHitArea && !translated && selectHint.empty()) return frame;
   std::memcpy(composed, frame, sizeof composed);
   if (translated) DrawTranslations(composed);
+  if (!selectHint.empty()) DrawSelectHint(composed, selectHint);
   if (showHitArea) DrawHitArea(composed, hitArea);
   if (!texts) return composed;
   if (paused)
