@@ -33,16 +33,7 @@ cp "${waiting[0]}" "$tmp/waiting.replay"
 
 # A board that takes the connection and never answers holds nothing up: Escape ends the game at
 # once, and the replay still waits.
-set -m
-/usr/bin/python3 -c '
-import socket, sys, time
-s = socket.socket(); s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
-s.bind(("127.0.0.1", int(sys.argv[1]))); s.listen(8); print("up", flush=True)
-held = [s.accept() for _ in range(8)]
-time.sleep(120)' "$port" >"$tmp/hang.log" 2>&1 &
-hang_pid=$!
-set +m
-wait_for 50 grep -q up "$tmp/hang.log" || fail "the silent board did not start"
+start_silent_board 8
 start_game
 sleep 2
 xdotool keydown Escape; sleep 0.2; xdotool keyup Escape

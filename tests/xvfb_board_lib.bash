@@ -40,6 +40,21 @@ start_board() {
   wait_for 300 curl -sf "$url/api/v1/boards/1" || { cat "$tmp/board.log"; fail "the board did not answer"; }
 }
 
+# A board on $port that takes up to $1 connections and never answers, in a process group of its
+# own (hang_pid).
+start_silent_board() {
+  set -m
+  /usr/bin/python3 -c '
+import socket, sys, time
+s = socket.socket(); s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+s.bind(("127.0.0.1", int(sys.argv[1]))); s.listen(int(sys.argv[2])); print("up", flush=True)
+held = [s.accept() for _ in range(int(sys.argv[2]))]
+time.sleep(120)' "$port" "$1" >"$tmp/hang.log" 2>&1 &
+  hang_pid=$!
+  set +m
+  wait_for 50 grep -q up "$tmp/hang.log" || fail "the silent board did not start"
+}
+
 # From the title into play with the first ship; a still ship then meets its game over in about
 # 90 s, when its replay goes to the board.
 play_to_game_over() {

@@ -131,16 +131,7 @@ end_game
 # one thread for the board's lists, not four each time; Escape on the title still ends at once.
 end_group "$board_pid"
 board_pid=""
-set -m
-/usr/bin/python3 -c '
-import socket, sys, time
-s = socket.socket(); s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
-s.bind(("127.0.0.1", int(sys.argv[1]))); s.listen(64); print("up", flush=True)
-held = [s.accept() for _ in range(64)]
-time.sleep(120)' "$port" >"$tmp/hang.log" 2>&1 &
-hang_pid=$!
-set +m
-wait_for 50 grep -q up "$tmp/hang.log" || fail "the silent board did not start"
+start_silent_board 64
 start_game
 sleep 3  # the board's sender has asked for its ticket by now
 threads_before=$(ls "/proc/$game_pid/task" | wc -l)

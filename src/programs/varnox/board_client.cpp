@@ -30,6 +30,13 @@ std::string Answered(const HttpAnswer& answer) {
 
 bool Busy(long status) { return status == 429 || status == 503; }
 
+// A read's answer came and is a 200; else problem says what came instead.
+bool AnsweredOk(const HttpAnswer& answer, std::string& problem) {
+  if (!answer.reached) problem = answer.error;
+  else if (answer.status != 200) problem = Answered(answer);
+  return answer.reached && answer.status == 200;
+}
+
 }  // namespace
 
 BoardClient::BoardClient(const BoardSettings& settings, const std::atomic<bool>* stop)
@@ -243,14 +250,7 @@ bool BoardClient::Top(int ship, const char* period, int limit, std::vector<Entry
              "&limit=" + std::to_string(limit);
   const HttpAnswer answer = BoardCall(call, stop_);
   std::vector<BoardEntry> read;
-  if (!answer.reached) {
-    problem = answer.error;
-    return false;
-  }
-  if (answer.status != 200) {
-    problem = Answered(answer);
-    return false;
-  }
+  if (!AnsweredOk(answer, problem)) return false;
   if (!ParseBoardEntries(answer.body, read, problem)) return false;
   entries.clear();
   for (const BoardEntry& entry : read) {
@@ -266,14 +266,7 @@ bool BoardClient::RunReplay(int64_t run, std::string& text, std::string& problem
   call.url = base_ + "/api/v1/runs/" + std::to_string(run) + "/replay";
   call.maxBytes = BOARD_REPLAY_MAX_BYTES;
   const HttpAnswer answer = BoardCall(call, stop_);
-  if (!answer.reached) {
-    problem = answer.error;
-    return false;
-  }
-  if (answer.status != 200) {
-    problem = Answered(answer);
-    return false;
-  }
+  if (!AnsweredOk(answer, problem)) return false;
   Replay replay;
   std::string error;
   if (!ParseReplay(answer.body, replay, error)) {
