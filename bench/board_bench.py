@@ -5,10 +5,12 @@
           nginx serving the same bytes as a static file, wrk -t4 -c64 -d10s each, on loopback;
           then cache misses: 200 GETs in turn, each with an around= of its own, both periods
   verify  one boss-run verification (a worker process, start-up included) against the runner
-          playing the same replay, and throughput with a full queue at 1, 2, 4 and 8 workers
-  verdict upload-to-verdict times of a boss run on an idle server (median, p95)
-  flood   an honest player's upload-to-verdict time while another floods the queue with 40 boss
-          runs from the same address, on 2 workers: with the per-player caps lifted (the turns
+          playing the same replay, and throughput with a full queue of distinct games at 1, 2, 4
+          and 8 workers (one file sent again is one game: board_lib.distinct_replays)
+  verdict upload-to-verdict times of a boss run and 19 distinct shorter games on an idle server
+          (median, p95)
+  flood   an honest player's upload-to-verdict time while another floods the queue with 40
+          distinct games from the same address, on 2 workers: with the per-player caps lifted (the turns
           by player alone), and with the default caps (the flood's uploads past 10 refused)
 
 Run after a default build: /usr/bin/python3 bench/board_bench.py [reads] [verify] [verdict] [flood]
@@ -17,10 +19,8 @@ Run after a default build: /usr/bin/python3 bench/board_bench.py [reads] [verify
 import http.client
 import json
 import os
-import random
 import shutil
 import signal
-import sqlite3
 import statistics
 import subprocess
 import sys
@@ -53,35 +53,11 @@ def wrk(url):
     return float(next(l.split()[1] for l in out.splitlines() if l.startswith("Requests/sec")))
 
 
-def fill(database, players, runs):
-    """Accepted runs spread over players, ships and the last weeks, straight into the tables."""
-    db = sqlite3.connect(database)
-    rng = random.Random(1)
-    now = int(time.time())
-    db.executemany("INSERT INTO players (id, name, name_key, name_fold, token_hash, created)"
-                   " VALUES (?,?,?,?,?,?)",
-                   [(i, "P%05d" % i, "p%05d" % i, "p%05d" % i, "%064x" % i, now)
-                    for i in range(1, players + 1)])
-    db.execute("INSERT INTO uploads (id, player, replay, submitted, status) VALUES (1, 1, ?, ?, 'done')",
-               (b"# varnox replay 1\n", now))
-    rows = []
-    for i in range(1, runs + 1):
-        score = rng.randrange(0, 50000) // 10 * 10
-        when = now - rng.randrange(0, 30 * 86400)
-        rows.append((i, 1, 1, rng.randrange(1, players + 1), rng.choice((1, 2)), score, score,
-                     5000, "accepted", when, when))
-    db.executemany("INSERT INTO runs (id, upload, game, player, ship, claimed, score, frames, status,"
-                   " submitted, verified) VALUES (?,?,?,?,?,?,?,?,?,?,?)", rows)
-    db.commit()
-    db.close()
-
-
 def reads(tmp):
     database = os.path.join(tmp, "board.db")
     server = board_lib.Board("sqlite:" + database, tmp)
     server.stop()  # the schema is made; now the rows
-    fill(database, 10000, 100000)
-    board_lib.as_first_schema(database)  # the rows as an older board held them; the start migrates
+    board_lib.seed_board("sqlite:" + database, 10000, board_lib.seeded_runs(10000, 100000))
     server = board_lib.Board("sqlite:" + database, tmp, "--threads", "128")
     try:
         misses = []
@@ -140,6 +116,8 @@ def verify(tmp):
                  for _ in range(5))
     print("verify: runner %.3f s, board worker %.3f s a boss run; worker speed %.2fx the runner's"
           % (runner, worker, runner / worker))
+    # One file sent again is one game: the queue gets games of their own (not boss runs).
+    distinct = board_lib.distinct_replays(64)
     for workers in (1, 2, 4, 8):
         folder = tempfile.mkdtemp(dir=tmp)
         server = board_lib.Board("sqlite:" + os.path.join(folder, "b.db"), folder, *UNLIMITED,
@@ -148,7 +126,7 @@ def verify(tmp):
             token = server.new_player("Q")["token"]
             count = 8 * workers
             start = time.monotonic()
-            runs = [server.upload(token, replay)[1]["runs"][0]["id"] for _ in range(count)]
+            runs = [server.upload(token, one)[1]["runs"][0]["id"] for one in distinct[:count]]
             for run in runs:
                 assert server.wait_verdict(run)["status"] == "accepted"
             elapsed = time.monotonic() - start
@@ -164,14 +142,14 @@ def verdict(tmp):
     try:
         token = server.new_player("V")["token"]
         times = []
-        for _ in range(20):
+        for one in [replay] + board_lib.distinct_replays(19):
             start = time.monotonic()
-            run = server.upload(token, replay)[1]["runs"][0]["id"]
+            run = server.upload(token, one)[1]["runs"][0]["id"]
             while server.json("GET", "/api/v1/runs/%d" % run)[1]["status"] == "pending":
                 time.sleep(0.005)
             times.append(time.monotonic() - start)
         times.sort()
-        print("verdict: upload to verdict of a boss run, 20 in turn: median %.3f s, p95 %.3f s"
+        print("verdict: upload to verdict of a boss run and 19 shorter games, 20 in turn: median %.3f s, p95 %.3f s"
               % (statistics.median(times), times[int(0.95 * len(times)) - 1]))
     finally:
         server.stop()
@@ -199,7 +177,8 @@ def flood(tmp):
                                  "--workers", "2", *options)
         try:
             flooder = server.new_player("FLOOD")["token"]
-            refused = sum(server.upload(flooder, replay)[0] != 202 for _ in range(40))
+            refused = sum(server.upload(flooder, one)[0] != 202
+                          for one in board_lib.distinct_replays(40))
             # The honest player sends from an address of its own (127.0.0.2), as on the internet.
             token = from_address(server, "POST", "/api/v1/players", b'{"name": "HONEST"}')["token"]
             start = time.monotonic()
