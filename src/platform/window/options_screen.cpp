@@ -85,7 +85,9 @@ void ChangeVolume(const OptionsLine& line, int step) {
   SoundPreferences sound = GetSoundPreferences();
   int& level = music ? sound.music : sound.effects;
   const int before = level;
-  level = std::clamp(level + step * VOLUME_STEP, line.low, line.high);
+  const bool bounded = line.low < line.high;  // else the whole range
+  level = std::clamp(level + step * VOLUME_STEP, bounded ? line.low : 0,
+                     bounded ? line.high : VOLUME_MAX);
   if (level == before) return;
   SetSoundPreferences(sound);
   if (hooks.applyVolumes) hooks.applyVolumes();
