@@ -154,12 +154,12 @@ class Reliability(unittest.TestCase):
         # Killed from outside: a signal no sanitizer catches, so both builds die of it alike.
         status, reply = server.upload(token, first)
         killed = reply["runs"][0]["id"]
-        os.kill(self.wait_for_worker(server.process.pid, seen), signal.SIGKILL)
+        os.kill(board_lib.wait_for_worker(server.process.pid, seen), signal.SIGKILL)
         self.assertEqual(server.wait_verdict(killed)["status"], "accepted")
         # Stopped, as on a machine too loaded to run it: past its wall time with CPU to spare.
         status, reply = server.upload(token, second)
         stalled = reply["runs"][0]["id"]
-        os.kill(self.wait_for_worker(server.process.pid, seen), signal.SIGSTOP)
+        os.kill(board_lib.wait_for_worker(server.process.pid, seen), signal.SIGSTOP)
         self.assertEqual(server.wait_verdict(stalled)["status"], "accepted")
         self.assertTrue(any(re.search(r"upload 2 not verified \(the verifier took longer than %d s"
                                       r" with CPU time to spare.*\); try 2 in 5 s" % (4 * budget),
@@ -169,7 +169,7 @@ class Reliability(unittest.TestCase):
         status, reply = server.upload(token, third)
         doomed = reply["runs"][0]["id"]
         for _ in range(3):
-            os.kill(self.wait_for_worker(server.process.pid, seen), signal.SIGKILL)
+            os.kill(board_lib.wait_for_worker(server.process.pid, seen), signal.SIGKILL)
         verdict = server.wait_verdict(doomed)
         self.assertEqual(verdict["status"], "failed")
         self.assertRegex(verdict["reason"], r"could not verify .*the verifier was killed \(KILL\)")
@@ -203,27 +203,6 @@ class Reliability(unittest.TestCase):
             self.assertRegex(reply["error"], reason)
         status, _, _ = capped.request("GET", "/api/v1/runs/1")
         self.assertEqual(status, 404)
-
-    def wait_for_worker(self, server_pid, seen):
-        """The pid of a verify-worker process of the server's not in seen, once it runs."""
-        deadline = time.monotonic() + 60
-        while time.monotonic() < deadline:
-            for pid in os.listdir("/proc"):
-                if not pid.isdigit():
-                    continue
-                try:
-                    with open("/proc/%s/stat" % pid) as f:
-                        parent = int(f.read().rsplit(")", 1)[1].split()[1])
-                    with open("/proc/%s/cmdline" % pid, "rb") as f:
-                        command = f.read().split(b"\0")
-                except OSError:
-                    continue
-                if (parent == server_pid and command[1:2] == [b"verify-worker"] and
-                        int(pid) not in seen):
-                    seen.add(int(pid))
-                    return int(pid)
-            time.sleep(0.005)
-        self.fail("no verify-worker started")
 
 
 if __name__ == "__main__":

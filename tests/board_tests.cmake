@@ -10,3 +10,7 @@ target_link_libraries(varnox-board-probe PRIVATE varnox::varnox-board_parts
 set(BOARD_TEST_ENVIRONMENT "VARNOX_BOARD=$<TARGET_FILE:varnox-board>"
   "VARNOX_BOARD_PROBE=$<TARGET_FILE:varnox-board-probe>"
   "VARNOX_RECORD_REPLAY=$<TARGET_FILE:record_replay>")
+# A board server with its clock ahead of the database's: a library preloaded into it.
+add_library(clock_ahead SHARED tools/clock_ahead.cpp)
+target_link_libraries(clock_ahead PRIVATE ${CMAKE_DL_LIBS})
+list(APPEND BOARD_TEST_ENVIRONMENT "VARNOX_CLOCK_AHEAD_LIBRARY=$<TARGET_FILE:clock_ahead>")

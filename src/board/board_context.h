@@ -2,6 +2,7 @@
 // the rate limits, the verifiers and the server's settings.
 #pragma once
 
+#include <atomic>
 #include <cstdio>
 #include <mutex>
 #include <string>
@@ -52,6 +53,7 @@ struct BoardContext {
   BoardCache cache{std::chrono::seconds(2)};
   board::RateLimit uploadsByAddress, uploadsByPlayer, namesByAddress, authFailuresByAddress;
   VerifierPool* verifiers = nullptr;
+  std::atomic<bool> draining{false};  // SIGTERM came: health answers 503 until the exit
   bool playPage = false;  // the game's page is served at /play/ (--web): the pages link it
 
   // The client's address as the limits count it (IPv6 by /64): the peer's, or from a trusted

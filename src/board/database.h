@@ -49,6 +49,9 @@ class Database {
   virtual void Begin() = 0;
   virtual void Commit() = 0;
   virtual void Rollback() = 0;
+  // The database's own clock in whole seconds since 1970, as SQL: claims are timed on it, so
+  // that servers whose clocks disagree still agree on a lease.
+  virtual const char* NowSql() const = 0;
 };
 
 // "sqlite:PATH" or "postgresql://..." (also "postgres://..."). Throws DatabaseError.

@@ -2,6 +2,7 @@
 #include "metrics.h"
 
 #include <cstdio>
+#include <functional>
 
 namespace board {
 
@@ -40,7 +41,8 @@ void Metrics::Count(const std::string& route, int status, double seconds) {
   latency.sum += seconds;
 }
 
-std::string Metrics::Text(std::optional<int64_t> queueLength, const VerifierPool::Tally* tally) const {
+std::string Metrics::Text(std::optional<int64_t> queueLength, const VerifierPool::Tally* tally,
+                          const PoolWaits* pools) const {
   std::string out;
   out += "# HELP varnox_board_requests_total Requests answered, by route and status.\n"
          "# TYPE varnox_board_requests_total counter\n";
@@ -81,6 +83,40 @@ std::string Metrics::Text(std::optional<int64_t> queueLength, const VerifierPool
            std::to_string(tally->retried.load()) + "\n"
            "varnox_board_verifier_failures_total{then=\"failed\"} " +
            std::to_string(tally->failed.load()) + "\n";
+  }
+  if (pools) {
+    // One family per figure, a line per pool (and state).
+    const char* const kinds[] = {"writes", "reads"};
+    const auto family = [&](const std::string& name, const char* type, const char* help,
+                            const std::function<std::string(const PoolWaits&, const char*)>& lines) {
+      out += "# HELP " + name + " " + help + "\n# TYPE " + name + " " + type + "\n";
+      for (int i = 0; i < 2; ++i) out += lines(pools[i], kinds[i]);
+    };
+    const auto line = [](const std::string& name, const std::string& labels, const std::string& value) {
+      return name + "{" + labels + "} " + value + "\n";
+    };
+    const auto pool = [](const char* kind) { return std::string("pool=\"") + kind + "\""; };
+    family("varnox_board_pool_waits_total", "counter",
+           "Takes of a database connection that found none free.",
+           [&](const PoolWaits& p, const char* kind) {
+             return line("varnox_board_pool_waits_total", pool(kind), std::to_string(p.waits));
+           });
+    family("varnox_board_pool_wait_seconds_total", "counter", "Time those takes waited.",
+           [&](const PoolWaits& p, const char* kind) {
+             return line("varnox_board_pool_wait_seconds_total", pool(kind), Number(p.seconds));
+           });
+    family("varnox_board_pool_size", "gauge",
+           "Database connections a pool may open (the writers': --pool).",
+           [&](const PoolWaits& p, const char* kind) {
+             return line("varnox_board_pool_size", pool(kind), std::to_string(p.size));
+           });
+    family("varnox_board_pool_connections", "gauge", "Database connections open, and of those busy.",
+           [&](const PoolWaits& p, const char* kind) {
+             return line("varnox_board_pool_connections", pool(kind) + ",state=\"open\"",
+                         std::to_string(p.open)) +
+                    line("varnox_board_pool_connections", pool(kind) + ",state=\"busy\"",
+                         std::to_string(p.busy));
+           });
   }
   return out;
 }

@@ -1,5 +1,6 @@
 // metrics.h -- what an operator's Prometheus reads at /metrics: requests by route and status
-// with a latency histogram per route, the queue's length, and the verifications by outcome.
+// with a latency histogram per route, the queue's length, the verifications by outcome, and
+// the waits for a database connection.
 #pragma once
 
 #include <array>
@@ -20,9 +21,10 @@ class Metrics {
   // seconds from its first byte.
   void Count(const std::string& route, int status, double seconds);
 
-  // The text exposition format, with the queue's length (none while the database is away) and
-  // the workers' tally.
-  std::string Text(std::optional<int64_t> queueLength, const VerifierPool::Tally* tally) const;
+  // The text exposition format, with the queue's length (none while the database is away), the
+  // workers' tally and the pools of database connections (the writers' and the reads').
+  std::string Text(std::optional<int64_t> queueLength, const VerifierPool::Tally* tally,
+                   const PoolWaits* pools = nullptr) const;
 
   static constexpr std::array<double, 12> BUCKETS = {0.001, 0.0025, 0.005, 0.01, 0.025, 0.05,
                                                      0.1,   0.25,   0.5,   1,    2.5,   10};

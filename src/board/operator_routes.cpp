@@ -7,8 +7,12 @@ namespace board {
 
 void RegisterOperatorRoutes(Routes& server, BoardContext& board, const Metrics& metrics) {
   const auto healthy = [](BoardContext& board, const Request&, Response& response) {
-    board.storage.PendingUploads();  // one query: the database answers
     response.set_header("Cache-Control", "no-store");
+    if (board.draining) {
+      ErrorReply(response, 503, "the server is draining: it finishes its verifications and stops");
+      return;
+    }
+    board.storage.PendingUploads();  // one query: the database answers
     response.set_content("{\"database\":\"ok\"}", "application/json");
   };
   const auto unhealthy = [](Response& response) {
@@ -26,7 +30,9 @@ void RegisterOperatorRoutes(Routes& server, BoardContext& board, const Metrics& 
     } catch (const DatabaseError&) {
     }
     response.set_header("Cache-Control", "no-store");
-    response.set_content(metrics.Text(queued, board.verifiers ? &board.verifiers->Counts() : nullptr),
+    const PoolWaits pools[] = {board.storage.WriterWaits(), board.storage.ReaderWaits()};
+    response.set_content(metrics.Text(queued, board.verifiers ? &board.verifiers->Counts() : nullptr,
+                                      pools),
                          "text/plain; version=0.0.4; charset=utf-8");
   });
 }

@@ -26,20 +26,14 @@ constexpr char UNIQUE_VIOLATION[] = "23505";
 
 class PostgresDatabase : public Database {
  public:
-  explicit PostgresDatabase(const std::string& url) : conn_(PQconnectdb(url.c_str())) {
-    if (PQstatus(conn_) != CONNECTION_OK) {
-      // The message may hold the address but never the password given in the URL.
-      const std::string message = conn_ ? PQerrorMessage(conn_) : "out of memory";
-      PQfinish(conn_);
-      conn_ = nullptr;
-      throw DatabaseError("cannot connect to PostgreSQL: " + message);
-    }
-    Query("SET client_min_messages = warning");
-  }
+  explicit PostgresDatabase(const std::string& url) : url_(url) { Connect(); }
   ~PostgresDatabase() override { PQfinish(conn_); }
 
   Engine Kind() const override { return Engine::Postgres; }
-  void LimitStatements(int ms) override { Query("SET statement_timeout = " + std::to_string(ms)); }
+  void LimitStatements(int ms) override {
+    statementTimeout_ = ms;
+    ApplySettings();
+  }
 
   std::vector<SqlRow> Query(const std::string& sql, const std::vector<SqlValue>& values = {}) override {
     Result result(Execute(sql, values, 0));
@@ -64,9 +58,18 @@ class PostgresDatabase : public Database {
     return std::string(PQgetvalue(result.raw, 0, 0), size_t(PQgetlength(result.raw, 0, 0)));
   }
 
-  void Begin() override { Query("BEGIN"); }
-  void Commit() override { Query("COMMIT"); }
-  void Rollback() override { Query("ROLLBACK"); }
+  // A transaction's statements are never retried on a new connection (what ran before is
+  // gone with the old one); its BEGIN is, like any statement outside a transaction.
+  void Begin() override {
+    Query("BEGIN");
+    inTransaction_ = true;
+  }
+  void Commit() override { EndTransaction("COMMIT"); }
+  void Rollback() override { EndTransaction("ROLLBACK"); }
+
+  const char* NowSql() const override {
+    return "CAST(FLOOR(EXTRACT(EPOCH FROM clock_timestamp())) AS BIGINT)";
+  }
 
  private:
   struct Result {
@@ -75,7 +78,53 @@ class PostgresDatabase : public Database {
     ~Result() { PQclear(raw); }
   };
 
+  void Connect() {
+    conn_ = PQconnectdb(url_.c_str());
+    if (PQstatus(conn_) != CONNECTION_OK) {
+      // The message may hold the address but never the password given in the URL.
+      const std::string message = conn_ ? PQerrorMessage(conn_) : "out of memory";
+      PQfinish(conn_);
+      conn_ = nullptr;
+      throw DatabaseError("cannot connect to PostgreSQL: " + message);
+    }
+    ApplySettings();
+  }
+
+  // A connection opened again gets the same settings.
+  void ApplySettings() {
+    Query("SET client_min_messages = warning");
+    Query("SELECT set_config('statement_timeout', ?, false)",
+          {std::to_string(statementTimeout_)});
+  }
+
+  // Never sent again on a new connection: a COMMIT there would answer for nothing.
+  void EndTransaction(const char* statement) {
+    try {
+      Query(statement);
+    } catch (const DatabaseError&) {
+      inTransaction_ = false;
+      throw;
+    }
+    inTransaction_ = false;
+  }
+
+  // A connection broken since its last use (a restarted server, a dropped socket) is opened
+  // again and the statement sent once more, unless it belongs to a transaction under way.
   PGresult* Execute(const std::string& sql, const std::vector<SqlValue>& values, int resultFormat) {
+    try {
+      return ExecuteOnce(sql, values, resultFormat);
+    } catch (const DatabaseError&) {
+      if (conn_ == nullptr || PQstatus(conn_) == CONNECTION_OK || inTransaction_) throw;
+    }
+    PQfinish(conn_);
+    conn_ = nullptr;
+    Connect();
+    return ExecuteOnce(sql, values, resultFormat);
+  }
+
+  PGresult* ExecuteOnce(const std::string& sql, const std::vector<SqlValue>& values,
+                        int resultFormat) {
+    if (conn_ == nullptr) throw DatabaseError("postgresql: not connected");
     std::vector<std::string> texts(values.size());
     std::vector<const char*> pointers(values.size(), nullptr);
     std::vector<int> lengths(values.size(), 0), formats(values.size(), 0);
@@ -105,7 +154,10 @@ class PostgresDatabase : public Database {
     throw DatabaseError(message);
   }
 
-  PGconn* conn_;
+  const std::string url_;
+  PGconn* conn_ = nullptr;
+  bool inTransaction_ = false;
+  int statementTimeout_ = 0;
 };
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <random>
 #include <thread>
 
@@ -25,13 +26,15 @@ namespace board {
 
 namespace {
 
-constexpr int DATABASE_CONNECTIONS = 8;
 // The pages' reads: connections of their own, and no statement of theirs longer than this.
 constexpr Storage::ReadBudget READS = {4, 2000};
-// Descriptors kept from clients: the database's connections, each verifier's pipes, the log,
-// the web files and the libraries' own.
-constexpr size_t DESCRIPTORS_KEPT = 64 + 2 * (DATABASE_CONNECTIONS + READS.connections);
+// Descriptors kept from clients: the database's connections (the pool's, the reads' and the
+// claims' own), each verifier's pipes, the log, the web files and the libraries' own.
+constexpr size_t DESCRIPTORS_PER_CONNECTION = 2;
+constexpr size_t DESCRIPTORS_KEPT = 64 + DESCRIPTORS_PER_CONNECTION * size_t(READS.connections);
 constexpr size_t DESCRIPTORS_PER_WORKER = 8;
+// While draining, how often the stop looks whether the verifications are done.
+constexpr long DRAIN_LOOK_NANOSECONDS = 100'000'000;
 
 // Names this process in claims: the host, the process and a random part for restarts.
 std::string ServerName() {
@@ -72,7 +75,8 @@ int Serve(const ServeOptions& options) {
   }
   std::unique_ptr<Storage> storage;
   try {
-    storage = std::make_unique<Storage>(options.database, DATABASE_CONNECTIONS, READS);
+    storage = std::make_unique<Storage>(options.database, options.pool, READS,
+                                        options.statementTimeoutMs);
     // The embedded database has one server: whatever an earlier run claimed is pending again.
     if (storage->Kind() == Engine::Sqlite) storage->ReleaseAllClaims();
     storage->RankSealedOnly(options.limits.sealedOnly);
@@ -97,7 +101,9 @@ int Serve(const ServeOptions& options) {
   board::HttpSettings settings;
   settings.handlerThreads = options.threads;
   settings.maxConnections = size_t(options.connections);
-  settings.reservedDescriptors = DESCRIPTORS_KEPT + DESCRIPTORS_PER_WORKER * size_t(workers);
+  settings.reservedDescriptors = DESCRIPTORS_KEPT +
+                                 DESCRIPTORS_PER_CONNECTION * size_t(options.pool + 1) +  // + claims'
+                                 DESCRIPTORS_PER_WORKER * size_t(workers);
   board::HttpServer server(routes, settings);
   server.onReply = [&metrics](const Request& request, const Response& response, double seconds) {
     LogReply(request, response);
@@ -116,9 +122,25 @@ int Serve(const ServeOptions& options) {
   RejectedPruner pruner(*storage, int64_t(options.keepRejectedDays) * 86400,
                         [&board] { board.cache.Clear(); });
 
-  std::thread stopper([&server, stops] {
+  // The first signal drains: requests are still answered (health with 503, so that a proxy
+  // or balancer sends them elsewhere) while the running verifications end; a second stops at
+  // once.
+  std::thread stopper([&server, &verifiers, &board, stops] {
     int signal = 0;
     sigwait(&stops, &signal);
+    board.draining = true;
+    verifiers.StopClaiming();
+    fprintf(stderr, "varnox-board: %s: draining: no new jobs; exits when %d running verifications end "
+            "(a second signal stops at once)\n", sigabbrev_np(signal), verifiers.Running());
+    const timespec look{0, DRAIN_LOOK_NANOSECONDS};
+    while (verifiers.Running() > 0) {
+      if (sigtimedwait(&stops, nullptr, &look) > 0) {
+        fprintf(stderr, "varnox-board: stopping at once: the running verifications are left to "
+                "be claimed again\n");
+        verifiers.Abandon();
+        break;
+      }
+    }
     server.Stop();
   });
   fprintf(stderr,
@@ -127,6 +149,7 @@ int Serve(const ServeOptions& options) {
   server.Run();
   stopper.join();
   verifiers.Stop();
+  fprintf(stderr, "varnox-board: stopped\n");
   return 0;
 }
 

@@ -16,6 +16,8 @@ struct ServeOptions {
   int workers = 0;        // verification processes at once (0: one per core)
   int threads = 32;       // requests handled at once (connections hold no thread)
   int connections = 4096;  // open at once, fewer when the descriptor limit is lower
+  int pool = 8;            // database connections at once
+  int statementTimeoutMs = 30000;  // a statement running longer is cut off (0: never)
   ProxySettings proxy;
   int verifyTries = 5;    // a verification the server itself fails is tried this often in all
   int keepRejectedDays = 7;  // a wholly rejected upload is deleted this long after its verdict
@@ -23,7 +25,9 @@ struct ServeOptions {
   WorkerLimits worker;
 };
 
-// Runs until SIGTERM or SIGINT. Returns the exit status.
+// Runs until SIGTERM or SIGINT, which drain the server: no new job is claimed, /healthz answers
+// 503, and it exits once the running verifications have their verdicts; a second signal stops
+// it at once. Returns the exit status.
 int Serve(const ServeOptions& options);
 
 }  // namespace board

@@ -73,6 +73,7 @@ class SqliteDatabase : public Database {
   void Begin() override { Query("BEGIN IMMEDIATE"); }
   void Commit() override { Query("COMMIT"); }
   void Rollback() override { Query("ROLLBACK"); }
+  const char* NowSql() const override { return "CAST(strftime('%s', 'now') AS INTEGER)"; }
 
  private:
   struct Statement {

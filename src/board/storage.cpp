@@ -2,6 +2,7 @@
 #include "storage.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 
 #include "best_runs.h"
@@ -58,8 +59,10 @@ class Storage::Lease {
   std::unique_ptr<Database> db_;
 };
 
-Storage::Storage(std::string url, int connections, ReadBudget reads) : url_(std::move(url)) {
+Storage::Storage(std::string url, int connections, ReadBudget reads, int statementTimeoutMs)
+    : url_(std::move(url)) {
   writes_.capacity = connections;
+  writes_.timeoutMs = statementTimeoutMs;
   reads_.capacity = reads.connections;
   reads_.timeoutMs = reads.timeoutMs;
   std::unique_ptr<Database> first = OpenDatabase(url_);
@@ -71,6 +74,7 @@ Storage::Storage(std::string url, int connections, ReadBudget reads) : url_(std:
     fprintf(stderr, "varnox-board: the disk is full: the board is read-only until it restarts\n");
   }
   Migrate(*first);
+  if (writes_.timeoutMs > 0) first->LimitStatements(writes_.timeoutMs);
   writes_.open = 1;
   writes_.idle.push_back(std::move(first));
 }
@@ -78,7 +82,14 @@ Storage::Storage(std::string url, int connections, ReadBudget reads) : url_(std:
 std::unique_ptr<Database> Storage::Take(Pool& wanted) {
   std::unique_lock lock(mutex_);
   Pool& pool = wanted.capacity > 0 ? wanted : writes_;
-  pool.freed.wait(lock, [&pool] { return !pool.idle.empty() || pool.open < pool.capacity; });
+  if (pool.idle.empty() && pool.open >= pool.capacity) {
+    const auto start = std::chrono::steady_clock::now();
+    pool.freed.wait(lock, [&pool] { return !pool.idle.empty() || pool.open < pool.capacity; });
+    ++pool.waits.waits;
+    pool.waits.seconds +=
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  }
+  ++pool.waits.busy;
   if (!pool.idle.empty()) {
     std::unique_ptr<Database> db = std::move(pool.idle.back());
     pool.idle.pop_back();
@@ -87,9 +98,7 @@ std::unique_ptr<Database> Storage::Take(Pool& wanted) {
   ++pool.open;
   lock.unlock();
   try {
-    std::unique_ptr<Database> db = OpenDatabase(url_);
-    if (pool.timeoutMs > 0) db->LimitStatements(pool.timeoutMs);
-    return db;
+    return Open(pool.timeoutMs);
   } catch (...) {
     Give(pool, nullptr);
     throw;
@@ -100,6 +109,7 @@ void Storage::Give(Pool& given, std::unique_ptr<Database> db) {
   Pool& pool = given.capacity > 0 ? given : writes_;
   {
     std::lock_guard lock(mutex_);
+    --pool.waits.busy;
     if (db)
       pool.idle.push_back(std::move(db));
     else
@@ -107,6 +117,23 @@ void Storage::Give(Pool& given, std::unique_ptr<Database> db) {
   }
   pool.freed.notify_one();
 }
+
+std::unique_ptr<Database> Storage::Open(int timeoutMs) {
+  std::unique_ptr<Database> db = OpenDatabase(url_);
+  if (timeoutMs > 0) db->LimitStatements(timeoutMs);
+  return db;
+}
+
+PoolWaits Storage::Waits(Pool& pool) {
+  std::lock_guard lock(mutex_);
+  PoolWaits waits = pool.waits;
+  waits.size = pool.capacity;
+  waits.open = pool.open;
+  return waits;
+}
+
+PoolWaits Storage::WriterWaits() { return Waits(writes_); }
+PoolWaits Storage::ReaderWaits() { return Waits(reads_); }
 
 int64_t Storage::AddPlayer(const std::string& name, const std::string& nameKey,
                            const std::string& nameFold, const std::string& tokenHash, int64_t now) {
@@ -193,23 +220,24 @@ int64_t Storage::PendingUploads() {
   return Number(db->Query("SELECT COUNT(*) FROM uploads WHERE status = 'pending'").at(0).at(0));
 }
 
-std::optional<ClaimedUpload> Storage::ClaimUpload(const std::string& server, int64_t now, int64_t lease) {
+std::optional<ClaimedUpload> Storage::ClaimUpload(const std::string& server, int64_t leaseSeconds) {
   Lease db(*this);
   ClaimedUpload job;
   {
     Transaction transaction(*db);
+    const std::string now = db->NowSql();
     const std::string skipLocked = engine_ == Engine::Postgres ? " FOR UPDATE OF u SKIP LOCKED" : "";
     const auto rows = db->Query(
         "SELECT u.id, u.attempts, u.player FROM uploads u JOIN players p ON p.id = u.player"
-        " WHERE u.status = 'pending' AND u.retry_at <= ?"
-        " AND (u.claimed_at IS NULL OR u.claimed_at < ?)"
+        " WHERE u.status = 'pending' AND u.retry_at <= " + now +
+        " AND (u.claimed_at IS NULL OR u.claimed_at < " + now + " - ?)"
         " ORDER BY p.last_claim, u.id LIMIT 1" + skipLocked,
-        {now, now - lease});
+        {leaseSeconds});
     if (rows.empty()) return std::nullopt;
     job.upload = Number(rows[0][0]);
     job.attempts = int(Number(rows[0][1]));
-    db->Query("UPDATE uploads SET claimed_by = ?, claimed_at = ? WHERE id = ?",
-              {server, now, job.upload});
+    db->Query("UPDATE uploads SET claimed_by = ?, claimed_at = " + now + " WHERE id = ?",
+              {server, job.upload});
     db->Query("UPDATE players SET last_claim = (SELECT COALESCE(MAX(last_claim), 0) + 1 FROM players)"
               " WHERE id = ?",
               {Number(rows[0][2])});
@@ -222,6 +250,30 @@ std::optional<ClaimedUpload> Storage::ClaimUpload(const std::string& server, int
     job.games.push_back(int(Number(row[1])));
   }
   return job;
+}
+
+int64_t Storage::RenewClaims(const std::string& server, const std::vector<int64_t>& uploads) {
+  if (uploads.empty()) return 0;
+  std::vector<SqlValue> values(uploads.size() + 1);
+  values[0] = server;
+  std::string ids;
+  for (size_t i = 0; i < uploads.size(); ++i) {
+    ids += i == 0 ? "?" : ", ?";
+    values[i + 1] = uploads[i];
+  }
+  std::lock_guard lock(renewMutex_);
+  try {
+    if (!renewer_) renewer_ = Open(writes_.timeoutMs);
+    return int64_t(renewer_
+                       ->Query(std::string("UPDATE uploads SET claimed_at = ") + renewer_->NowSql() +
+                                   " WHERE status = 'pending' AND claimed_by = ? AND id IN (" + ids +
+                                   ") RETURNING id",
+                               values)
+                       .size());
+  } catch (const DatabaseError&) {
+    renewer_.reset();  // opened again at the next renewal
+    throw;
+  }
 }
 
 bool Storage::RecordVerdicts(int64_t upload, const std::string& server,
@@ -264,12 +316,12 @@ bool Storage::RecordVerdicts(int64_t upload, const std::string& server,
 }
 
 bool Storage::RetryLater(int64_t upload, const std::string& server, const std::string& failure,
-                         int64_t retryAt) {
+                         int64_t delaySeconds) {
   Lease db(*this);
-  return !db->Query("UPDATE uploads SET attempts = attempts + 1, failure = ?, retry_at = ?,"
-                    " claimed_by = NULL, claimed_at = NULL"
+  return !db->Query(std::string("UPDATE uploads SET attempts = attempts + 1, failure = ?, retry_at = ") +
+                        db->NowSql() + " + ?, claimed_by = NULL, claimed_at = NULL"
                     " WHERE id = ? AND claimed_by = ? AND status = 'pending' RETURNING id",
-                    {failure, retryAt, upload, server})
+                    {failure, delaySeconds, upload, server})
               .empty();
 }
 

@@ -2,8 +2,9 @@
 //
 // An upload is one replay file as it came; each finished game in it is a run. Uploads are the
 // jobs: pending until one server claims it (claimed_by, claimed_at), re-plays it once and writes
-// the verdict of every run in one transaction. A claim older than the lease is taken again, so a
-// server that died loses no job; a verdict is written only by the claim that still holds it.
+// the verdict of every run in one transaction. Claims are timed on the database's clock and kept
+// fresh by their server while it verifies; a claim not renewed for its lease is taken again, so
+// a server that died loses no job; a verdict is written only by the claim that still holds it.
 // A verification the server itself failed puts the upload back, to be tried again after a
 // back-off; after its last try it is failed (never rejected): the runs' status says so.
 // Claims go round the players: the next upload is the oldest of the player served longest ago,
@@ -115,16 +116,26 @@ struct TokenOwner {
   bool banned = false;
 };
 
+// How a pool of connections has served: takes that found none free, and how long they waited.
+struct PoolWaits {
+  uint64_t waits = 0;
+  double seconds = 0;
+  int size = 0;
+  int open = 0;
+  int busy = 0;
+};
+
 class Storage {
  public:
   // Opens connections lazily up to connections at once, and up to reads.connections more for
   // the pages' reads alone, each statement of theirs cut off after reads.timeoutMs: no read can
-  // hold a connection that uploads or verdicts wait for. Applies the migrations at once.
+  // hold a connection that uploads or verdicts wait for. Applies the migrations at once, then
+  // cuts off the other statements after statementTimeoutMs (0: never).
   struct ReadBudget {
     int connections = 4;
     int timeoutMs = 2000;
   };
-  Storage(std::string url, int connections, ReadBudget reads);
+  Storage(std::string url, int connections, ReadBudget reads, int statementTimeoutMs = 0);
 
   Engine Kind() const { return engine_; }
 
@@ -148,13 +159,20 @@ class Storage {
   void RankSealedOnly(bool sealedOnly) { sealedOnly_ = sealedOnly; }
   int64_t PendingUploads();
 
-  std::optional<ClaimedUpload> ClaimUpload(const std::string& server, int64_t now, int64_t lease);
+  // The next job, claimed for server: a pending upload unclaimed, or whose claim was not renewed
+  // for leaseSeconds by the database's clock.
+  std::optional<ClaimedUpload> ClaimUpload(const std::string& server, int64_t leaseSeconds);
+  // Renews server's claims of these uploads, on a connection of its own (a busy pool never lets
+  // a lease lapse). Only the uploads named: a claim whose commit was lost with its connection,
+  // which the server does not know it holds, lapses. The number renewed.
+  int64_t RenewClaims(const std::string& server, const std::vector<int64_t>& uploads);
   // False when the claim was lost (taken over after its lease): nothing is written then.
   bool RecordVerdicts(int64_t upload, const std::string& server,
                       const std::vector<RunVerdict>& verdicts, int64_t now);
-  // The server failed this try: the upload is pending again, not before retryAt.
+  // The server failed this try: the upload is pending again, delaySeconds from now by the
+  // database's clock.
   bool RetryLater(int64_t upload, const std::string& server, const std::string& failure,
-                  int64_t retryAt);
+                  int64_t delaySeconds);
   // The server failed its last try: the upload and its runs are failed, with the reason.
   bool RecordFailure(int64_t upload, const std::string& server, const std::string& failure,
                      int64_t now);
@@ -175,6 +193,10 @@ class Storage {
   bool SetRunHidden(int64_t run, bool hidden);
   bool SetPlayerBanned(const std::string& nameKey, bool banned);
 
+  // The writers' pool (uploads, verdicts, claims) and the reads'.
+  PoolWaits WriterWaits();
+  PoolWaits ReaderWaits();
+
  private:
   class Lease;
   // Connections of one budget: the writers' or the reads'.
@@ -182,17 +204,22 @@ class Storage {
     int capacity = 0;
     int open = 0;
     int timeoutMs = 0;  // each statement's, 0: none
+    PoolWaits waits;
     std::condition_variable freed;
     std::vector<std::unique_ptr<Database>> idle;
   };
   std::unique_ptr<Database> Take(Pool& pool);
   void Give(Pool& pool, std::unique_ptr<Database> db);
+  std::unique_ptr<Database> Open(int timeoutMs);
+  PoolWaits Waits(Pool& pool);
 
   std::string url_;
   Engine engine_;
   std::mutex mutex_;
   Pool writes_;
   Pool reads_;
+  std::mutex renewMutex_;
+  std::unique_ptr<Database> renewer_;  // RenewClaims' own connection
   bool sealedOnly_ = false;
 };
 

@@ -16,6 +16,14 @@ namespace {
 
 // How often an idle worker looks for jobs that other servers took in or left behind.
 constexpr auto IDLE_LOOK = std::chrono::seconds(1);
+// A claim not renewed for this long (on the database's clock, in whole seconds) is another
+// server's to take; it is renewed every RENEW_EVERY while its verification runs, so a server
+// that died leaves its jobs to the others within LEASE_SECONDS + 2 s.
+constexpr int64_t LEASE_SECONDS = 5;
+constexpr auto RENEW_EVERY = std::chrono::seconds(1);
+// How long a verdict waits for a database that is away before it is given up (the claim
+// lapses then, and the job is verified again).
+constexpr auto RECORD_PATIENCE = std::chrono::seconds(120);
 // While the database is away: the first wait, doubled at each failure up to the last.
 constexpr auto AWAY_FIRST = std::chrono::milliseconds(250);
 constexpr auto AWAY_LONGEST = std::chrono::seconds(8);
@@ -42,12 +50,16 @@ VerifierPool::VerifierPool(Storage& storage, WorkerLimits limits, int workers, i
       tries_(std::max(1, tries)),
       server_(std::move(server)),
       onVerdict_(std::move(onVerdict)),
-      // A claim outlives the longest a worker may take, with room to write the verdict.
-      lease_(int64_t(limits_.wallSeconds) * 2 + 30) {
-  for (int i = 0; i < workers; ++i) threads_.emplace_back([this] { Work(); });
+      workers_(size_t(std::max(0, workers))),
+      verifying_(workers_.size(), 0) {
+  for (size_t i = 0; i < workers_.size(); ++i) threads_.emplace_back([this, i] { Work(i); });
+  keeper_ = std::thread([this] { KeepClaims(); });
 }
 
-VerifierPool::~VerifierPool() { Stop(); }
+VerifierPool::~VerifierPool() {
+  StopClaiming();
+  Stop();
+}
 
 void VerifierPool::Notify() {
   {
@@ -57,22 +69,65 @@ void VerifierPool::Notify() {
   wake_.notify_one();
 }
 
-void VerifierPool::Stop() {
-  stopping_ = true;
+void VerifierPool::StopClaiming() {
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
   wake_.notify_all();
+}
+
+void VerifierPool::Abandon() {
+  abandoned_ = true;
+  StopClaiming();
+  for (RunningWorker& worker : workers_) worker.Kill();
+}
+
+void VerifierPool::Stop() {
+  StopClaiming();
   for (std::thread& thread : threads_)
     if (thread.joinable()) thread.join();
   threads_.clear();
+  {
+    std::lock_guard lock(mutex_);
+    keeperDone_ = true;
+  }
+  keeperWake_.notify_all();
+  if (keeper_.joinable()) keeper_.join();
 }
 
-bool VerifierPool::Pause(std::chrono::milliseconds wait) {
+void VerifierPool::SetVerifying(size_t slot, int64_t upload) {
+  std::lock_guard lock(mutex_);
+  verifying_[slot] = upload;
+}
+
+void VerifierPool::Pause(std::chrono::milliseconds wait, const std::atomic<bool>& until) {
   std::unique_lock lock(mutex_);
-  wake_.wait_for(lock, wait, [this] { return stopping_.load(); });
-  return !stopping_;
+  wake_.wait_for(lock, wait, [&until] { return until.load(); });
+}
+
+// Renews this server's claims while any verification runs (also while draining: the running
+// ones still need theirs). A failed renewal is tried again at the next; the verdict's own write
+// tells whether the claim held.
+void VerifierPool::KeepClaims() {
+  std::unique_lock lock(mutex_);
+  while (!keeperDone_) {
+    keeperWake_.wait_for(lock, RENEW_EVERY, [this] { return keeperDone_; });
+    std::vector<int64_t> held;
+    for (int64_t upload : verifying_)
+      if (upload != 0) held.push_back(upload);
+    if (keeperDone_ || held.empty()) continue;
+    lock.unlock();
+    try {
+      storage_.RenewClaims(server_, held);
+    } catch (const DatabaseError&) {
+    }
+    lock.lock();
+  }
 }
 
 void VerifierPool::DatabaseAway(const char* doing, const DatabaseError& error,
-                               std::chrono::milliseconds& wait) {
+                               std::chrono::milliseconds& wait, const std::atomic<bool>& until) {
   // One line per outage, however many workers and tries see it.
   // A database going away often answers once more between its first failures: a new outage
   // starts only a while after the last line.
@@ -86,7 +141,7 @@ void VerifierPool::DatabaseAway(const char* doing, const DatabaseError& error,
     fprintf(stderr, "varnox-board: cannot %s: %s; waiting for the database\n", doing,
             LogText(message).c_str());
   }
-  Pause(wait);
+  Pause(wait, until);
   wait = std::min<std::chrono::milliseconds>(wait * 2, AWAY_LONGEST);
 }
 
@@ -95,50 +150,58 @@ void VerifierPool::DatabaseBack() {
     fprintf(stderr, "varnox-board: the database answers again\n");
 }
 
-void VerifierPool::Work() {
+void VerifierPool::Work(size_t slot) {
   std::chrono::milliseconds away = AWAY_FIRST;
   while (!stopping_) {
     std::optional<ClaimedUpload> job;
+    ++running_;  // from before the claim: a drain waits for a claim being made
     try {
-      job = storage_.ClaimUpload(server_, NowSeconds(), lease_);
+      job = storage_.ClaimUpload(server_, LEASE_SECONDS);
     } catch (const DatabaseError& error) {
-      DatabaseAway("claim a job", error, away);
+      --running_;
+      DatabaseAway("claim a job", error, away, stopping_);
       continue;
     }
     away = AWAY_FIRST;
     DatabaseBack();
     if (job) {
-      Verify(*job);
+      SetVerifying(slot, job->upload);
+      Verify(*job, slot);
+      SetVerifying(slot, 0);
+      --running_;
       continue;
     }
+    --running_;
     std::unique_lock lock(mutex_);
     wake_.wait_for(lock, IDLE_LOOK, [this] { return stopping_ || wakeups_ > 0; });
     if (wakeups_ > 0) --wakeups_;
   }
 }
 
-// Writes what became of the job, waiting out a database that is away for up to half the lease
-// (past that, the claim is another's to take).
+// Writes what became of the job, waiting out a database that is away (also while draining: the
+// drain waits for it). Whether the claim still held is the write's to tell.
 void VerifierPool::Record(const char* doing, const std::function<void()>& write) {
   std::chrono::milliseconds away = AWAY_FIRST;
-  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(lease_ / 2);
+  const auto giveUp = std::chrono::steady_clock::now() + RECORD_PATIENCE;
   for (;;) {
+    if (abandoned_) return;
     try {
       write();
       DatabaseBack();
       return;
     } catch (const DatabaseError& error) {
-      if (stopping_ || std::chrono::steady_clock::now() > giveUp) {
+      if (abandoned_ || std::chrono::steady_clock::now() > giveUp) {
         fprintf(stderr, "varnox-board: cannot %s: %s\n", doing, error.what());
         return;
       }
-      DatabaseAway(doing, error, away);
+      DatabaseAway(doing, error, away, abandoned_);
     }
   }
 }
 
-void VerifierPool::Verify(const ClaimedUpload& job) {
-  const WorkerOutcome outcome = VerifyInWorker(job.replay, limits_);
+void VerifierPool::Verify(const ClaimedUpload& job, size_t slot) {
+  const WorkerOutcome outcome = VerifyInWorker(job.replay, limits_, &workers_[slot]);
+  if (abandoned_) return;  // killed by the stop: no fault of anyone's, and no try spent
   if (outcome.end == WorkerEnd::ServerFault) {
     Retry(job, outcome.failure);
     return;
@@ -190,7 +253,7 @@ void VerifierPool::Retry(const ClaimedUpload& job, const std::string& failure) {
   ++tally_.retried;
   const int64_t delay = RetryDelay(made);
   Record("put back a failed verification", [&] {
-    if (storage_.RetryLater(job.upload, server_, failure, NowSeconds() + delay))
+    if (storage_.RetryLater(job.upload, server_, failure, delay))
       fprintf(stderr, "varnox-board: upload %lld not verified (%s); try %d in %lld s\n",
               Id(job.upload), failure.c_str(), made + 1, static_cast<long long>(delay));
   });

@@ -155,7 +155,20 @@ bool ReadVerdicts(const std::string& text, WorkerOutcome& outcome) {
 
 }  // namespace
 
-WorkerOutcome VerifyInWorker(const std::string& replay, const WorkerLimits& limits) {
+void RunningWorker::Set(pid_t pid) {
+  std::lock_guard lock(mutex_);
+  pid_ = pid;
+}
+
+void RunningWorker::Clear() { Set(0); }
+
+void RunningWorker::Kill() {
+  std::lock_guard lock(mutex_);
+  if (pid_ > 0) kill(pid_, SIGKILL);
+}
+
+WorkerOutcome VerifyInWorker(const std::string& replay, const WorkerLimits& limits,
+                             RunningWorker* shown) {
   WorkerOutcome outcome;
   Pipe input, output;
   if (!input.Open() || !output.Open()) {
@@ -168,6 +181,7 @@ WorkerOutcome VerifyInWorker(const std::string& replay, const WorkerLimits& limi
     return outcome;
   }
   LimitWorker(pid, limits);
+  if (shown) shown->Set(pid);
   Pipe::Close(input.read);
   Pipe::Close(output.write);
   fcntl(input.write, F_SETFL, O_NONBLOCK);
@@ -204,6 +218,8 @@ WorkerOutcome VerifyInWorker(const std::string& replay, const WorkerLimits& limi
     }
   }
   if (timedOut || tooLong) kill(pid, SIGKILL);
+  // Cleared while the worker cannot be reaped yet, so its id is never signalled once reused.
+  if (shown) shown->Clear();
   int status = 0;
   rusage usage{};
   while (wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {

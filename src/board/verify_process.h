@@ -7,7 +7,10 @@
 // CPU time to spare, or gave no readable verdict failed the server, and the upload is tried again.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -42,7 +45,21 @@ struct WorkerOutcome {
   std::vector<WorkerVerdict> verdicts;
 };
 
-WorkerOutcome VerifyInWorker(const std::string& replay, const WorkerLimits& limits);
+// Where a thread shows its running worker, so that another may kill it: a worker is killed only
+// while it has not been reaped, so a process id reused since is never signalled.
+class RunningWorker {
+ public:
+  void Set(pid_t pid);
+  void Clear();
+  void Kill();
+
+ private:
+  std::mutex mutex_;
+  pid_t pid_ = 0;
+};
+
+WorkerOutcome VerifyInWorker(const std::string& replay, const WorkerLimits& limits,
+                             RunningWorker* shown = nullptr);
 
 // The worker's side, run by "varnox-board verify-worker": reads the replay from standard input,
 // checks its finished games and writes the verdict line. Returns the exit status.

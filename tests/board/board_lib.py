@@ -287,14 +287,14 @@ def _fill_disk():
 class Board:
     """One varnox-board serve process; its stderr is kept in lines."""
 
-    def __init__(self, database, folder, *options, program=None, full_disk=False):
+    def __init__(self, database, folder, *options, program=None, full_disk=False, env=None):
         """full_disk: no file of the server's may grow (RLIMIT_FSIZE 0, with SIGXFSZ ignored, so
-        that a write fails as on a full disk)."""
+        that a write fails as on a full disk); env: variables added to its environment."""
         self.folder = folder
         self.lines = []
         self.process = subprocess.Popen(
             [program or BOARD, "serve", "--listen", "127.0.0.1:0", "--database", database, *options],
-            cwd=folder, env=scratch_env(folder), stdin=subprocess.DEVNULL,
+            cwd=folder, env=dict(scratch_env(folder), **(env or {})), stdin=subprocess.DEVNULL,
             stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, start_new_session=True,
             preexec_fn=_fill_disk if full_disk else None)
         self.port = None
@@ -370,6 +370,29 @@ class Board:
         return reply["entries"]
 
 
+def wait_for_worker(server_pid, seen=None):
+    """The pid of a verify-worker process of the server's (not in seen, which it joins), once it
+    runs."""
+    seen = set() if seen is None else seen
+    deadline = time.monotonic() + 60
+    while time.monotonic() < deadline:
+        for pid in os.listdir("/proc"):
+            if not pid.isdigit():
+                continue
+            try:
+                with open("/proc/%s/stat" % pid) as f:
+                    parent = int(f.read().rsplit(")", 1)[1].split()[1])
+                with open("/proc/%s/cmdline" % pid, "rb") as f:
+                    command = f.read().split(b"\0")
+            except OSError:
+                continue
+            if parent == server_pid and command[1:2] == [b"verify-worker"] and int(pid) not in seen:
+                seen.add(int(pid))
+                return int(pid)
+        time.sleep(0.005)
+    raise AssertionError("no verify-worker started")
+
+
 def sqlite_board(test, *options, program=None):
     """A board on its own SQLite file in a scratch folder; both go when the test ends."""
     scratch = Scratch()
@@ -425,6 +448,11 @@ class Postgres:
         subprocess.run([os.path.join(PG_BIN, "createdb"), "-h", self.socket, "-U", "board", name],
                        check=True)
         return "postgresql:///%s?host=%s&user=board" % (name, self.socket)
+
+    def sql(self, url, statement):
+        """What psql prints for statement on the database at url (unaligned, no headings)."""
+        return subprocess.run(["psql", "-X", "-q", "-At", "-d", url, "-c", statement], check=True,
+                              stdout=subprocess.PIPE, env=self.env).stdout.decode().strip()
 
     def stop(self):
         """A fast shutdown: clients (boards still connected) are cut off, not waited for."""

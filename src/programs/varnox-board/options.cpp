@@ -20,6 +20,10 @@ const char BOARD_USAGE[] =
     "  --workers N          verifications at once (default: one per core)\n"
     "  --threads N          requests handled at once (default 32; connections hold no thread)\n"
     "  --connections N      connections open at once (default 4096, fewer if descriptors are short)\n"
+    "  --pool N             database connections at once for uploads, verdicts and claims\n"
+    "                       (default 8; the pages' reads have 4 of their own)\n"
+    "  --statement-timeout MS  a statement of theirs running longer is cut off and its request\n"
+    "                       answered 503 (default 30000; 0: never)\n"
     "  --queue N            pending uploads before more are refused (default 1000; a player\n"
     "                       with nothing waiting is still taken)\n"
     "  --queue-per-player N pending uploads of one player, and of one address (default 10)\n"
@@ -132,6 +136,10 @@ bool ParseBoardOptions(int argc, const char* const* argv, BoardOptions& options,
       serve.threads = int(number);
     } else if (option == "--connections" && (ok = Number(value, 16, 1000000, number))) {
       serve.connections = int(number);
+    } else if (option == "--pool" && (ok = Number(value, 1, 1000, number))) {
+      serve.pool = int(number);
+    } else if (option == "--statement-timeout" && (ok = Number(value, 0, 3600000, number))) {
+      serve.statementTimeoutMs = int(number);
     } else if (option == "--trusted-proxy" && (ok = board::IsAddress(value))) {
       serve.proxy.behindProxy = true;
       serve.proxy.trustedProxy = value;
