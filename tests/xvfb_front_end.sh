@@ -67,7 +67,8 @@ esc
 expect_clean_end "Escape on the title, after the menu"
 
 # 2b. High scores -> the board's run -> Watch (the first row with a Watch while no game of this
-# player's is saved): its replay, fetched into the cache, plays from its game.
+# player's is saved): its replay, fetched into the cache, plays from its game; with the board
+# gone, the page says why it cannot.
 wait_for 3000 run_accepted "$boss_run" || fail "the boss run was not accepted: $(run_state "$boss_run")"
 start_game
 sleep 1
@@ -75,6 +76,18 @@ press m Down Down Down Return
 shoot_until 50 "$tmp/board_scores.png" marked "$tmp/board_scores.png" 30 270 ||
   fail "High scores shows no board run to watch"
 keep board_scores
+# The board gone before the replay is fetched: the page says so and nothing is watched; back, the
+# same choice plays it.
+end_group "$board_pid"
+press Return
+sleep 2
+grep -q -- --replay "/proc/$game_pid/cmdline" && fail "Watch with the board gone started a replay"
+shoot_window "$tmp/board_gone.png"
+convert "$tmp/board_scores.png" -crop 240x20+0+296 +repage "$tmp/hint_before.png"
+convert "$tmp/board_gone.png" -crop 240x20+0+296 +repage "$tmp/hint_gone.png"
+differs "$tmp/hint_gone.png" "$tmp/hint_before.png" || fail "the page does not say the replay could not be fetched"
+keep board_gone
+start_board
 press Return
 wait_for 100 grep -q -- --replay "/proc/$game_pid/cmdline" || fail "Watch on the board's run started no replay"
 cached=$(tr '\0' '\n' <"/proc/$game_pid/cmdline" | grep -A1 -- '^--replay$' | tail -n 1)
