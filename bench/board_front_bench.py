@@ -7,12 +7,16 @@ output), against the varnox-board of this build or any other (--board PATH, e.g.
           (a larger file multiplies what an older server builds by its size)
   slow    250 idle connections and 250 sending a header line a second, held open: the answer
           time of plain GETs of a board made meanwhile, one new connection each
-  proxy   wrk -c64 and -c512 on a cached board read: straight, behind nginx (upstream keep-alive,
-          then a connection a request) and nginx serving the same bytes as a file; each line gives
-          its ratio to the file, its p99, its slowest answer and the requests failed or over 1 s
+  proxy   wrk -c64 and -c512 on a cached board read: straight, behind nginx (upstream keep-alive
+          as docs/board.md has it, then a connection a request) and nginx serving the same bytes
+          as a file, in interleaved rounds (--rounds 3 of --seconds 5); each line gives its median
+          rate and ratio to the file, its worst p99 and slowest answer, and the requests failed or
+          not answered within 1 s. --beside PATH adds another varnox-board straight (e.g. an
+          older build) to each round.
 
 Run after a default and a web build:
   /usr/bin/python3 bench/board_front_bench.py [range] [slow] [proxy] [--board PATH]
+      [--beside PATH] [--rounds N] [--seconds N]
 """
 import os
 import re
@@ -149,7 +153,7 @@ http {{
   client_body_temp_path {dir}/tmp; proxy_temp_path {dir}/tmp; fastcgi_temp_path {dir}/tmp;
   uwsgi_temp_path {dir}/tmp; scgi_temp_path {dir}/tmp;
   types {{ application/json json; }}
-  upstream kept {{ server 127.0.0.1:{board}; keepalive 64; }}
+  upstream kept {{ server 127.0.0.1:{board}; keepalive 256; }}
   server {{ listen 127.0.0.1:{static}; root {dir}/html; }}
   server {{
     listen 127.0.0.1:{kept};
@@ -171,21 +175,30 @@ def free_port():
         return s.getsockname()[1]
 
 
-def wrk(url, connections):
-    """(answers a second, p99, the slowest answer, requests not answered within 1 s or failed)."""
-    out = subprocess.run(["wrk", "-t4", "-c%d" % connections, "-d10s", "--timeout", "1s",
+def wrk(url, connections, seconds):
+    """(answers a second, p99 in ms, the slowest answer in ms, requests failed or not answered
+    within 1 s)."""
+    out = subprocess.run(["wrk", "-t4", "-c%d" % connections, "-d%ds" % seconds, "--timeout", "1s",
                           "--latency", url], stdout=subprocess.PIPE, text=True, check=True).stdout
     lines = [l.strip() for l in out.splitlines()]
     rate = float(next(l.split()[1] for l in lines if l.startswith("Requests/sec")))
-    p99 = next(l.split()[1] for l in lines if l.startswith("99%"))
-    slowest = next(l.split()[3] for l in lines if l.startswith("Latency"))
+    p99 = milliseconds(next(l.split()[1] for l in lines if l.startswith("99%")))
+    slowest = milliseconds(next(l.split()[3] for l in lines if l.startswith("Latency")))
     errors = next((l for l in lines if l.startswith("Socket errors")), "")
     failed = sum(int(n) for n in re.findall(r"\d+", errors))
     failed += sum(int(l.split()[-1]) for l in lines if l.startswith("Non-2xx"))
     return rate, p99, slowest, failed
 
 
-def proxy_attack(server, folder):
+def milliseconds(text):
+    """wrk's "812.00us", "1.19ms" or "2.01s" in milliseconds."""
+    number, unit = re.fullmatch(r"([\d.]+)(us|ms|s)", text).groups()
+    return float(number) * {"us": 0.001, "ms": 1, "s": 1000}[unit]
+
+
+def proxy_attack(server, folder, beside, rounds, seconds):
+    """Rounds of every target in turn, so that a loaded machine weighs on each alike; each line
+    gives the median rate and ratio to the file over the rounds, and the worst p99 and answer."""
     path = "/api/v1/boards/1?period=all"
     os.makedirs(os.path.join(folder, "html", "api", "v1", "boards"))
     os.makedirs(os.path.join(folder, "tmp"))
@@ -200,47 +213,78 @@ def proxy_attack(server, folder):
                              stderr=subprocess.DEVNULL)
     try:
         time.sleep(1)
-        targets = [("straight", server.url + path),
-                   ("nginx, upstream keepalive", "http://127.0.0.1:%d%s" % (ports["kept"], path)),
-                   ("nginx, a connection a request",
-                    "http://127.0.0.1:%d%s" % (ports["fresh"], path)),
-                   ("nginx, the file", "http://127.0.0.1:%d/api/v1/boards/1.json" % ports["static"])]
+        targets = [("straight", server.url + path)]
+        if beside:
+            targets.append(("straight, --beside", beside.url + path))
+        targets += [("nginx, upstream keepalive", "http://127.0.0.1:%d%s" % (ports["kept"], path)),
+                    ("nginx, a connection a request",
+                     "http://127.0.0.1:%d%s" % (ports["fresh"], path)),
+                    ("nginx, the file", "http://127.0.0.1:%d/api/v1/boards/1.json" % ports["static"])]
         for connections in (64, 512):
-            results = [(name, *wrk(url, connections)) for name, url in targets]
-            static = results[-1][1]
-            for name, rate, p99, slowest, failed in results:
-                print("proxy -c%d: %-30s %8.0f answers/s (%.2fx the file), p99 %s, slowest %s, "
-                      "%d failed or over 1 s" % (connections, name, rate, rate / static, p99,
-                                                  slowest, failed), flush=True)
+            runs = {name: [] for name, _ in targets}
+            ratios = {name: [] for name, _ in targets}
+            for _ in range(rounds):
+                results = [(name, wrk(url, connections, seconds)) for name, url in targets]
+                static = results[-1][1][0]
+                for name, result in results:
+                    runs[name].append(result)
+                    ratios[name].append(result[0] / static)
+            for name, _ in targets:
+                print("proxy -c%d: %-30s %8.0f answers/s (%.2fx the file), p99 %.2f ms, slowest "
+                      "%.0f ms, %d failed or over 1 s" % (
+                          connections, name, statistics.median(r[0] for r in runs[name]),
+                          statistics.median(ratios[name]), max(r[1] for r in runs[name]),
+                          max(r[2] for r in runs[name]), sum(r[3] for r in runs[name])), flush=True)
     finally:
         os.killpg(nginx.pid, signal.SIGTERM)
         nginx.wait()
 
 
+def option(args, name, default):
+    """The value after name in args (both removed), or default."""
+    if name not in args:
+        return default
+    at = args.index(name)
+    value = args[at + 1]
+    del args[at:at + 2]
+    return value
+
+
 def main():
     args = sys.argv[1:]
-    program = None
-    if "--board" in args:
-        program = os.path.abspath(args[args.index("--board") + 1])
-        del args[args.index("--board"):args.index("--board") + 2]
+    program = option(args, "--board", None)
+    program = program and os.path.abspath(program)
+    other = option(args, "--beside", None)
+    other = other and os.path.abspath(other)
+    rounds = int(option(args, "--rounds", "3"))
+    seconds = int(option(args, "--seconds", "5"))
     which = args or ["range", "slow"]
     scratch = board_lib.Scratch()
+    servers = []
     try:
         # Only the range attack needs the web build's files.
         web = ["--web", WEB] if "range" in which else []
-        server = board_lib.Board("sqlite:" + os.path.join(scratch.path, "board.db"), scratch.path,
-                                 *web, "--workers", "1", program=program)
-        try:
-            print("board:", program or board_lib.BOARD)
-            if "range" in which:
-                range_attack(server)
-            if "slow" in which:
-                slow_attack(server)
-            if "proxy" in which:
-                proxy_attack(server, scratch.sub("nginx"))
-        finally:
-            server.stop()
+        for name, binary in (("main", program), ("beside", other)):
+            if name == "main" or binary:
+                folder = scratch.sub(name)
+                servers.append(board_lib.Board("sqlite:" + os.path.join(folder, "board.db"), folder,
+                                               *web, "--workers", "1", program=binary))
+        server = servers[0]
+        print("board:", program or board_lib.BOARD)
+        if other:
+            print("beside it:", other)
+        print("load average:", " ".join(open("/proc/loadavg").read().split()[:3]), flush=True)
+        if "range" in which:
+            range_attack(server)
+        if "slow" in which:
+            slow_attack(server)
+        if "proxy" in which:
+            proxy_attack(server, scratch.sub("nginx"), servers[1] if other else None, rounds,
+                         seconds)
+        print("load average:", " ".join(open("/proc/loadavg").read().split()[:3]))
     finally:
+        for server in servers:
+            server.stop()
         scratch.remove()
 
 

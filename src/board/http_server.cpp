@@ -250,11 +250,12 @@ class Connection : public std::enable_shared_from_this<Connection> {
       ApplyRange(*request_, *response);
       return Send(response);
     }
-    // Nothing touches the stream meanwhile: it has no read or write under way, nor a deadline.
-    asio::post(server_.handlers, [self = shared_from_this(), response] {
+    // The handler thread leaves the stream alone: it has no read or write under way, nor a
+    // deadline, and only its loop touches it.
+    asio::post(server_.handlers, [self = shared_from_this(), response, loop = stream_.get_executor()] {
       self->server_.routes.Handle(*self->route_, *self->request_, *response);
       ApplyRange(*self->request_, *response);
-      asio::post(self->stream_.get_executor(), [self, response] { self->Send(response); });
+      asio::post(loop, [self, response] { self->Send(response); });
     });
   }
 

@@ -100,6 +100,7 @@ int Serve(const ServeOptions& options) {
   }
   board::HttpSettings settings;
   settings.handlerThreads = options.threads;
+  settings.loopThreads = options.ioThreads;
   settings.maxConnections = size_t(options.connections);
   settings.reservedDescriptors = DESCRIPTORS_KEPT +
                                  DESCRIPTORS_PER_CONNECTION * size_t(options.pool + 1) +  // + claims'

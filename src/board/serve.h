@@ -15,6 +15,7 @@ struct ServeOptions {
   std::string webFolder;  // empty: no /play/
   int workers = 0;        // verification processes at once (0: one per core)
   int threads = 32;       // requests handled at once (connections hold no thread)
+  int ioThreads = 0;      // event loops reading and writing the connections (0: one per core, at most 8)
   int connections = 4096;  // open at once, fewer when the descriptor limit is lower
   int pool = 8;            // database connections at once
   int statementTimeoutMs = 30000;  // a statement running longer is cut off (0: never)

@@ -19,6 +19,8 @@ const char BOARD_USAGE[] =
     "  --data DIR           the folder holding the game's data/ (default: found beside the program)\n"
     "  --workers N          verifications at once (default: one per core)\n"
     "  --threads N          requests handled at once (default 32; connections hold no thread)\n"
+    "  --io-threads N       threads reading and writing the connections (default: one per core,\n"
+    "                       at most 8)\n"
     "  --connections N      connections open at once (default 4096, fewer if descriptors are short)\n"
     "  --pool N             database connections at once for uploads, verdicts and claims\n"
     "                       (default 8; the pages' reads have 4 of their own)\n"
@@ -134,6 +136,8 @@ bool ParseBoardOptions(int argc, const char* const* argv, BoardOptions& options,
       serve.workers = int(number);
     } else if (option == "--threads" && (ok = Number(value, 4, 4096, number))) {
       serve.threads = int(number);
+    } else if (option == "--io-threads" && (ok = Number(value, 1, 256, number))) {
+      serve.ioThreads = int(number);
     } else if (option == "--connections" && (ok = Number(value, 16, 1000000, number))) {
       serve.connections = int(number);
     } else if (option == "--pool" && (ok = Number(value, 1, 1000, number))) {
