@@ -196,7 +196,7 @@ def milliseconds(text):
     return float(number) * {"us": 0.001, "ms": 1, "s": 1000}[unit]
 
 
-def proxy_attack(server, folder, beside, rounds, seconds):
+def proxy_attack(server, folder, beside=None, rounds=3, seconds=5):
     """Rounds of every target in turn, so that a loaded machine weighs on each alike; each line
     gives the median rate and ratio to the file over the rounds, and the worst p99 and answer."""
     path = "/api/v1/boards/1?period=all"

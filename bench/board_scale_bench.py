@@ -145,12 +145,7 @@ def main():
     args = sys.argv[1:]
 
     def option(name, default):
-        if name not in args:
-            return default
-        at = args.index(name)
-        value = args[at + 1]
-        del args[at:at + 2]
-        return value
+        return board_front_bench.option(args, name, default)
 
     sizes = [int(n) for n in option("--runs", "10000,100000").split(",")]
     engines = option("--engines", "sqlite,postgres").split(",")
