@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# xvfb_practice.sh -- practice in the real window: Shift+F1 saves, the ship flies off, F1 loads and
+# xvfb_practice.sh -- practice in the real window (a session started with --practice, as the front
+# menu's Practice starts one): Shift+F1 saves, the ship flies off, F1 loads and
 # the ship is back where it was; five seconds of play after it are rewound with Backspace held, the
 # ship back again; F4's half speed shows each step in two presents; the session's replay says it
 # was practice, and its game is never a best score.
@@ -13,7 +14,7 @@ require_tools Xvfb xdotool import convert compare /usr/bin/python3
 start_xvfb
 export SDL_AUDIODRIVER=dummy VARNOX_FPS_LOG=1 XDG_CONFIG_HOME="$tmp/config" \
   XDG_DATA_HOME="$tmp/data"
-start_game --dump-final "$tmp/final.json"
+start_game --practice --dump-final "$tmp/final.json"
 enter_play
 sleep 0.5
 

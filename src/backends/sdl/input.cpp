@@ -317,13 +317,16 @@ bool ReplayKey(SDL_Scancode code) {
 }
 
 // Practice: Shift+F1-F3 save a slot, F1-F3 load it, F4 slows the game, "." steps one frame
-// while paused. True when the key was practice's.
+// while paused. True when the key was practice's (outside practice they only say where it is;
+// F1 on the title opens the front menu).
 bool PracticeKey(const SDL_KeyboardEvent& key) {
-  if (!PracticeOn() || OptionsScreenOpen()) return false;
+  if (OptionsScreenOpen() || FrontEndTakesInput()) return false;
   const SDL_Scancode code = key.keysym.scancode;
+  const bool shift = (key.keysym.mod & KMOD_SHIFT) != 0;
+  if (code == SDL_SCANCODE_F1 && !shift && FrontEndPhase() == GamePhase::Title) return false;
   if (code >= SDL_SCANCODE_F1 && code <= SDL_SCANCODE_F3) {
     const int slot = int(code - SDL_SCANCODE_F1);
-    if (key.keysym.mod & KMOD_SHIFT)
+    if (shift)
       PracticeSaveSlot(slot);
     else
       PracticeLoadSlot(slot);
@@ -333,7 +336,7 @@ bool PracticeKey(const SDL_KeyboardEvent& key) {
     PracticeToggleSlowMotion();
     return true;
   }
-  if (code == SDL_SCANCODE_PERIOD && paused) {
+  if (code == SDL_SCANCODE_PERIOD && paused && PracticeOn()) {
     PracticeUsedFrameAdvance();
     stepOnce = true;
     paused = false;

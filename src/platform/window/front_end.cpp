@@ -28,6 +28,8 @@ int pressNow = 0;    // the key held this frame (0: none)
 bool waitRelease = false;
 
 bool panelOpen = false;
+bool practiceSession = false;
+bool practiceBoss = false;
 EndedGame ended;
 MenuPage panel;
 
@@ -81,13 +83,20 @@ void Launch(NextLaunch::Kind kind, int ship = 1, int game = 0) {
 }
 
 // After the tally the game is back on its title, where its own keys reach every choice; after a
-// game over only a new TYPE-A game is, so the others start the game anew.
+// game over only a new TYPE-A game is, so the others start the game anew. A retry in practice
+// stays practice; practising the boss starts anew at its arrival again.
 void PanelRetry() {
   ClosePanel();
-  if (ended.cleared || ended.ship == 1)
+  if (!practiceBoss && (ended.cleared || ended.ship == 1)) {
     StartDrive(NextLaunch::Play, ended.ship);
-  else
-    Launch(NextLaunch::Play, ended.ship);
+    return;
+  }
+  NextLaunch launch;
+  launch.kind = NextLaunch::Play;
+  launch.ship = ended.ship;
+  launch.practice = practiceSession;
+  launch.boss = practiceBoss;
+  FrontEndLaunch(launch);
 }
 
 void PanelShipSelect() {
@@ -222,6 +231,11 @@ void FrontEndPostVerdict(const std::string& text) {
 }
 
 void FrontEndDriveTo(NextLaunch::Kind kind, int ship) { StartDrive(kind, ship); }
+
+void FrontEndPracticeSession(bool boss) {
+  practiceSession = true;
+  practiceBoss = boss;
+}
 
 bool FrontEndShowing() {
   return FrontMenuIsOpen() || panelOpen ||

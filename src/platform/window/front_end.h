@@ -60,6 +60,8 @@ void FrontEndPostVerdict(const std::string& text);
 
 // Starting at the title, the shell drives the game there (the program's --start).
 void FrontEndDriveTo(NextLaunch::Kind kind, int ship);
+// This session is practice (of the boss): the panel's Retry starts the same practice again.
+void FrontEndPracticeSession(bool boss);
 
 // Over the game's frame at presentation (CANVAS_WIDTH x CANVAS_HEIGHT): the title's hint, the
 // panel, or the front menu. True when it drew something.

@@ -19,6 +19,8 @@ struct NextLaunch {
   int ship = 1;             // Play: 1 or 2
   std::string replay;       // Watch: a file in the replays folder ("": this session's)
   int game = 0;             // Watch: from game N (0: from the start)
+  bool practice = false;    // Play: a practice session (practice.h)
+  bool boss = false;        // Play: practising the boss, from its arrival
 };
 bool FrontEndWantsExit();
 const NextLaunch& FrontEndNextLaunch();
@@ -54,6 +56,8 @@ struct FrontEndHooks {
   // A board run's replay, fetched on that thread: done gets a file to watch, or a problem.
   std::function<void(int64_t run, std::function<void(std::string file, std::string problem)> done)>
       boardReplay;
+  // The frame each practice save slot holds (0: empty), for the Practice page.
+  std::function<std::vector<int>()> practiceSlots;
 };
 void FrontEndSetHooks(FrontEndHooks hooks);
 const FrontEndHooks& FrontEndGetHooks();

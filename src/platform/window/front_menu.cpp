@@ -15,6 +15,7 @@
 #include "options_screen.h"
 #include "overlay_text.h"
 #include "platform/canvas.h"
+#include "practice_menu.h"
 #include "preferences.h"
 
 namespace {
@@ -52,6 +53,8 @@ void Watch(const std::string& file, int game) {
 
 void OpenOptions() { OptionsScreenShow(); }
 
+void OpenPractice() { Push(PracticeMenuPage()); }
+
 void OpenControls() {
   MenuPage page;
   page.heading = "CONTROLS";
@@ -66,6 +69,8 @@ void OpenControls() {
   }
   page.rows.push_back({"Esc: quit on the title, pause in play", nullptr});
   page.rows.push_back({"F7/F8 effects, F9/F10 music, F11 full", nullptr});
+  page.rows.push_back({"In practice: Shift+F1-F3 save, F1-F3", nullptr});
+  page.rows.push_back({"load, Backspace rewind, F4 slow", nullptr});
   page.rows.push_back({"Change them in Options", OpenOptions});
   Push(std::move(page));
 }
@@ -285,8 +290,9 @@ struct Entry {
   const char* label;
   void (*open)();
 };
-constexpr std::array<Entry, 6> ENTRIES = {{
+constexpr std::array<Entry, 7> ENTRIES = {{
     {"Play", FrontMenuClose},
+    {"Practice", OpenPractice},
     {"Options", OpenOptions},
     {"Controls", OpenControls},
     {"High scores", OpenHighScores},

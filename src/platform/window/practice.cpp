@@ -19,17 +19,21 @@ namespace {
 constexpr int FRAMES_PER_SECOND = 60;
 constexpr int NO_SLOT = -1;
 
-enum Feature { LOAD, REWIND, SLOW, ADVANCE, TAKE_OVER, FEATURE_COUNT };
-constexpr const char* FEATURE_NAMES[FEATURE_COUNT] = {"load", "rewind", "slow", "advance",
+enum Feature { LOAD, REWIND, SLOW, ADVANCE, BOSS, TAKE_OVER, FEATURE_COUNT };
+constexpr const char* FEATURE_NAMES[FEATURE_COUNT] = {"load", "rewind", "slow", "advance", "boss",
                                                       "take-over"};
 
 struct Practice {
   bool on = false;
+  bool watching = false;  // a replay, not yet taken over
+  bool bossWanted = false;
+  int bossFrame = 0;      // the frame that became the boss's arrival (0: not yet)
   PracticeStateHooks hooks{};
   std::vector<uint8_t> slots[PRACTICE_SLOTS];
   int saveAsked = NO_SLOT;
   int loadAsked = NO_SLOT;
   bool rewinding = false;
+  bool rewindRefused = false;  // held outside practice: said once a press
   int slowFactor = 1;
   bool used[FEATURE_COUNT] = {};
   std::unique_ptr<RewindBuffer> rewind;
@@ -39,6 +43,24 @@ struct Practice {
 Practice practice;
 
 void Notice(const char* text) { OverlayNotice(text, backend::TicksMs()); }
+
+// A practice key outside practice says where practice is, and does nothing else.
+bool KeyActs() {
+  if (practice.on) return true;
+  Notice(practice.watching ? "PRACTICE: ENTER TO FLY ON FIRST" : "PRACTICE: M, THEN PRACTICE");
+  return false;
+}
+
+// In a session that practises the boss, its first frame in play becomes the boss's arrival;
+// nothing kept before it is this practice's.
+void BossStep(int frame) {
+  if (!practice.bossWanted || practice.bossFrame != 0 || !practice.hooks.toBossArrival()) return;
+  practice.bossFrame = frame;
+  practice.used[BOSS] = true;
+  for (std::vector<uint8_t>& slot : practice.slots) slot.clear();
+  practice.rewind = std::make_unique<RewindBuffer>(REWIND_SECONDS * FRAMES_PER_SECOND);
+  Notice("PRACTICE: THE BOSS");
+}
 
 std::vector<uint8_t>& TakeState() {
   practice.scratch.resize(practice.hooks.bytes());
@@ -58,6 +80,7 @@ bool Restore(const std::vector<uint8_t>& state, int frame) {
 }
 
 void AtFrameStart(int frame) {
+  BossStep(frame);
   char text[48];
   if (practice.saveAsked != NO_SLOT) {
     practice.slots[practice.saveAsked] = TakeState();
@@ -68,9 +91,7 @@ void AtFrameStart(int frame) {
   bool restored = false;
   if (practice.loadAsked != NO_SLOT) {
     const std::vector<uint8_t>& slot = practice.slots[practice.loadAsked];
-    // A slot's frame is the platform part's first word (saved_state.h's layout).
-    int32_t slotFrame = 0;
-    if (slot.size() >= sizeof slotFrame) memcpy(&slotFrame, slot.data(), sizeof slotFrame);
+    const int slotFrame = PracticeSlotFrame(practice.loadAsked);
     if (slot.empty()) {
       snprintf(text, sizeof text, "SLOT %d IS EMPTY", practice.loadAsked + 1);
     } else if (Restore(slot, slotFrame)) {
@@ -103,6 +124,11 @@ void AtFrameStart(int frame) {
 std::map<int, RewindBuffer> jumpStates;
 
 void KeepJumpState(int frame) {
+  // A replay of a boss practice: its arrival at the same frame, again after any jump back.
+  if (practice.bossFrame != 0 && frame == practice.bossFrame)
+    practice.hooks.toBossArrival();
+  else
+    BossStep(frame);
   if (frame % JUMP_STATE_EVERY != 1 || jumpStates.count(frame)) return;
   RewindBuffer& kept = jumpStates.emplace(frame, RewindBuffer(1)).first->second;
   kept.Push(frame, TakeState());
@@ -127,6 +153,7 @@ bool JumpTo(int target) {
 
 void PracticeWatchReplay(const PracticeStateHooks& hooks) {
   practice = Practice{};
+  practice.watching = true;
   practice.hooks = hooks;
   jumpStates.clear();
   SetFrameStartHook(KeepJumpState);
@@ -135,7 +162,13 @@ void PracticeWatchReplay(const PracticeStateHooks& hooks) {
 }
 
 void PracticeStart(const PracticeStateHooks& hooks) {
+  // A boss practice's replay taken over stays one: its arrival, passed or to come, goes with it.
+  const bool bossWanted = practice.watching && practice.bossWanted;
+  const int bossFrame = bossWanted ? practice.bossFrame : 0;
   practice = Practice{};
+  practice.bossWanted = bossWanted;
+  practice.bossFrame = bossFrame;
+  practice.used[BOSS] = bossFrame != 0;
   practice.on = true;
   practice.hooks = hooks;
   practice.rewind = std::make_unique<RewindBuffer>(REWIND_SECONDS * FRAMES_PER_SECOND);
@@ -145,6 +178,8 @@ void PracticeStart(const PracticeStateHooks& hooks) {
                           ". ONE FRAME WHILE PAUSED"});
 }
 
+void PracticeStartAtBoss() { practice.bossWanted = true; }
+
 bool PracticeOn() { return practice.on; }
 
 void PracticeTookOver() {
@@ -152,17 +187,21 @@ void PracticeTookOver() {
 }
 
 void PracticeSaveSlot(int slot) {
-  if (practice.on && slot >= 0 && slot < PRACTICE_SLOTS) practice.saveAsked = slot;
+  if (KeyActs() && slot >= 0 && slot < PRACTICE_SLOTS) practice.saveAsked = slot;
 }
 
 void PracticeLoadSlot(int slot) {
-  if (practice.on && slot >= 0 && slot < PRACTICE_SLOTS) practice.loadAsked = slot;
+  if (KeyActs() && slot >= 0 && slot < PRACTICE_SLOTS) practice.loadAsked = slot;
 }
 
-void PracticeRewind(bool held) { practice.rewinding = practice.on && held; }
+void PracticeRewind(bool held) {
+  if (held && !practice.rewinding && !practice.on && !practice.rewindRefused) KeyActs();
+  practice.rewindRefused = held && !practice.on;
+  practice.rewinding = practice.on && held;
+}
 
 void PracticeToggleSlowMotion() {
-  if (!practice.on) return;
+  if (!KeyActs()) return;
   practice.slowFactor = practice.slowFactor >= 4 ? 1 : practice.slowFactor * 2;
   if (practice.slowFactor > 1) practice.used[SLOW] = true;
   Notice(practice.slowFactor == 1 ? "SPEED 1/1" : practice.slowFactor == 2 ? "SPEED 1/2" : "SPEED 1/4");
@@ -170,6 +209,14 @@ void PracticeToggleSlowMotion() {
 
 void PracticeUsedFrameAdvance() {
   if (practice.on) practice.used[ADVANCE] = true;
+}
+
+// A slot's frame is the platform part's first word (saved_state.h's layout).
+int PracticeSlotFrame(int slot) {
+  if (slot < 0 || slot >= PRACTICE_SLOTS || practice.slots[slot].size() < sizeof(int32_t)) return 0;
+  int32_t frame = 0;
+  memcpy(&frame, practice.slots[slot].data(), sizeof frame);
+  return frame;
 }
 
 int PracticeSlowFactor() { return practice.slowFactor; }

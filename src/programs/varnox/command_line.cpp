@@ -23,7 +23,9 @@ const char GAME_USAGE[] =
     "  --game N            with --replay: start at the file's game N\n"
     "  --frame N           with --replay: start at its frame N\n"
     "  --start WHERE       go from the title to the ship select (select) or into a game with\n"
-    "                      type-a or type-b, pressing the keys a player would\n"
+    "                      type-a or type-b, pressing the keys a player would; boss-a or\n"
+    "                      boss-b: practise the boss, from its arrival with five ships\n"
+    "  --practice          a practice session: save slots, rewind, slow motion (never a score)\n"
     "  --scores            list the best games and exit\n"
     "  --submit FILE       send a replay to the score board ([board] in settings.ini), print\n"
     "                      the verdict and exit\n"
@@ -39,7 +41,7 @@ namespace {
 enum OptionId {
   OPT_FULLSCREEN = 256, OPT_WINDOW, OPT_SCALE, OPT_ROTATE, OPT_DATA, OPT_REPLAY, OPT_GAME, OPT_FRAME,
   OPT_SCORES,
-  OPT_DUMP_FINAL, OPT_START, OPT_SUBMIT, OPT_BOARD, OPT_HELP, OPT_VERSION
+  OPT_DUMP_FINAL, OPT_START, OPT_PRACTICE, OPT_SUBMIT, OPT_BOARD, OPT_HELP, OPT_VERSION
 };
 
 constexpr int MAX_SCALE = 64;
@@ -54,6 +56,7 @@ const option LONG_OPTIONS[] = {
     {"game", required_argument, nullptr, OPT_GAME},
     {"frame", required_argument, nullptr, OPT_FRAME},
     {"start", required_argument, nullptr, OPT_START},
+    {"practice", no_argument, nullptr, OPT_PRACTICE},
     {"scores", no_argument, nullptr, OPT_SCORES},
     {"dump-final", required_argument, nullptr, OPT_DUMP_FINAL},
     {"submit", required_argument, nullptr, OPT_SUBMIT},
@@ -153,13 +156,16 @@ CommandLineResult ParseCommandLine(int argc, char** argv, GameOptions& options,
         break;
       case OPT_START: {
         const std::string_view where = optarg;
-        if (where != "select" && where != "type-a" && where != "type-b") {
-          error = std::string("--start wants select, type-a or type-b, not '") + optarg + "'";
+        if (where != "select" && where != "type-a" && where != "type-b" && where != "boss-a" &&
+            where != "boss-b") {
+          error = std::string("--start wants select, type-a, type-b, boss-a or boss-b, not '") +
+                  optarg + "'";
           return CommandLineResult::Error;
         }
         ok = SetOnce(options.start, optarg, "start", error);
         break;
       }
+      case OPT_PRACTICE: options.practice = true; break;
       case OPT_SCORES: options.listScores = true; break;
       case OPT_SUBMIT: ok = SetOnce(options.submitPath, AbsolutePath(optarg), "submit", error); break;
       case OPT_BOARD: options.showBoard = true; break;
@@ -172,8 +178,9 @@ CommandLineResult ParseCommandLine(int argc, char** argv, GameOptions& options,
     error = std::string(options.game > 0 ? "--game" : "--frame") + " needs --replay FILE";
     return CommandLineResult::Error;
   }
-  if (!options.start.empty() && !options.replayPath.empty()) {
-    error = "--start and --replay cannot both be given";
+  if ((!options.start.empty() || options.practice) && !options.replayPath.empty()) {
+    error = std::string(options.practice ? "--practice" : "--start") +
+            " and --replay cannot both be given (Enter takes a replay over)";
     return CommandLineResult::Error;
   }
   if (options.game > 0 && options.frame > 0) {

@@ -11,7 +11,9 @@ struct GameOptions {
   std::string replayPath;   // --replay FILE: watch a recorded game
   int game = 0;             // --game N: the replay from its game N (from 1); 0 when not given
   int frame = 0;            // --frame N: the replay from its frame N; 0 when not given
-  std::string start;        // --start select|type-a|type-b: the shell drives the game there
+  std::string start;        // --start select|type-a|type-b|boss-a|boss-b: the shell drives the
+                            // game there (boss-: a practice session at the boss's arrival)
+  bool practice = false;    // --practice: a practice session (the practice keys act; no score)
   std::string dumpFinalPath;  // --dump-final FILE: the game state at exit, one runner dump line
   bool listScores = false;  // --scores: print the best games and exit
   std::string submitPath;   // --submit FILE: send a replay to the score board and exit

@@ -21,6 +21,7 @@
 #include "game/screens/title.h"
 #include "game/shell/game_state.h"
 #include "platform/window/front_end.h"
+#include "platform/window/practice.h"
 #include "player_settings.h"
 #include "programs/common/xdg_files.h"
 #include "replay_watch.h"
@@ -194,10 +195,15 @@ void StartFrontEnd(const GameOptions& options) {
     hooks.boardTop = BoardTop;
     hooks.boardReplay = BoardReplay;
   }
+  hooks.practiceSlots = [] {
+    std::vector<int> frames;
+    for (int slot = 0; slot < PRACTICE_SLOTS; ++slot) frames.push_back(PracticeSlotFrame(slot));
+    return frames;
+  };
   FrontEndSetHooks(std::move(hooks));
   if (options.start == "select") FrontEndDriveTo(NextLaunch::ShipSelect, 1);
-  if (options.start == "type-a") FrontEndDriveTo(NextLaunch::Play, 1);
-  if (options.start == "type-b") FrontEndDriveTo(NextLaunch::Play, 2);
+  if (options.start == "type-a" || options.start == "boss-a") FrontEndDriveTo(NextLaunch::Play, 1);
+  if (options.start == "type-b" || options.start == "boss-b") FrontEndDriveTo(NextLaunch::Play, 2);
 }
 
 void ShowGameToFrontEnd() {
@@ -232,6 +238,11 @@ void RelaunchForFrontEnd(char** argv, const std::string& thisReplay) {
   switch (next.kind) {
     case NextLaunch::ShipSelect: words.insert(words.end(), {"--start", "select"}); break;
     case NextLaunch::Play:
+      if (next.boss) {
+        words.insert(words.end(), {"--start", next.ship == 2 ? "boss-b" : "boss-a"});
+        break;
+      }
+      if (next.practice) words.push_back("--practice");
       words.insert(words.end(), {"--start", next.ship == 2 ? "type-b" : "type-a"});
       break;
     case NextLaunch::Watch: {

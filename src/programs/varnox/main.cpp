@@ -7,11 +7,13 @@
 #include "board_commands.h"
 #include "board_sender.h"
 #include "command_line.h"
+#include "dump/boss_arrival.h"
 #include "dump/final_dump.h"
 #include "dump/saved_state.h"
 #include "front_end_link.h"
 #include "game/shell/main_loop.h"
 #include "platform/picture_prefetch.h"
+#include "platform/window/front_end.h"
 #include "platform/window/playback.h"
 #include "platform/window/practice.h"
 #include "platform/window/translation.h"
@@ -27,7 +29,8 @@
 
 namespace {
 
-const PracticeStateHooks STATE_HOOKS = {SavedStateBytes, SaveState, RestoreState};
+const PracticeStateHooks STATE_HOOKS = {SavedStateBytes, SaveState, RestoreState,
+                                         MoveToBossArrival};
 
 // A replay taken over: recorded from here on as a practice session of its own.
 void FlyOn(int) {
@@ -54,9 +57,11 @@ int main(int argc, char** argv) {
   if (!options.submitPath.empty()) return board_client::SubmitReplay(options.submitPath);
   if (options.showBoard) return board_client::PrintBoard();
   const bool replaying = !options.replayPath.empty();
-  if (replaying && !StartReplay(options)) return 2;
+  bool replayAtBoss = false;
+  if (replaying && !StartReplay(options, replayAtBoss)) return 2;
   if (replaying) {
     PracticeWatchReplay(STATE_HOOKS);
+    if (replayAtBoss) PracticeStartAtBoss();
     PlaybackSetTakeOverHook(FlyOn);
   }
   if (!EnterDataFolder(options.dataDir, "varnox")) return 1;
@@ -72,7 +77,12 @@ int main(int argc, char** argv) {
     const auto ticket = board_client::TakeSessionTicket(board);
     board_client::StartBoardSender(board);
     StartRecording(false, ticket ? ticket->ticket : 0, ticket ? ticket->seed : 0);
-    PracticeStart(STATE_HOOKS);
+    const bool atBoss = options.start.rfind("boss-", 0) == 0;
+    if (options.practice || atBoss) {
+      PracticeStart(STATE_HOOKS);
+      FrontEndPracticeSession(atBoss);
+    }
+    if (atBoss) PracticeStartAtBoss();
     StartFrontEnd(options);
   }
   ShowBestScoreOnPause();

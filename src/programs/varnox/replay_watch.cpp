@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -46,7 +47,7 @@ void StartSelfAnew(std::vector<std::string> words) {
   execv("/proc/self/exe", pointers.data());
 }
 
-bool StartReplay(const GameOptions& options) {
+bool StartReplay(const GameOptions& options, bool& atBoss) {
   Replay replay;
   std::string error;
   if (!LoadReplayFile(options.replayPath, replay, error)) return Refuse(error);
@@ -66,6 +67,7 @@ bool StartReplay(const GameOptions& options) {
                     " frames, not a frame " + std::to_string(options.frame));
     firstFrame = options.frame;
   }
+  atBoss = std::find(replay.practice.begin(), replay.practice.end(), "boss") != replay.practice.end();
   PlaybackStart(std::move(replay.spans), replay.frames, replay.seed);
   PlaybackRunAheadTo(firstFrame);
   return true;

@@ -9,7 +9,8 @@
 
 // Reads the replay and starts it, running ahead to game N's first frame or to frame N. False
 // after one line on standard error (a damaged file, a game or frame it does not hold).
-bool StartReplay(const GameOptions& options);
+// atBoss: the replay is of a session that practised the boss (its arrival is replayed too).
+bool StartReplay(const GameOptions& options, bool& atBoss);
 
 // A jump in the replay (playback.h) ended the game's loop: the program starts itself again, with
 // the same options but --frame at the target, so the recording runs from its start in a fresh
