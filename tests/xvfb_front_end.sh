@@ -133,10 +133,10 @@ grep -qE '^# game 1 ship 2 score [0-9]+ frames [0-9]+-[0-9]+ end quit' "$replays
 [ "$(grep -vc '^#' "$XDG_DATA_HOME/varnox/scores.tsv")" = 1 ] ||
   fail "the quit game is among the best scores: $(cat "$XDG_DATA_HOME/varnox/scores.tsv")"
 
-# 5. Replays (the fifth entry under Play) -> the newest -> Watch: the game plays it.
+# 5. Replays -> the newest -> Watch: the game plays it.
 start_game
 sleep 1
-press m Down Down Down Down Down Return Return Return
+press m Down Down Down Down Return Return Return
 wait_for 100 grep -q -- --replay "/proc/$game_pid/cmdline" || fail "Watch started no replay"
 end_game
 

@@ -42,11 +42,11 @@ plain=$(ls "$replays"/*.replay 2>/dev/null | head -n 1)
 grep -q "^# practice" "$plain" && fail "a plain game's replay is marked: $(grep '^# practice' "$plain")"
 rm -f "$replays"/*.replay
 
-# 2. The menu: Practice (under Play), then the fourth choice, the boss with TYPE-B. The game starts
-# anew (the same process) and flies from the boss's arrival.
+# 2. The menu: Practice (its last entry, one up from Play), then the fourth choice, the boss with
+# TYPE-B. The game starts anew (the same process) and flies from the boss's arrival.
 start_game
 sleep 1
-press m Down Return Down Down Down Return
+press m Up Return Down Down Down Return
 wait_for 100 grep -q -- boss-b "/proc/$game_pid/cmdline" || fail "Practice the boss started no boss practice"
 # The drive (title, ship select, sortie) takes a few seconds; the stage itself would take 80. The
 # new process's window may be replaced as its renderer starts: the newest is looked at each time.

@@ -292,12 +292,12 @@ struct Entry {
 };
 constexpr std::array<Entry, 7> ENTRIES = {{
     {"Play", FrontMenuClose},
-    {"Practice", OpenPractice},
     {"Options", OpenOptions},
     {"Controls", OpenControls},
     {"High scores", OpenHighScores},
     {"Replays", OpenReplays},
     {"Manual", OpenManual},
+    {"Practice", OpenPractice},
 }};
 
 OptionsInput OptionsInputOf(FrontInput input) {
