@@ -99,7 +99,8 @@ class Leases(board_lib.OnPostgres, unittest.TestCase):
 
     def test_a_restart_mid_stream_leaves_no_job_pending_past_10_s(self):
         database = self.database()
-        server = self.start(database, "--workers", "4")
+        # The whole stream may wait at once (a sanitized build verifies slowly).
+        server = self.start(database, "--workers", "4", "--queue-per-player", "100")
         token = server.new_player("STREAM")["token"]
         self.open_the_pool(server)  # every connection to go stale in the restart
         replays = board_lib.distinct_replays(12)
