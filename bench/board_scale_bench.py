@@ -88,30 +88,21 @@ def uploads(servers, replays):
 
 
 def verify(url, scratch):
-    replays = board_lib.distinct_replays(36)
+    replays = board_lib.distinct_replays(72)
     for count in (1, 2, 3):
         servers = [board_lib.Board(url, scratch.sub("verify%d_%d" % (count, i)), *QUEUE_OPEN,
                                    "--workers", "2") for i in range(count)]
         try:
             start = time.monotonic()
-            runs = uploads(servers, replays[(count - 1) * 12:count * 12])
+            runs = uploads(servers, replays[(count - 1) * 24:count * 24])
             for server, run in runs:
                 server.wait_verdict(run)
             elapsed = time.monotonic() - start
-            print("verify: %d servers x 2 workers, 12 runs queued: %.1f s, %.2f runs/s" % (
-                count, elapsed, 12 / elapsed), flush=True)
+            print("verify: %d servers x 2 workers, 24 runs queued: %.1f s, %.2f runs/s" % (
+                count, elapsed, 24 / elapsed), flush=True)
         finally:
             for server in servers:
                 server.stop()
-
-
-def wait_times(runs, sent):
-    done = []
-    for (server, run), at in zip(runs, sent):
-        while server.json("GET", "/api/v1/runs/%d" % run)[1]["status"] == "pending":
-            time.sleep(0.01)
-        done.append(time.monotonic() - at)
-    return done
 
 
 def verdict(url, scratch):
@@ -120,20 +111,22 @@ def verdict(url, scratch):
                for i in range(2)]
     try:
         for name, batch, gap in (("stream", replays[:20], 0.5), ("burst", replays[20:], 0)):
-            runs, sent = [], []
-            finished = []
+            times, waiters = [], []
 
-            def waiter():
-                finished.extend(wait_times(runs, sent))
+            def wait(server, run, sent):
+                while server.json("GET", "/api/v1/runs/%d" % run)[1]["status"] == "pending":
+                    time.sleep(0.01)
+                times.append(time.monotonic() - sent)
 
             for replay in batch:
-                sent.append(time.monotonic())
-                runs.extend(uploads(servers, [replay]))
+                sent = time.monotonic()
+                (server, run), = uploads(servers, [replay])
+                waiters.append(threading.Thread(target=wait, args=(server, run, sent)))
+                waiters[-1].start()
                 time.sleep(gap)
-            thread = threading.Thread(target=waiter)
-            thread.start()
-            thread.join()
-            median, p95, slowest = quantiles(finished)
+            for waiter in waiters:
+                waiter.join()
+            median, p95, slowest = quantiles(times)
             print("verdict (%s, 2 servers x 2 workers, %d uploads): median %.2f s, p95 %.2f s, "
                   "slowest %.2f s" % (name, len(batch), median, p95, slowest), flush=True)
     finally:

@@ -1,6 +1,7 @@
 """The board at scale, on SQLite and on a PostgreSQL the test starts: around= on a board seeded with
 100,000 runs gives the right page for a player deep in it (banned players left out), and reads,
-uploads and verdicts stay answered while one client floods random around= pages."""
+uploads and verdicts stay answered while one client floods random around= pages; on PostgreSQL,
+two servers share one rate limit."""
 
 import os
 import random
@@ -95,10 +96,17 @@ class ScaleSuite:
         for thread in flooders:
             thread.start()
         try:
-            token = server.new_player("FLOODED")["token"]
-            status, reply = server.upload(token, board_lib.boss_replay())
+            player = server.new_player("FLOODED")
+            status, reply = server.upload(player["token"], board_lib.boss_replay())
             self.assertEqual(status, 202, reply)
-            self.assertEqual(server.wait_verdict(reply["runs"][0]["id"])["status"], "accepted")
+            run = server.wait_verdict(reply["runs"][0]["id"])
+            self.assertEqual(run["status"], "accepted")
+            # Its verdict counted its score: its rank is one past every seeded best at or above
+            # it (a tie goes to the earlier run).
+            above = sum(score >= run["score"] for _, score, _ in
+                        board_lib.expected_board(self.runs, run["ship"]))
+            self.assertEqual(self.page(server, run["ship"], player["player"], 1),
+                             [(above + 1, "FLOODED", run["score"], run["id"])])
             for path in ("/api/v1/boards/1?period=all", "/api/v1/runs/1", "/"):
                 self.assertEqual(server.request("GET", path)[0], 200, path)
         finally:
@@ -119,6 +127,21 @@ class PostgresScale(ScaleSuite, board_lib.OnPostgres, unittest.TestCase):
     @classmethod
     def seeded_database(cls):
         return cls.postgres.new_database()
+
+
+class PostgresSharedLimits(board_lib.OnPostgres, unittest.TestCase):
+    def test_two_servers_share_one_rate_limit(self):
+        scratch = board_lib.Scratch()
+        self.addCleanup(scratch.remove)
+        url = self.database()
+        servers = []
+        for i in range(2):
+            servers.append(board_lib.Board(url, scratch.sub("server%d" % i), "--names-per-hour", "3"))
+            self.addCleanup(servers[-1].stop)
+        created = [servers[i % 2].json("POST", "/api/v1/players", '{"name": "N%d"}' % i)[0]
+                   for i in range(4)]
+        self.assertEqual(created, [201, 201, 201, 429])
+        self.assertEqual(servers[0].json("POST", "/api/v1/players", '{"name": "LATE"}')[0], 429)
 
 
 if __name__ == "__main__":

@@ -4,6 +4,7 @@
 namespace board {
 
 bool RateLimit::Allow(const std::string& key, int64_t now) {
+  if (shared_) return shared_->Count(name_, key, window_) <= events_;
   std::lock_guard lock(mutex_);
   auto found = windows_.find(key);
   if (found == windows_.end()) {
@@ -27,6 +28,7 @@ bool RateLimit::Allow(const std::string& key, int64_t now) {
 }
 
 bool RateLimit::Spent(const std::string& key, int64_t now) {
+  if (shared_) return shared_->Held(name_, key, window_) >= events_;
   std::lock_guard lock(mutex_);
   const auto found = windows_.find(key);
   return found != windows_.end() && now - found->second.start < window_ &&

@@ -11,6 +11,18 @@
 
 namespace board {
 
+// Windows kept where several servers count them alike (shared_limits.h: in PostgreSQL, on its
+// clock).
+class SharedWindows {
+ public:
+  virtual ~SharedWindows() = default;
+  // Counts one event for key of the limiter named; the events of its window so far, this one
+  // included.
+  virtual int64_t Count(const std::string& limiter, const std::string& key, int64_t window) = 0;
+  // The events of key's window so far; counts nothing.
+  virtual int64_t Held(const std::string& limiter, const std::string& key, int64_t window) = 0;
+};
+
 class RateLimit {
  public:
   RateLimit(int events, int64_t windowSeconds, size_t maxKeys = 100000)
@@ -20,6 +32,11 @@ class RateLimit {
   bool Allow(const std::string& key, int64_t now);
   // True when key has used all its events in the window at now; counts nothing.
   bool Spent(const std::string& key, int64_t now);
+  // From here on the windows are kept in windows under name (its clock is the one then).
+  void Share(SharedWindows& windows, std::string name) {
+    shared_ = &windows;
+    name_ = std::move(name);
+  }
 
  private:
   struct Window {
@@ -33,6 +50,8 @@ class RateLimit {
   std::mutex mutex_;
   std::unordered_map<std::string, Window> windows_;
   std::list<std::string> byAge_;  // keys, the earliest window start first
+  SharedWindows* shared_ = nullptr;
+  std::string name_;
 };
 
 }  // namespace board

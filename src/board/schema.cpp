@@ -99,7 +99,7 @@ const std::vector<std::vector<std::string>> MIGRATIONS = {
     },
     {
         // The bests rows carry what a board entry shows (a page reads no run and no player), and
-        // a banned player has none (the rank above a player is a count of one index's range).
+        // a banned player has none.
         "ALTER TABLE bests ADD COLUMN name TEXT NOT NULL DEFAULT ''",
         "ALTER TABLE bests ADD COLUMN game INTEGER NOT NULL DEFAULT 0",
         "ALTER TABLE bests ADD COLUMN submitted BIGINT NOT NULL DEFAULT 0",
@@ -117,6 +117,19 @@ const std::vector<std::vector<std::string>> MIGRATIONS = {
         "UPDATE sealed_bests SET name = (SELECT name FROM players WHERE id = sealed_bests.player),"
         " game = (SELECT game FROM runs WHERE id = sealed_bests.run),"
         " submitted = (SELECT submitted FROM runs WHERE id = sealed_bests.run)",
+        // How many rows of each board hold each score: the rank above a score is a sum over
+        // the scores above it, not a count of the rows (best_runs.h keeps it).
+        "CREATE TABLE bests_counts (ship INTEGER NOT NULL, period_start BIGINT NOT NULL,"
+        " score BIGINT NOT NULL, count BIGINT NOT NULL, PRIMARY KEY (ship, period_start, score))",
+        "CREATE TABLE sealed_bests_counts (ship INTEGER NOT NULL, period_start BIGINT NOT NULL,"
+        " score BIGINT NOT NULL, count BIGINT NOT NULL, PRIMARY KEY (ship, period_start, score))",
+        "INSERT INTO bests_counts (ship, period_start, score, count)"
+        " SELECT ship, period_start, score, COUNT(*) FROM bests GROUP BY ship, period_start, score",
+        "INSERT INTO sealed_bests_counts (ship, period_start, score, count) SELECT ship,"
+        " period_start, score, COUNT(*) FROM sealed_bests GROUP BY ship, period_start, score",
+        // The rate limits' windows, where several servers share them (shared_limits.h).
+        "CREATE TABLE rate_windows (limiter TEXT NOT NULL, window_key TEXT NOT NULL,"
+        " start BIGINT NOT NULL, count BIGINT NOT NULL, PRIMARY KEY (limiter, window_key))",
     },
 };
 

@@ -18,6 +18,7 @@
 #include "owner_lock.h"
 #include "page.h"
 #include "rejected_pruner.h"
+#include "shared_limits.h"
 #include "tokens.h"
 #include "upload.h"
 #include "web_files.h"
@@ -87,6 +88,14 @@ int Serve(const ServeOptions& options) {
   const int workers = options.workers > 0 ? options.workers
                                           : int(std::max(1u, std::thread::hardware_concurrency()));
   BoardContext board(*storage, options.limits, options.proxy);
+  // Servers on one PostgreSQL share their limits; SQLite has one server.
+  DatabaseWindows sharedWindows(*storage);
+  if (storage->Kind() == Engine::Postgres)
+    for (auto [limit, name] : {std::pair{&board.uploadsByAddress, "uploads by address"},
+                               {&board.uploadsByPlayer, "uploads by player"},
+                               {&board.namesByAddress, "names by address"},
+                               {&board.authFailuresByAddress, "token failures by address"}})
+      limit->Share(sharedWindows, name);
   board::Routes routes;
   RegisterApi(routes, board);
   RegisterPages(routes, board);

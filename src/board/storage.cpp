@@ -23,11 +23,8 @@ std::optional<int64_t> MaybeNumber(const std::optional<std::string>& text) {
 // The board walks bests in rank order (its bests_by_rank index) from the player's own row, back
 // and forth: a page costs its own rows and, with around, a count of the index's range above that
 // player's: never an offset, never a ranking of every row, never a run or a player read.
-std::string BestsOf(int ship, int64_t from, bool sealedOnly, std::vector<SqlValue>& values) {
-  values = {int64_t(ship), from};
-  return std::string(" FROM ") + (sealedOnly ? "sealed_bests" : "bests") +
-         " WHERE ship = ? AND period_start = ?";
-}
+std::string BoardTable(bool sealedOnly) { return sealedOnly ? "sealed_bests" : "bests"; }
+constexpr char IN_BOARD[] = " WHERE ship = ? AND period_start = ?";
 constexpr char ENTRY[] = "SELECT name, score, run, game, submitted, sealed";
 
 constexpr char RUN_SQL[] =
@@ -308,7 +305,7 @@ bool Storage::RecordVerdicts(int64_t upload, const std::string& server,
          verdict.run, upload});
   }
   for (const SqlRow& row : db->Query("SELECT DISTINCT player, ship, submitted FROM runs"
-                                     " WHERE upload = ? AND status = 'accepted'",
+                                     " WHERE upload = ? AND status = 'accepted' ORDER BY ship",
                                      {upload}))
     RefreshBests(*db, Number(row[0]), int(Number(row[1])), Number(row[2]));
   transaction.Commit();
@@ -402,8 +399,9 @@ std::optional<std::string> Storage::RunReplay(int64_t id) {
 std::vector<BoardEntry> Storage::Board(int ship, int64_t from, int limit,
                                        std::optional<int64_t> around) {
   Lease db(*this, true);
-  std::vector<SqlValue> values;
-  const std::string bests = BestsOf(ship, from, sealedOnly_, values);
+  const std::vector<SqlValue> values = {int64_t(ship), from};
+  const std::string bests = " FROM " + BoardTable(sealedOnly_) + IN_BOARD;
+  const std::string counts = " FROM " + BoardTable(sealedOnly_) + "_counts" + IN_BOARD;
   const auto with = [&values](std::vector<SqlValue> more) {
     more.insert(more.begin(), values.begin(), values.end());
     return more;
@@ -424,11 +422,13 @@ std::vector<BoardEntry> Storage::Board(int ship, int64_t from, int limit,
       entries.push_back(entry(row, int64_t(entries.size()) + 1));
     return entries;
   }
-  // Rows above: a higher score, or the same one from an earlier run. Each count is one range of
-  // the index, and each page one walk from the player's row (the bound on score keeps it so).
+  // Rows above: a higher score (a sum over the scores above, from the counts kept of each), or
+  // the same one from an earlier run (a range of the index). Each page is one walk from the
+  // player's row (the bound on score keeps it so).
   const int64_t score = Number((*own)[0]), run = Number((*own)[1]);
   const int64_t above =
-      Number(db->Query("SELECT COUNT(*)" + bests + " AND score > ?", with({score})).at(0).at(0)) +
+      Number(db->Query("SELECT COALESCE(SUM(count), 0)" + counts + " AND score > ?", with({score}))
+                 .at(0).at(0)) +
       Number(db->Query("SELECT COUNT(*)" + bests + " AND score = ? AND run < ?", with({score, run}))
                  .at(0).at(0));
   const int64_t before = std::min<int64_t>(above, limit / 2);

@@ -153,7 +153,8 @@ def game_line(replay):
 
 def as_fourth_schema(path):
     """Turns the SQLite board at path back into schema 4, as a board before the bests rows
-    carried their entries and the best-run indexes left it (its rows stay)."""
+    carried their entries, the best-run indexes and the shared rate limits left it (its rows
+    stay)."""
     db = sqlite3.connect(path)
     db.executescript(
         "".join("DROP INDEX %s;" % index for index in (
@@ -161,7 +162,8 @@ def as_fourth_schema(path):
         "".join("ALTER TABLE %s DROP COLUMN %s;" % (table, column)
                 for table in ("bests", "sealed_bests")
                 for column in ("name", "game", "submitted", "sealed")) +
-        "UPDATE schema_version SET version = 4;")
+        "DROP TABLE rate_windows; DROP TABLE bests_counts; DROP TABLE sealed_bests_counts;"
+        " UPDATE schema_version SET version = 4;")
     db.close()
 
 
@@ -233,7 +235,8 @@ def seeded_runs(players, runs, seed=1):
 
 def seed_board(url, players, runs):
     """Writes players P00001.. and runs (seeded_runs) straight into the tables of the board at
-    url (SQLite or PostgreSQL, its schema made by a server's start), with their bests rows."""
+    url (SQLite or PostgreSQL, its schema made by a server's start), with their bests rows and
+    their counts by score."""
     now = int(time.time())
     player_rows = [(i, "P%06d" % i, "p%06d" % i, "p%06d" % i, "%064x" % i, now)
                    for i in range(1, players + 1)]
@@ -243,7 +246,9 @@ def seed_board(url, players, runs):
               ("uploads (id, player, replay, submitted, status)", [(1, 1, "#", now, "done")]),
               ("runs (id, upload, game, player, ship, claimed, score, frames, status, submitted,"
                " verified)", run_rows))
-    bests = [SEED_BESTS.format(period=period) for period in ("0", SEED_WEEK)]
+    bests = [SEED_BESTS.format(period=period) for period in ("0", SEED_WEEK)] + [
+        "INSERT INTO bests_counts (ship, period_start, score, count)"
+        " SELECT ship, period_start, score, COUNT(*) FROM bests GROUP BY ship, period_start, score"]
     if url.startswith("sqlite:"):
         db = sqlite3.connect(url[len("sqlite:"):])
         for table, rows in tables:
