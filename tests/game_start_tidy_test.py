@@ -20,12 +20,14 @@ class StartTidy(unittest.TestCase):
             config, data, cache = (os.path.join(home, name, "varnox")
                                    for name in ("config", "data", "cache"))
             replays = os.path.join(data, "replays")
-            for folder in (config, replays, cache):
+            board_replays = os.path.join(cache, "board-replays")
+            for folder in (config, replays, board_replays):
                 os.makedirs(folder)
             stale = [os.path.join(config, ".settings.ini.tmp-a1B2c3"),
                      os.path.join(data, ".scores.tsv.tmp-Zz9Yy8"),
                      os.path.join(replays, ".20261219-010000-000-7.replay.tmp-qwerty"),
-                     os.path.join(cache, ".font-location.tmp-000000")]
+                     os.path.join(cache, ".font-location.tmp-000000"),
+                     os.path.join(board_replays, ".0123456789abcdef-run-7.replay.tmp-abc123")]
             young = os.path.join(data, ".scores.tsv.tmp-young1")
             theirs = os.path.join(data, "notes.tmp-abcdef")
             for path in stale + [young, theirs]:

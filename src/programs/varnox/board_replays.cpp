@@ -47,10 +47,15 @@ void PruneKept(const std::string& folder) {
 
 }  // namespace
 
-std::string BoardReplayPath(const std::string& boardUrl, int64_t run) {
+std::string BoardReplaysFolder() {
   const std::string cache = CacheFolder();
-  if (cache.empty()) return "";
-  return cache + FOLDER + "/" + Sha256Hex(boardUrl).substr(0, BOARD_NAME_CHARS) + "-run-" +
+  return cache.empty() ? "" : cache + FOLDER;
+}
+
+std::string BoardReplayPath(const std::string& boardUrl, int64_t run) {
+  const std::string folder = BoardReplaysFolder();
+  if (folder.empty()) return "";
+  return folder + "/" + Sha256Hex(boardUrl).substr(0, BOARD_NAME_CHARS) + "-run-" +
          std::to_string(run) + ".replay";
 }
 
@@ -69,7 +74,7 @@ bool FetchBoardReplay(BoardClient& client, int64_t run, std::string& path, std::
     problem = "cannot keep the replay: " + error;
     return false;
   }
-  PruneKept(CacheFolder() + FOLDER);
+  PruneKept(BoardReplaysFolder());
   return true;
 }
 

@@ -11,6 +11,9 @@ namespace board_client {
 
 constexpr size_t BOARD_REPLAYS_KEPT = 20;
 
+// The folder they are kept in (empty when there is no cache folder).
+std::string BoardReplaysFolder();
+
 // The file a run's replay is kept in, named by the board and the run: another board's run of
 // the same number is another file. Empty when there is no cache folder.
 std::string BoardReplayPath(const std::string& boardUrl, int64_t run);

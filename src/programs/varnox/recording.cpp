@@ -10,6 +10,7 @@
 
 #include "base/file_write.h"
 #include "base/regular_file.h"
+#include "board_replays.h"
 #include "board_sender.h"
 #include "dump/play_sample.h"
 #include "front_end_link.h"
@@ -184,7 +185,8 @@ void StartRecording(bool keysTaken, int64_t ticket, uint32_t seed) {
   else
     recording.folder = ReplaysFolder();
   // What writes cut short by a kill left behind.
-  for (const std::string& folder : {ConfigFolder(), data, recording.folder, CacheFolder()})
+  for (const std::string& folder : {ConfigFolder(), data, recording.folder, CacheFolder(),
+                                    board_client::BoardReplaysFolder()})
     if (!folder.empty()) RemoveStaleTemporaryFiles(folder);
   LoadScoresOnce(true);
   // The frame's thread takes each replay from the recorder as it is at that frame (it goes on
