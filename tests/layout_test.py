@@ -49,6 +49,7 @@ SYSTEM_HEADERS = [
     (re.compile(r"^(ft2build\.h|freetype/)"), "platform/desktop", "FreeType"),
     (re.compile(r"^fontconfig/"), "platform/desktop", "fontconfig"),
     (re.compile(r"^iconv\.h$"), "platform/desktop", "iconv"),
+    (re.compile(r"^fluidsynth"), "platform/desktop", "FluidSynth"),
     (re.compile(r"^boost/"), "board", "Boost"),
 ]
 

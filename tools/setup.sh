@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
   build-essential pkg-config cmake
-  libsdl2-dev libsdl2-mixer-dev timgm6mb-soundfont
+  libsdl2-dev libsdl2-mixer-dev libfluidsynth-dev timgm6mb-soundfont
   libpng-dev libfreetype-dev libfontconfig-dev fonts-vlgothic
   googletest libgtest-dev libbenchmark-dev
   xvfb xdotool imagemagick openbox x11-utils libx11-dev

@@ -32,6 +32,7 @@ int LoadClip(const char* path);
 void PlayOnChannel(int clipId, int channel, bool loop);
 void HaltChannel(int channel);
 void PlayMusic(const char* path);  // stops any music, then plays the file once
+void PlayMusicFrom(const char* path, double seconds);  // the same, from that point in the tune
 void StopMusic();
 
 }  // namespace backend

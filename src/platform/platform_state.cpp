@@ -25,7 +25,7 @@ void RestorePlatformState(const PlatformState& state) {
   RestoreGameRand(state.rand);
   CanvasRestoreBlendOpacity(state.blendOpacity);
   RestoreTextSize(state.textSize);
-  RestoreSoundPosition(state.sound);
+  RestoreSoundPosition(state.sound, state.frame);
   runFrame = state.frame;
   SetLastPresentedFrame(state.frame - 1);
 }

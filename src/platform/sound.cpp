@@ -154,13 +154,14 @@ bool SoundPositionFits(const SoundPosition& position) {
   return dataFile;
 }
 
-void RestoreSoundPosition(const SoundPosition& position) {
+void RestoreSoundPosition(const SoundPosition& position, int frame) {
   if (!SoundPositionFits(position)) return;
   for (int i = 0; i < SOUND_MAX_CLIPS; ++i) clips[i].nextBuffer = position.nextBuffer[i];
   for (int channel = 0; channel < channelsUsed; ++channel) Halt(channel);
   backend::StopMusic();
   musicPath = position.musicPath;
   musicStartFrame = position.musicStartFrame;
-  // The tune starts again from its beginning: the backends play MIDI without seeking.
-  if (!musicPath.empty()) backend::PlayMusic(musicPath.c_str());
+  constexpr double FRAMES_PER_SECOND = 60;
+  if (!musicPath.empty())
+    backend::PlayMusicFrom(musicPath.c_str(), (frame - musicStartFrame) / FRAMES_PER_SECOND);
 }

@@ -22,8 +22,9 @@ struct SoundPosition {
 SoundPosition SaveSoundPosition();
 // The position fits the clips loaded now, and names none but one of the game's own tunes.
 bool SoundPositionFits(const SoundPosition& position);
-// Puts a fitting position back: halts every channel and starts the tune again.
-void RestoreSoundPosition(const SoundPosition& position);
+// Puts a fitting position back at the start of frame: halts every channel and plays the tune on
+// from where it was at that frame (60 frames a second from the frame it started in).
+void RestoreSoundPosition(const SoundPosition& position, int frame);
 
 // What the clip table asks of the backend, for tests: a play (loop or once) or a halt of one
 // channel, with the backend's clip id (0 for a halt).

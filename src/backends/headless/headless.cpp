@@ -59,6 +59,7 @@ void HaltChannel(int) {}
 void PlayMusic(const char* path) {
   if (path != nullptr && !tunesUsable.count(path)) tunesUsable[path] = CheckMusicFile(path);
 }
+void PlayMusicFrom(const char* path, double) { PlayMusic(path); }
 void StopMusic() {}
 
 }  // namespace backend

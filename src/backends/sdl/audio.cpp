@@ -4,19 +4,28 @@
 // installed (unless SDL_SOUNDFONTS asks for another); the gains of music and effects were chosen
 // from measurements through the disk driver, and a limiter on the final mix keeps every sample
 // below full scale.
+//
+// Each tune is also rendered once into samples on a thread of its own, from its first play on, with
+// the same soundfont: a restored state's tune plays on from that frame's point out of the samples
+// (SDL_mixer cannot seek in MIDI). Until its samples are there it starts from its beginning.
 #include <SDL2/SDL_mixer.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/backend.h"
 #include "platform/desktop/sound_check.h"
+#include "platform/desktop/tune_render.h"
 #include "platform/window/mix_limiter.h"
 #include "platform/window/preferences.h"
 #include "sdl_backend.h"
@@ -44,6 +53,56 @@ std::vector<Mix_Chunk*> clips;                  // clip id i + 1
 std::map<std::string, Mix_Music*> tunes;        // nullptr: the file could not be read
 bool pausedForFocus = false;
 int musicGain = MUSIC_GAIN_OTHER;
+std::string soundfontPlaying;  // the file SDL_mixer's MIDI plays with ("": its own choice)
+
+// A tune's samples, rendered on a thread of their own; ready once the thread is done.
+struct RenderedTune {
+  std::vector<int16_t> stereo;
+  std::atomic<bool> ready{false};
+  std::thread renderer;
+};
+std::map<std::string, std::unique_ptr<RenderedTune>> rendered;
+
+// The samples playing through the music hook (null: none), read on the audio thread.
+std::atomic<bool> stopRendering{false};
+std::atomic<int> musicVolume{0};  // Mix_VolumeMusic's, for the hook
+std::mutex hookMutex;
+const RenderedTune* hookTune = nullptr;
+size_t hookAt = 0;  // the next sample
+std::atomic<bool> hookPaused{false};
+
+void RenderLater(const std::string& path) {
+  if (soundfontPlaying.empty() || rendered.count(path)) return;
+  auto& tune = rendered[path];
+  tune = std::make_unique<RenderedTune>();
+  tune->renderer = std::thread([path, font = soundfontPlaying, into = tune.get()] {
+    std::string why;
+    if (RenderTune(path, font, AUDIO_RATE, into->stereo, why, stopRendering))
+      into->ready = true;
+    else if (!stopRendering)
+      fprintf(stderr, "varnox: the music cannot be started midway: %s\n", why.c_str());
+  });
+}
+
+// SDL_mixer's music hook: the rendered samples at the music's volume; the effects mix over them.
+void SDLCALL PlayRendered(void*, Uint8* stream, int bytes) {
+  int16_t* out = reinterpret_cast<int16_t*>(stream);
+  const size_t wanted = size_t(bytes) / sizeof(int16_t);
+  std::lock_guard lock(hookMutex);
+  const int volume = musicVolume;
+  for (size_t i = 0; i < wanted; ++i) {
+    int32_t sample = 0;
+    if (hookTune != nullptr && !hookPaused && hookAt < hookTune->stereo.size())
+      sample = hookTune->stereo[hookAt++] * volume / MIX_MAX_VOLUME;
+    out[i] = int16_t(sample);
+  }
+}
+
+void StopRendered() {
+  Mix_HookMusic(nullptr, nullptr);
+  std::lock_guard lock(hookMutex);
+  hookTune = nullptr;
+}
 
 // The first file of a colon-separated list of soundfonts that exists, with its links followed.
 std::string FirstSoundfont(const char* list) {
@@ -66,6 +125,7 @@ void ChooseSoundfont() {
   if ((asked == nullptr || asked[0] == '\0') && access(PINNED_SOUNDFONT, R_OK) == 0)
     Mix_SetSoundFonts(PINNED_SOUNDFONT);
   const std::string playing = FirstSoundfont(Mix_GetSoundFonts());
+  soundfontPlaying = playing;
   musicGain = playing.find("TimGM6mb") != std::string::npos ? MUSIC_GAIN_TIMGM6MB
                                                             : MUSIC_GAIN_OTHER;
 }
@@ -157,7 +217,8 @@ void AudioStart() {
 void AudioApplyVolumes() {
   if (!mixerOpen) return;
   const SoundPreferences& levels = GetSoundPreferences();
-  Mix_VolumeMusic(musicGain * levels.music / VOLUME_MAX);
+  musicVolume = musicGain * levels.music / VOLUME_MAX;
+  Mix_VolumeMusic(musicVolume);
   Mix_MasterVolume(EFFECTS_GAIN * levels.effects / VOLUME_MAX);
 }
 
@@ -166,7 +227,12 @@ void AudioStop() {
     Mix_SetPostMix(nullptr, nullptr);
     Mix_HaltChannel(-1);
     Mix_HaltMusic();
+    StopRendered();
   }
+  stopRendering = true;
+  for (auto& [path, tune] : rendered) tune->renderer.join();
+  rendered.clear();
+  stopRendering = false;
   for (Mix_Chunk* clip : clips)
     if (clip != nullptr) Mix_FreeChunk(clip);
   clips.clear();
@@ -182,6 +248,7 @@ void AudioStop() {
 void AudioPause(bool paused) {
   if (!mixerOpen || paused == pausedForFocus) return;
   pausedForFocus = paused;
+  hookPaused = paused;
   if (paused) {
     Mix_Pause(-1);
     Mix_PauseMusic();
@@ -219,12 +286,35 @@ void HaltChannel(int channel) {
 
 void PlayMusic(const char* path) {
   if (!mixerOpen || path == nullptr) return;
+  StopRendered();
   Mix_HaltMusic();
-  if (Mix_Music* tune = Tune(path)) Mix_PlayMusic(tune, 1);
+  if (Mix_Music* tune = Tune(path)) {
+    Mix_PlayMusic(tune, 1);
+    RenderLater(path);
+  }
+}
+
+void PlayMusicFrom(const char* path, double seconds) {
+  if (!mixerOpen || path == nullptr) return;
+  auto found = rendered.find(path);
+  if (seconds <= 0 || found == rendered.end() || !found->second->ready) {
+    PlayMusic(path);
+    return;
+  }
+  Mix_HaltMusic();
+  const size_t at = size_t(seconds * AUDIO_RATE) * AUDIO_CHANNELS;
+  {
+    std::lock_guard lock(hookMutex);
+    hookTune = found->second.get();
+    hookAt = at;
+  }
+  Mix_HookMusic(PlayRendered, nullptr);
 }
 
 void StopMusic() {
-  if (mixerOpen) Mix_HaltMusic();
+  if (!mixerOpen) return;
+  StopRendered();
+  Mix_HaltMusic();
 }
 
 }  // namespace backend

@@ -18,8 +18,10 @@ void HaltChannel(int channel) {
   if (channel >= 0) varnox_audio_halt(channel);
 }
 
-void PlayMusic(const char* path) {
-  if (path != nullptr) varnox_music_play(path);
+void PlayMusic(const char* path) { PlayMusicFrom(path, 0); }
+
+void PlayMusicFrom(const char* path, double seconds) {
+  if (path != nullptr) varnox_music_play(path, seconds);
 }
 
 void StopMusic() { varnox_music_stop(); }

@@ -76,6 +76,7 @@ mergeInto(LibraryManager.library, {
     tunes: {},
     musicSource: null,
     musicWanted: null,
+    musicFrom: 0,
 
     page: function() { return Module['varnoxPage'] || {}; },
 
@@ -326,13 +327,15 @@ mergeInto(LibraryManager.library, {
       });
     },
 
+    // From VX.musicFrom seconds in (a restored state's point in the tune); past its end, nothing.
     startTune: function(path) {
       var buffer = VX.tunes[path];
       if (!VX.audio || !(buffer instanceof AudioBuffer)) return;
+      if (VX.musicFrom >= buffer.duration) return;
       var source = VX.audio.createBufferSource();
       source.buffer = buffer;
       source.connect(VX.musicGain);
-      source.start();
+      source.start(0, VX.musicFrom);
       VX.musicSource = source;
     },
 
@@ -512,11 +515,12 @@ mergeInto(LibraryManager.library, {
   },
 
   varnox_music_play__deps: ['$VX'],
-  varnox_music_play: function(pathPtr) {
+  varnox_music_play: function(pathPtr, seconds) {
     if (VX.musicSource) VX.stopNode(VX.musicSource);
     VX.musicSource = null;
     var path = VX.tunePath(UTF8ToString(pathPtr));
     VX.musicWanted = path;
+    VX.musicFrom = Math.max(0, seconds);
     if (!VX.audio) return;
     if (!(path in VX.tunes)) err('varnox: cannot load music ' + path + ': no such file');
     VX.startTune(path);  // a tune still decoding starts when it is ready

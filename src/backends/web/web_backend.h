@@ -63,7 +63,7 @@ void varnox_wait_step();  // sleeps (asynchronously) until a step is due, then c
 int varnox_audio_load(const char* path);  // clip id > 0, or -1 when the file is no wave
 void varnox_audio_play(int clipId, int channel, int loop);
 void varnox_audio_halt(int channel);
-void varnox_music_play(const char* path);
+void varnox_music_play(const char* path, double seconds);  // from that many seconds in
 void varnox_music_stop();
 void varnox_audio_mute(int muted);  // all sound silent (sources still run) or heard again
 
