@@ -3,11 +3,13 @@
 # practice keys only say where practice is: no slow motion, no practice mark. Practice -> "Practice
 # the boss, TYPE-B" starts anew at the boss's arrival: the warning within seconds of the sortie,
 # five ships, TYPE-B, no score. Its replay says "boss", is never a best score, and watching it
-# shows the boss's arrival again: the watch ends in the very state the session ended in.
+# shows the boss's arrival again: the watch, and the runner playing it, end in the very state the
+# session ended in.
 # Arguments: the game, then the headless runner. Run from the repo root.
 set -uo pipefail
 
 game=$1
+sim=$2
 source "$(dirname "$0")/xvfb_lib.bash"
 require_tools Xvfb xdotool import convert /usr/bin/python3
 
@@ -81,5 +83,7 @@ wait_for 300 bash -c "! kill -0 $game_pid" || fail "the watch did not end with i
 expect_clean_end "the replay's end"
 cmp -s "$tmp/session.json" "$tmp/watched.json" ||
   fail "the watch ends in another state than the session: $(diff <(tr , '\n' <"$tmp/session.json") <(tr , '\n' <"$tmp/watched.json") | head -6)"
+"$sim" --keys "$saved" --dump-final "$tmp/runner.json" || fail "the runner refused the boss practice's replay"
+cmp -s "$tmp/session.json" "$tmp/runner.json" || fail "the runner, playing the boss practice, ends in another state"
 [ -n "${XVFB_SHOTS:-}" ] && mkdir -p "$XVFB_SHOTS" && cp "$tmp"/{told,menu_boss,warning,watched}.png "$XVFB_SHOTS/"
 echo "practice the boss: from the menu and --start, marked, no score, watched the same"

@@ -228,6 +228,12 @@ const char* GameEndName(GameEnd end) {
   return "quit";
 }
 
+bool ReplayUsed(const Replay& replay, std::string_view feature) {
+  for (const std::string& used : replay.practice)
+    if (used == feature) return true;
+  return false;
+}
+
 bool IsPracticeFeature(std::string_view name) {
   for (const char* known : PRACTICE_FEATURES)
     if (name == known) return true;

@@ -39,6 +39,9 @@ struct Replay {
 constexpr const char* PRACTICE_FEATURES[] = {"load", "rewind", "slow", "advance", "boss",
                                              "take-over"};
 bool IsPracticeFeature(std::string_view name);
+// The replay's session used that practice feature ("boss": its first frame in play is the boss's
+// arrival, which a re-play must make again).
+bool ReplayUsed(const Replay& replay, std::string_view feature);
 
 const char* GameEndName(GameEnd end);
 

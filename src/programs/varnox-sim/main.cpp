@@ -75,7 +75,7 @@ int main(int argc, char** argv) {
     if (!options.seedGiven) options.seed = input.replay.seed;
     if (options.frames == 0) options.frames = input.replay.frames;
   }
-  if (!PrepareStates(options, error)) {
+  if (!PrepareStates(options, input.isReplay && ReplayUsed(input.replay, "boss"), error)) {
     fprintf(stderr, "varnox-sim: %s\n", error.c_str());
     return 2;
   }

@@ -5,6 +5,7 @@
 
 #include "base/file_write.h"
 #include "base/regular_file.h"
+#include "dump/boss_arrival.h"
 #include "dump/saved_state.h"
 #include "dump/state_file.h"
 #include "platform/frame_observer.h"
@@ -17,6 +18,7 @@ int saveFrame = 0;            // 0: none asked for
 std::string savePath;
 bool saved = false;
 std::string failure;  // what went wrong inside the game's loop
+bool bossWanted = false;
 
 void AtFrameStart(int frame) {
   if (!loaded.empty()) {
@@ -27,6 +29,7 @@ void AtFrameStart(int frame) {
       failure = "--load-state: the state does not fit this game: " + why;
     loaded.clear();
   }
+  if (bossWanted && MoveToBossArrival()) bossWanted = false;
   if (saveFrame != 0 && frame == saveFrame && failure.empty()) {
     std::string error;
     if (!WriteFileAtomically(savePath, StateFileBytes(SaveState(), VARNOX_VERSION), error))
@@ -40,7 +43,7 @@ bool FrameMayGoOn(int) { return failure.empty(); }
 
 }  // namespace
 
-bool PrepareStates(const SimOptions& options, std::string& error) {
+bool PrepareStates(const SimOptions& options, bool atBoss, std::string& error) {
   if (!options.loadStatePath.empty()) {
     std::vector<uint8_t> bytes;
     std::string why;
@@ -63,7 +66,8 @@ bool PrepareStates(const SimOptions& options, std::string& error) {
   }
   saveFrame = options.saveStateFrame;
   savePath = options.saveStatePath;
-  if (!loaded.empty() || saveFrame != 0) {
+  bossWanted = atBoss && loaded.empty();
+  if (!loaded.empty() || saveFrame != 0 || bossWanted) {
     SetFrameStartHook(AtFrameStart);
     SetFrameGate(FrameMayGoOn);
   }

@@ -8,7 +8,9 @@
 
 // Reads the --load-state file and arms both: the load at the first frame, the save at the start
 // of its frame. False with error when the file cannot be read or is not a state of this build.
-bool PrepareStates(const SimOptions& options, std::string& error);
+// atBoss: the replay practised the boss, and its first frame in play becomes the boss's arrival
+// as in the window (unless a loaded state starts the run: it holds what it holds).
+bool PrepareStates(const SimOptions& options, bool atBoss, std::string& error);
 
 // After the game: false with error when the state asked for was not saved (the game ended
 // before its frame, or the file could not be written) or the loaded one did not fit the game.

@@ -3,7 +3,6 @@
 
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -67,7 +66,7 @@ bool StartReplay(const GameOptions& options, bool& atBoss) {
                     " frames, not a frame " + std::to_string(options.frame));
     firstFrame = options.frame;
   }
-  atBoss = std::find(replay.practice.begin(), replay.practice.end(), "boss") != replay.practice.end();
+  atBoss = ReplayUsed(replay, "boss");
   PlaybackStart(std::move(replay.spans), replay.frames, replay.seed);
   PlaybackRunAheadTo(firstFrame);
   return true;
