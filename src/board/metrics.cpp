@@ -3,6 +3,8 @@
 
 #include <cstdio>
 #include <functional>
+#include <utility>
+#include <vector>
 
 namespace board {
 
@@ -85,37 +87,28 @@ std::string Metrics::Text(std::optional<int64_t> queueLength, const VerifierPool
            std::to_string(tally->failed.load()) + "\n";
   }
   if (pools) {
-    // One family per figure, a line per pool (and state).
-    const char* const kinds[] = {"writes", "reads"};
+    // One family per figure, a line per pool and state: {labels, value} of one pool's.
+    using Lines = std::vector<std::pair<std::string, std::string>>;
     const auto family = [&](const std::string& name, const char* type, const char* help,
-                            const std::function<std::string(const PoolWaits&, const char*)>& lines) {
+                            const std::function<Lines(const PoolWaits&)>& lines) {
       out += "# HELP " + name + " " + help + "\n# TYPE " + name + " " + type + "\n";
-      for (int i = 0; i < 2; ++i) out += lines(pools[i], kinds[i]);
+      const char* const kinds[] = {"writes", "reads"};
+      for (int i = 0; i < 2; ++i)
+        for (const auto& [labels, value] : lines(pools[i]))
+          out += name + "{pool=\"" + kinds[i] + "\"" + labels + "} " + value + "\n";
     };
-    const auto line = [](const std::string& name, const std::string& labels, const std::string& value) {
-      return name + "{" + labels + "} " + value + "\n";
-    };
-    const auto pool = [](const char* kind) { return std::string("pool=\"") + kind + "\""; };
     family("varnox_board_pool_waits_total", "counter",
            "Takes of a database connection that found none free.",
-           [&](const PoolWaits& p, const char* kind) {
-             return line("varnox_board_pool_waits_total", pool(kind), std::to_string(p.waits));
-           });
+           [](const PoolWaits& p) { return Lines{{"", std::to_string(p.waits)}}; });
     family("varnox_board_pool_wait_seconds_total", "counter", "Time those takes waited.",
-           [&](const PoolWaits& p, const char* kind) {
-             return line("varnox_board_pool_wait_seconds_total", pool(kind), Number(p.seconds));
-           });
+           [](const PoolWaits& p) { return Lines{{"", Number(p.seconds)}}; });
     family("varnox_board_pool_size", "gauge",
            "Database connections a pool may open (the writers': --pool).",
-           [&](const PoolWaits& p, const char* kind) {
-             return line("varnox_board_pool_size", pool(kind), std::to_string(p.size));
-           });
+           [](const PoolWaits& p) { return Lines{{"", std::to_string(p.size)}}; });
     family("varnox_board_pool_connections", "gauge", "Database connections open, and of those busy.",
-           [&](const PoolWaits& p, const char* kind) {
-             return line("varnox_board_pool_connections", pool(kind) + ",state=\"open\"",
-                         std::to_string(p.open)) +
-                    line("varnox_board_pool_connections", pool(kind) + ",state=\"busy\"",
-                         std::to_string(p.busy));
+           [](const PoolWaits& p) {
+             return Lines{{",state=\"open\"", std::to_string(p.open)},
+                          {",state=\"busy\"", std::to_string(p.busy)}};
            });
   }
   return out;
