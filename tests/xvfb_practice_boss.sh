@@ -4,7 +4,8 @@
 # the boss, TYPE-B" starts anew at the boss's arrival: the warning within seconds of the sortie,
 # five ships, TYPE-B, no score. Its replay says "boss", is never a best score, and watching it
 # shows the boss's arrival again: the watch, and the runner playing it, end in the very state the
-# session ended in.
+# session ended in. Taken over from a watch past the arrival, it stays a boss practice: the new
+# session's replay says "boss take-over" and the runner ends it where the window did.
 # Arguments: the game, then the headless runner. Run from the repo root.
 set -uo pipefail
 
@@ -66,6 +67,7 @@ rm -f "$replays"/*.replay
 # 3. Started so directly: the window's state as it ends, then its replay watched to its end.
 start_game --start boss-b --dump-final "$tmp/session.json"
 shoot_until 150 "$tmp/warning.png" warning_up "$tmp/warning.png" || fail "no warning within 15 s of --start boss-b"
+sleep 3  # a few seconds of the arrival, for the take-over below
 press Escape Escape Escape
 expect_clean_end "Escape in boss practice"
 [ "$(field "$tmp/session.json" lives)" = 5 ] || fail "the boss practice has $(field "$tmp/session.json" lives) ships, not 5"
@@ -85,5 +87,21 @@ cmp -s "$tmp/session.json" "$tmp/watched.json" ||
   fail "the watch ends in another state than the session: $(diff <(tr , '\n' <"$tmp/session.json") <(tr , '\n' <"$tmp/watched.json") | head -6)"
 "$sim" --keys "$saved" --dump-final "$tmp/runner.json" || fail "the runner refused the boss practice's replay"
 cmp -s "$tmp/session.json" "$tmp/runner.json" || fail "the runner, playing the boss practice, ends in another state"
+
+# 4. The watch from frame 260 (run to unseen, past the arrival), taken over there.
+cp "$saved" "$tmp/boss.replay"
+rm -f "$replays"/*.replay
+banner_up() { shoot_window "$tmp/banner.png" && less_than 100 "$(measure count "$tmp/banner.png" 0 300 240 20 255 255 255)"; }
+start_game --replay "$tmp/boss.replay" --frame 260 --dump-final "$tmp/flown.json"
+wait_for 100 banner_up || fail "--frame 260 showed no frame"
+press Return
+xdotool keydown Left; sleep 0.5; xdotool keyup Left
+press Escape Escape Escape
+expect_clean_end "Escape after the take-over"
+flown=$(ls "$replays"/*.replay 2>/dev/null | head -n 1)
+[ -n "$flown" ] || fail "the boss practice taken over saved no replay"
+grep -qx "# practice boss take-over" "$flown" || { head -8 "$flown"; fail "the take-over is not marked as boss practice"; }
+"$sim" --keys "$flown" --dump-final "$tmp/flown_runner.json" || fail "the runner refused the take-over's replay"
+cmp -s "$tmp/flown.json" "$tmp/flown_runner.json" || fail "the runner, playing the take-over, ends in another state"
 [ -n "${XVFB_SHOTS:-}" ] && mkdir -p "$XVFB_SHOTS" && cp "$tmp"/{told,menu_boss,warning,watched}.png "$XVFB_SHOTS/"
-echo "practice the boss: from the menu and --start, marked, no score, watched the same"
+echo "practice the boss: from the menu and --start, marked, no score, watched, taken over and re-played the same"
