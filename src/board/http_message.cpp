@@ -46,6 +46,8 @@ void Response::set_content(std::string content, const std::string& type) {
 void Response::set_shared_content(std::shared_ptr<const std::string> content, const std::string& type) {
   body.clear();
   shared = std::move(content);
+  sharedFirst = 0;
+  sharedLength = std::string::npos;
   headers.erase("Content-Type");
   set_header("Content-Type", type);
 }

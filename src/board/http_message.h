@@ -41,15 +41,20 @@ struct Response {
   int status = 200;
   HeaderMap headers;
   std::string body;
-  // A body shared with the server's files, sent without a copy; used when body is empty.
+  // A body shared with the server's files, sent without a copy; used when body is empty. Of it
+  // the span from sharedFirst, sharedLength bytes long, is sent (a Range's part).
   std::shared_ptr<const std::string> shared;
+  size_t sharedFirst = 0, sharedLength = std::string::npos;
 
   // A header; one holding CR or LF is dropped, so no handler can split a reply.
   void set_header(const std::string& name, const std::string& value);
   void set_content(std::string content, const std::string& type);
   void set_shared_content(std::shared_ptr<const std::string> content, const std::string& type);
   void set_redirect(const std::string& location, int code = 302);
-  std::string_view Body() const { return shared && body.empty() ? std::string_view(*shared) : body; }
+  std::string_view Body() const {
+    return shared && body.empty() ? std::string_view(*shared).substr(sharedFirst, sharedLength)
+                                  : std::string_view(body);
+  }
 };
 
 // Splits a request target into its decoded path and query parameters. False when the path is not

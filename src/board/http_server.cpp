@@ -93,8 +93,12 @@ void ApplyRange(const Request& request, Response& response) {
       response.set_header("Content-Range", "bytes " + std::to_string(range.first) + "-" +
                                                std::to_string(range.first + range.length - 1) +
                                                "/" + std::to_string(body.size()));
-      response.body = std::string(body.substr(range.first, range.length));
-      response.shared.reset();
+      if (response.body.empty() && response.shared) {  // a file's part: sent from the file
+        response.sharedFirst += range.first;
+        response.sharedLength = range.length;
+      } else {
+        response.body = std::string(body.substr(range.first, range.length));
+      }
   }
 }
 
