@@ -4,23 +4,31 @@
 // window.varnox is the page's face for tests and tools: state ('loading', 'running', 'ended',
 // 'failed'), runs (games started on this page: "Play again" adds one), steps (this run's game
 // steps), paused, audio (the run's AudioContext), mutes (each silencing of a replay running ahead
-// and its end), frame (scripted mode's last frame), messages, loadedAt and
-// firstStepAt (ms from navigation), and shot(frame) for a kept frame's RGBA bytes in base64.
+// and its end), frame (the last frame shown), messages, loadedAt and firstStepAt (ms from
+// navigation), tookOver (a watched replay became the player's game), savedState (the scripted
+// run's save-state=, a state file in base64), and shot(frame) for a kept frame's RGBA bytes in
+// base64.
 // Scripted mode: index.html?mode=scripted&keys=FILE&seed=S&frames=N&keep=1,120,300 runs like the
 // headless runner, as fast as the page allows. FILE is fetched only from the page's own origin and
 // folder (or a folder below it); a parameter longer than PARAM_MAX_LENGTH is refused, never cut.
+// There save-state=N hands back the state at the start of frame N, and load-state=FILE (beside
+// the page, as keys files are) starts from a state file, as the runner's options do.
 // Replay mode: index.html?replay=URL&game=G plays a replay file (the desktop game's) from the start
 // of its game G, as a board's "Watch" link asks; URL is fetched only from the page's own origin.
-// keep= works there too.
+// &frame=N starts it at frame N instead, and &practice=1 takes it over there (the board's "Practice
+// from here"). keep= works there too.
 (function () {
   'use strict';
 
   var GAME_FILES = {wasm: 'varnox.wasm', data: 'varnox.data', script: 'varnox.js'};
   var SCRIPT_KEYS_PATH = '/script.keys';
   var WATCH_REPLAY_PATH = '/watch.replay';
+  var LOAD_STATE_PATH = '/load.state';
+  var SAVED_STATE_PATH = '/saved.state';  // page_states.h
   var SETTINGS_PATH = '/settings.ini';
   var PARAM_MAX_LENGTH = 4096;  // what the game reads of one parameter
-  var SCRIPT_PARAMS = ['mode', 'keys', 'seed', 'frames', 'keep', 'replay', 'game', 'record'];
+  var SCRIPT_PARAMS = ['mode', 'keys', 'seed', 'frames', 'keep', 'replay', 'game', 'record',
+                       'save-state', 'load-state', 'frame', 'practice'];
 
   var stage = document.getElementById('stage');
   var canvas = document.getElementById('screen');
@@ -38,16 +46,19 @@
   var page = window.varnox = {
     state: 'loading', steps: 0, frame: 0, exitStatus: null, messages: [], kept: {}, runs: 1,
     paused: false, audio: null, volumes: null, mutes: [], games: [], board: [], boardLines: [],
-    loadedAt: null, firstStepAt: null,
+    loadedAt: null, firstStepAt: null, tookOver: false, savedState: null,
     shot: function (frame) {
       var image = page.kept[frame];
-      if (!image) return null;
-      var bytes = image.data, text = '';
-      for (var i = 0; i < bytes.length; i += 0x8000)
-        text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
-      return btoa(text);
+      return image ? base64(image.data) : null;
     },
   };
+
+  function base64(bytes) {
+    var text = '';
+    for (var i = 0; i < bytes.length; i += 0x8000)
+      text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+    return btoa(text);
+  }
 
   function say(text) {
     page.messages.push(text);
@@ -184,12 +195,15 @@
   var gameParams = {};
   if (params.get('mode') === 'scripted') {
     script = gameParams = {mode: 'scripted'};
-    ['seed', 'frames'].forEach(function (name) {
+    ['seed', 'frames', 'save-state'].forEach(function (name) {
       if (params.has(name)) script[name] = params.get(name);
     });
   } else if (params.has('replay')) {
-    watch = gameParams = {mode: 'watch', url: params.get('replay')};
-    if (params.has('game')) watch.game = params.get('game');
+    watch = gameParams = {mode: 'watch', url: params.get('replay'),
+                          best: String(Records.bestScore())};
+    ['game', 'frame', 'practice'].forEach(function (name) {
+      if (params.has(name)) watch[name] = params.get(name);
+    });
   }
   // A live session on the score board's ticket, when board.js keeps one: sealed (board.js).
   function sealWith(params) {
@@ -242,6 +256,12 @@
          'from its own folder on its own site.');
     return;
   }
+  var stateName = script && params.get('load-state');
+  if (stateName && !besideThePage(new URL(stateName, location.href))) {
+    fail('The state file ' + stateName + ' is not beside the page: the page reads state files ' +
+         'only from its own folder on its own site.');
+    return;
+  }
   if (watch && !onThisSite(new URL(watch.url, location.href))) {
     fail('The replay ' + watch.url + ' is not on this site: the page plays replays only from ' +
          'its own site.');
@@ -253,10 +273,11 @@
     fetchFile(GAME_FILES.data, 'binary'),
     keysName ? fetchFile(keysName, 'text') : Promise.resolve(null),
     watch ? fetchFile(watch.url, 'binary', onThisSite) : Promise.resolve(null),
+    stateName ? fetchFile(stateName, 'binary') : Promise.resolve(null),
   ]).then(function (got) {
     page.loadedAt = performance.now();
     gameFiles = {wasm: got[0], data: got[1]};
-    var first = {params: gameParams, keysText: got[2], replayBytes: got[3]};
+    var first = {params: gameParams, keysText: got[2], replayBytes: got[3], stateBytes: got[4]};
     loadGame(first);
   }, function (error) {
     fail(error.message);
@@ -269,7 +290,8 @@
   var pending = null;  // the run to start once the current one has ended
   var KEYS_LINES = {
     live: document.getElementById('keys').textContent,
-    watch: 'Watching a replay · Tab: 1x, 2x, 4x · P or Esc: pause · F11: fullscreen',
+    watch: 'Watching a replay · Tab: 1x, 2x, 4x · Left/Right: 10 s back/on · P or Esc: pause, ' +
+           '. one frame · Enter: fly on from here · F11: fullscreen',
   };
 
   // The keys line names the keys bound now, as the game read them from the stored settings.
@@ -286,7 +308,7 @@
   }
 
   function watchRun(text, game) {
-    var params = {mode: 'watch', url: 'the replay file'};
+    var params = {mode: 'watch', url: 'the replay file', best: String(Records.bestScore())};
     if (game) params.game = String(game);
     return {params: params, keysText: null, replayBytes: new TextEncoder().encode(text).buffer};
   }
@@ -351,12 +373,24 @@
     openInput.click();
   });
 
+  // The state file a scripted run saved, in base64 (null: none).
+  function readSavedState(module) {
+    var bytes;
+    try {
+      bytes = module.FS.readFile(SAVED_STATE_PATH);
+    } catch (e) {
+      return null;
+    }
+    return base64(bytes);
+  }
+
   function start(run) {
     var mode = run.params.mode || 'live';
     var scripted = mode === 'scripted', watching = mode === 'watch';
     var recorded = !watching && (!scripted || run.params.record);
     if (run.keysText !== null) run.params.keys = SCRIPT_KEYS_PATH;
     if (run.replayBytes !== null) run.params.replay = WATCH_REPLAY_PATH;
+    if (run.stateBytes) run.params['load-state'] = LOAD_STATE_PATH;
     run.id = recorded ? Records.runId(new Date()) : null;
     current = run;
     pending = null;
@@ -364,6 +398,8 @@
     page.exitStatus = null;
     page.firstStepAt = null;
     page.paused = false;
+    page.tookOver = false;
+    page.savedState = null;
     canvas.hidden = false;
     document.getElementById('keys').textContent = watching ? KEYS_LINES.watch : KEYS_LINES.live;
     status.textContent = watching && run.params.game ? 'Skipping to game ' + run.params.game + '…'
@@ -389,15 +425,22 @@
         if (store('settings', text)) showSettings();
       },
       keepFrame: function (frame, image) { page.kept[frame] = image; },
+      // A watched replay taken over is the player's session from here: recorded, as practice.
+      tookOver: function () {
+        page.tookOver = true;
+        if (!run.id) run.id = Records.runId(new Date());
+        document.getElementById('keys').textContent = KEYS_LINES.live;
+      },
       gameFinished: function (game) {
         page.games.push({game: game.game, ship: game.ship, score: game.score, end: game.end,
-                         run: run.id});
+                         counts: game.counts, run: run.id});
         Records.gameFinished(run.id, game);
         showScores();
         if (window.VarnoxBoard) window.VarnoxBoard.submit(game);
       },
       ended: function (exitStatus) {
         page.exitStatus = exitStatus;
+        if (scripted && run.params['save-state']) page.savedState = readSavedState(module);
         run.stop = null;
         if (pending) {
           start(pending);
@@ -430,6 +473,7 @@
         if (run.keysText !== null) module.FS.writeFile(SCRIPT_KEYS_PATH, run.keysText);
         if (run.replayBytes !== null)
           module.FS.writeFile(WATCH_REPLAY_PATH, new Uint8Array(run.replayBytes));
+        if (run.stateBytes) module.FS.writeFile(LOAD_STATE_PATH, new Uint8Array(run.stateBytes));
       }],
       onRuntimeInitialized: function () {
         run.module = module;  // the game's own settings reader, for the Settings box

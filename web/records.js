@@ -71,12 +71,13 @@ window.VarnoxRecords = (function () {
   }
 
   // A game of the run ended: the run's replay so far replaces the one stored, and the game joins
-  // the best scores if it ranks (an equal score ranks below the older one).
+  // the best scores if it ranks (an equal score ranks below the older one). A game that does not
+  // count (quit, or played with practice) is kept as a replay alone.
   function gameFinished(run, game) {
     var list = scores();
     var at = 0;
     while (at < list.length && list[at].score >= game.score) at++;
-    if (at < BEST_KEPT) {
+    if (at < BEST_KEPT && game.counts !== false) {
       list.splice(at, 0, {score: game.score, ship: game.ship, date: new Date().toISOString(),
                           replay: run, game: game.game, end: game.end});
       set('scores', JSON.stringify(list.slice(0, BEST_KEPT)));

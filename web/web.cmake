@@ -59,8 +59,12 @@ file(GLOB WEB_DATA_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/*)
 # The game, the shared platform code, the web backend and the records it reads, whole folders each.
 add_subdirectory(src)
 file(GLOB WEB_PROGRAM_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/programs/web/*.cpp)
-# Of the folders above the backends, only what the page needs: the game's sample for the recorder.
-add_executable(varnox ${WEB_PROGRAM_SOURCES} ${CMAKE_SOURCE_DIR}/src/dump/play_sample.cpp)
+# Of the folders above the backends, only what the page needs: the game's sample for the recorder,
+# and its saved states for practice, instant jumps and the scripted mode's state files.
+set(WEB_DUMP_SOURCES play_sample saved_state state_table state_file state_session boss_arrival)
+list(TRANSFORM WEB_DUMP_SOURCES PREPEND ${CMAKE_SOURCE_DIR}/src/dump/)
+list(TRANSFORM WEB_DUMP_SOURCES APPEND .cpp)
+add_executable(varnox ${WEB_PROGRAM_SOURCES} ${WEB_DUMP_SOURCES})
 configure_file(${CMAKE_SOURCE_DIR}/src/programs/common/version.h.in ${WEB_GEN_DIR}/version.h @ONLY)
 set_target_properties(varnox PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 target_include_directories(varnox PRIVATE ${CMAKE_SOURCE_DIR}/src ${WEB_GEN_DIR})

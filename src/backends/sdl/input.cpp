@@ -26,6 +26,7 @@
 #include "platform/window/preferences.h"
 #include "platform/window/rotation.h"
 #include "platform/window/volume_keys.h"
+#include "platform/window/watch_keys.h"
 #include "sdl_backend.h"
 
 namespace {
@@ -43,15 +44,12 @@ std::array<SDL_GameController*, MAX_CONTROLLERS> controllers = {};
 bool quitAsked = false;
 bool paused = false;
 SDL_JoystickID playingPad = -1;  // the pad that moved or pressed last: pulling it out pauses
-bool stepOnce = false;  // a replay let run one frame from its pause, then paused again
-bool pauseAfterJump = false;  // a jump asked for while paused: paused again once it is done
 // Escape reaches the game only where it quits at once, or once the player confirmed quitting.
 bool escapeLet = false;
 bool quitQuestion = false;  // the pause screen asks whether to quit
 constexpr const char* QUIT_QUESTION =
     "Quit the game? The game under way ends. Esc again: quit, any other key: go on";
 constexpr int KEYCODE_MENU = SDL_SCANCODE_M;  // opens the front menu on the title (F1 too)
-constexpr int REPLAY_JUMP_FRAMES = 600;  // ten seconds
 
 bool Bound(const std::vector<int>& codes, int code) {
   return std::find(codes.begin(), codes.end(), code) != codes.end();
@@ -294,55 +292,14 @@ bool PausedMenuButton(int button) {
   return true;
 }
 
-// In a replay the arrows jump ten seconds back and on, "." steps one frame while paused, and Enter
-// takes the replay over.
-bool ReplayKey(SDL_Scancode code) {
-  if (code == SDL_SCANCODE_LEFT || code == SDL_SCANCODE_RIGHT) {
-    PlaybackJump(code == SDL_SCANCODE_LEFT ? -REPLAY_JUMP_FRAMES : REPLAY_JUMP_FRAMES);
-    pauseAfterJump = paused || pauseAfterJump;
-    paused = false;  // the jump happens at the next frame's start
-    return true;
-  }
-  if (code == SDL_SCANCODE_PERIOD && paused) {
-    stepOnce = true;
-    paused = false;
-    return true;
-  }
-  if (code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER) {  // fly on from here
-    PlaybackTakeOver();
-    paused = false;
-    return true;
-  }
-  return false;
-}
-
-// Practice: Shift+F1-F3 save a slot, F1-F3 load it, F4 slows the game, "." steps one frame
-// while paused. True when the key was practice's (outside practice they only say where it is;
-// F1 on the title opens the front menu).
-bool PracticeKey(const SDL_KeyboardEvent& key) {
+// Practice's keys (watch_keys.h), but not while the options screen or the front end has the
+// keys, and not F1 on the title, which opens the front menu.
+bool PracticeKeyHere(const SDL_KeyboardEvent& key) {
   if (OptionsScreenOpen() || FrontEndTakesInput()) return false;
   const SDL_Scancode code = key.keysym.scancode;
   const bool shift = (key.keysym.mod & KMOD_SHIFT) != 0;
   if (code == SDL_SCANCODE_F1 && !shift && FrontEndPhase() == GamePhase::Title) return false;
-  if (code >= SDL_SCANCODE_F1 && code <= SDL_SCANCODE_F3) {
-    const int slot = int(code - SDL_SCANCODE_F1);
-    if (shift)
-      PracticeSaveSlot(slot);
-    else
-      PracticeLoadSlot(slot);
-    return true;
-  }
-  if (code == SDL_SCANCODE_F4) {
-    PracticeToggleSlowMotion();
-    return true;
-  }
-  if (code == SDL_SCANCODE_PERIOD && paused && PracticeOn()) {
-    PracticeUsedFrameAdvance();
-    stepOnce = true;
-    paused = false;
-    return true;
-  }
-  return false;
+  return PracticeKey(code, shift, paused);
 }
 
 void HandleKeyDown(const SDL_KeyboardEvent& key) {
@@ -359,8 +316,8 @@ void HandleKeyDown(const SDL_KeyboardEvent& key) {
   }
   if (VolumeKey(code)) return;
   if (code == SDL_SCANCODE_TAB) PlaybackToggleSpeed();  // only a replay has speeds
-  if (KeyReplaying() && !OptionsScreenOpen() && ReplayKey(code)) return;
-  if (PracticeKey(key)) return;
+  if (!OptionsScreenOpen() && ReplayKey(code, paused)) return;  // watch_keys.h
+  if (PracticeKeyHere(key)) return;
   if (FrontEndKey(code)) return;
   if (EscapeKey(code)) return;
   if (quitQuestion) {  // any other key: no
@@ -474,7 +431,7 @@ void InputStart() {
   paused = false;
   escapeLet = false;
   quitQuestion = false;
-  pauseAfterJump = false;
+  WatchKeysReset();
   playingPad = -1;
   pressedSinceFrame.fill(false);
   ShowPauseHints();
@@ -508,14 +465,7 @@ bool PumpEvents() {
   if (quitAsked) return false;
   // A replay reads no keys of the player's but Escape and Tab: it keeps the early schedule.
   if (!KeyReplaying()) sdl::PacingBeforeInput();
-  if (stepOnce) {  // the one frame has run: back to the pause
-    stepOnce = false;
-    paused = true;
-  }
-  if (pauseAfterJump && PlaybackJumpTarget() == 0 && !PlaybackRunningAhead()) {
-    pauseAfterJump = false;  // the jump's frame is shown: paused there, as before it
-    paused = true;
-  }
+  WatchKeysBeforeFrame(paused);
   HandleEvents();
   if (FrontEndWantsExit()) quitAsked = true;
   // A pause asked for while a replay runs ahead waits for its first frame shown.

@@ -23,13 +23,14 @@
 #include "platform/window/playback.h"
 #include "platform/window/preferences.h"
 #include "platform/window/rotation.h"
+#include "platform/window/practice.h"
 #include "platform/window/volume_keys.h"
+#include "platform/window/watch_keys.h"
 #include "web_backend.h"
 
 namespace {
 
 constexpr int PAUSED_REDRAW_MS = 100;  // how often the paced picture is drawn again
-constexpr int KEYCODE_TAB = 43;
 
 bool paused = false;
 bool quitAsked = false;  // the page ends this run (to start another)
@@ -45,6 +46,10 @@ bool VolumeKey(int code) {
   });
 }
 
+bool ShiftHeld() {
+  return varnox_key_held(KEYCODE_LEFT_SHIFT) != 0 || varnox_key_held(KEYCODE_RIGHT_SHIFT) != 0;
+}
+
 void HandlePress(int code) {
   const InputBindings& bindings = GetInputBindings();
   if (code == PRESS_FOCUS_LOST) {
@@ -54,6 +59,7 @@ void HandlePress(int code) {
   } else if (VolumeKey(code)) {
   } else if (code == KEYCODE_TAB) {
     PlaybackToggleSpeed();  // only a replay has speeds
+  } else if (ReplayKey(code, paused) || PracticeKey(code, ShiftHeld(), paused)) {
   } else if (code == KEYCODE_ESCAPE || Bound(bindings.keys[BIND_PAUSE], code)) {
     paused = !paused;
   }
@@ -90,7 +96,9 @@ void InputStart() {
     for (int code : keys) varnox_keys_use(code);
   for (int code : {KEYCODE_ESCAPE, KEYCODE_F7, KEYCODE_F8, KEYCODE_F9, KEYCODE_F10})
     varnox_keys_use(code);
-  if (KeyReplaying()) varnox_keys_use(KEYCODE_TAB);
+  if (KeyReplaying() || PracticeOn())
+    for (int code : WATCH_KEY_CODES) varnox_keys_use(code);
+  WatchKeysReset();
   const SoundPreferences& levels = GetSoundPreferences();
   varnox_volumes(levels.music, levels.effects);
   OverlaySetPauseHint(PauseHint(PausedEscape::Resumes).c_str());
@@ -104,8 +112,11 @@ namespace backend {
 
 bool PumpEvents() {
   if (web::Scripted()) return true;
+  WatchKeysBeforeFrame(paused);
   HandlePresses();
-  if (paused && !quitAsked) StayPaused();
+  // A pause asked for while a replay runs ahead waits for its first frame shown.
+  if (paused && !quitAsked && !PlaybackRunningAhead()) StayPaused();
+  PracticeRewind(varnox_key_held(KEYCODE_BACKSPACE) != 0);
   return !quitAsked;
 }
 

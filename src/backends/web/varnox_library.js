@@ -539,11 +539,16 @@ mergeInto(LibraryManager.library, {
   },
 
   varnox_game_finished__deps: ['$VX'],
-  varnox_game_finished: function(replayPtr, boardReplayPtr, game, ship, score, endPtr) {
+  varnox_game_finished: function(replayPtr, boardReplayPtr, game, ship, score, endPtr, counts) {
     if (VX.page().gameFinished)
       VX.page().gameFinished({replay: UTF8ToString(replayPtr),
                               boardReplay: UTF8ToString(boardReplayPtr), game: game, ship: ship,
-                              score: score, end: UTF8ToString(endPtr)});
+                              score: score, end: UTF8ToString(endPtr), counts: counts !== 0});
+  },
+
+  varnox_took_over__deps: ['$VX'],
+  varnox_took_over: function() {
+    if (VX.page().tookOver) VX.page().tookOver();
   },
 
   varnox_script_param: function(namePtr, out, capacity) {

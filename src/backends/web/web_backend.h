@@ -69,9 +69,11 @@ void varnox_audio_mute(int muted);  // all sound silent (sources still run) or h
 
 void varnox_settings_changed(const char* text);  // the page stores the settings' new text
 // A game of the run ended: the run's replay so far, the replay for the score board ("" for none),
-// the game's number in the run, ship, score and end.
+// the game's number in the run, ship, score and end, and whether it counts as a score (not quit,
+// no practice).
 void varnox_game_finished(const char* replay, const char* boardReplay, int game, int ship,
-                          int score, const char* end);
+                          int score, const char* end, int counts);
+void varnox_took_over();  // the replay watched is now the player's game
 
 int varnox_script_param(const char* name, char* out, int capacity);  // length, or -1 when absent
 void varnox_script_frame(int frame);  // the scripted run reached the frame

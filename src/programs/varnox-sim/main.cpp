@@ -10,6 +10,7 @@
 
 #include "backends/headless/headless.h"
 #include "dump/final_dump.h"
+#include "dump/state_session.h"
 #include "game/shell/main_loop.h"
 #include "options.h"
 #include "outputs.h"
@@ -19,9 +20,9 @@
 #include "programs/common/font_cache.h"
 #include "records/keys_file.h"
 #include "records/replay_file.h"
-#include "state_options.h"
 #include "verify/replay_run.h"
 #include "verify_run.h"
+#include "version.h"
 
 namespace {
 
@@ -75,7 +76,13 @@ int main(int argc, char** argv) {
     if (!options.seedGiven) options.seed = input.replay.seed;
     if (options.frames == 0) options.frames = input.replay.frames;
   }
-  if (!PrepareStates(options, input.isReplay && ReplayUsed(input.replay, "boss"), error)) {
+  if (!PrepareStates({.loadPath = options.loadStatePath,
+                      .frames = options.frames,
+                      .saveFrame = options.saveStateFrame,
+                      .savePath = options.saveStatePath,
+                      .version = VARNOX_VERSION,
+                      .atBoss = input.isReplay && ReplayUsed(input.replay, "boss")},
+                     error)) {
     fprintf(stderr, "varnox-sim: %s\n", error.c_str());
     return 2;
   }

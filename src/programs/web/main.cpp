@@ -1,36 +1,68 @@
 // main.cpp -- the web build's entry point: the page's scripted or replay mode if asked, the
-// player's settings, recording, then the game.
+// player's settings, recording and practice, then the game.
 #include <cstdint>
 #include <string>
 
 #include "backends/web/web_backend.h"
+#include "dump/boss_arrival.h"
+#include "dump/saved_state.h"
 #include "game/shell/main_loop.h"
 #include "page_settings.h"
+#include "page_states.h"
 #include "platform/key_record.h"
+#include "platform/window/playback.h"
+#include "platform/window/practice.h"
 #include "recording.h"
 #include "records/frame_list.h"
 #include "watch.h"
 
+namespace {
+
+const PracticeStateHooks STATE_HOOKS = {SavedStateBytes, SaveState, RestoreState,
+                                         MoveToBossArrival};
+
+// The browser's best score so far, for the pause screen (0: none).
+int PageBest() {
+  std::string value;
+  long long best = 0;
+  if (web::PageParam("best", value)) ParseWholeNumber(value, 0, INT32_MAX, best);
+  return int(best);
+}
+
+// A replay taken over: recorded from here on as a practice session of its own.
+void FlyOn(int) {
+  StartRecording(PageBest(), 0, 0, true);
+  PracticeStart(STATE_HOOKS);
+  PracticeTookOver();
+  varnox_took_over();
+}
+
+}  // namespace
+
 int main() {
-  if (!web::ScriptStart() || !StartWatching() || web::ParamRefused()) {
+  if (!web::ScriptStart() || !StartWatching() || !StartPageStates() || web::ParamRefused()) {
     varnox_game_ended(2);
     return 2;
   }
   if (!web::Scripted()) UsePageSettings();  // a scripted run plays as the runner does
   std::string value;
-  long long best = 0;
-  const bool recording = !KeyReplaying() && (!web::Scripted() || web::PageParam("record", value));
-  if (recording) {
-    if (web::PageParam("best", value)) ParseWholeNumber(value, 0, INT32_MAX, best);
+  if (KeyReplaying()) {
+    PracticeWatchReplay(STATE_HOOKS);
+    PlaybackSetTakeOverHook(FlyOn);
+  } else if (!web::Scripted() || web::PageParam("record", value)) {
     // A sealed session: the score board's ticket and its seed, kept by board.js.
     long long ticket = 0, seed = 0;
     if (!web::PageParam("ticket", value) || !ParseWholeNumber(value, 1, INT64_MAX, ticket) ||
         !web::PageParam("ticket-seed", value) || !ParseWholeNumber(value, 0, UINT32_MAX, seed))
       ticket = seed = 0;
-    StartRecording(int(best), ticket, uint32_t(seed));
+    StartRecording(PageBest(), ticket, uint32_t(seed));
+    // A practice session, chosen on the page (its Practice button): never a score.
+    if (!web::Scripted() && web::PageParam("practice", value) && value == "1")
+      PracticeStart(STATE_HOOKS);
   }
-  const int status = RunGame();
-  if (recording && status != -1) FinishRecording();
+  int status = RunGame();
+  if (status != -1) FinishRecording();  // also after a replay taken over
+  if (!FinishPageStates()) status = 2;
   varnox_game_ended(status);
   return status;
 }

@@ -37,7 +37,8 @@ void ShowBest() {
 }
 
 // The page keeps the run's replay (the desktop's file) and sends the board's one-game replay; a
-// session that ends between games hands it nothing new.
+// session that ends between games hands it nothing new. A game that is no score (quit, or played
+// with practice) is kept as a replay but never among the best scores.
 void GameEnded(const SessionGame& ended) {
   if (!ended.game) return;
   const ReplayGame& game = *ended.game;
@@ -46,12 +47,12 @@ void GameEnded(const SessionGame& ended) {
   const std::optional<Replay> board = BoardReplay(ended);
   const std::string boardText = board ? FormatReplay(*board) : "";
   varnox_game_finished(FormatReplay(ended.run).c_str(), boardText.c_str(), int(ended.number),
-                       game.ship, game.score, GameEndName(game.end));
+                       game.ship, game.score, GameEndName(game.end), IsScore(ended) ? 1 : 0);
 }
 
 }  // namespace
 
-void StartRecording(int bestSoFar, int64_t ticket, uint32_t seed) {
+void StartRecording(int bestSoFar, int64_t ticket, uint32_t seed, bool keysTaken) {
   on = true;
   best = bestSoFar;
   ShowBest();
@@ -60,6 +61,7 @@ void StartRecording(int bestSoFar, int64_t ticket, uint32_t seed) {
                       .sample = SamplePlay,
                       .practiceUsed = PracticeUsed,
                       .gameEnded = GameEnded,
+                      .keysTaken = keysTaken,
                       .ticket = ticket,
                       .ticketSeed = seed});
 }

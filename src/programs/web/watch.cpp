@@ -1,8 +1,11 @@
-// watch.cpp -- the page's replay mode (?replay=URL&game=G): the page fetched the file and wrote it
-// into the game's file system; its keys and seed stand in for the player's, the frames before game
-// G run without drawing, and the desktop's playback shows the banner and takes Tab for its speeds.
+// watch.cpp -- the page's replay mode (?replay=URL&game=G, or &frame=N): the page fetched the file
+// and wrote it into the game's file system; its keys and seed stand in for the player's, the
+// frames before game G (or frame N) run without drawing, and the desktop's playback shows the
+// banner and takes its keys. practice=1 takes the replay over at that frame: the board's
+// "Practice from here".
 #include "watch.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -39,7 +42,18 @@ bool StartWatching() {
                              ", not \"" + gameText + "\"");
     firstFrame = replay.games[size_t(game - 1)].firstFrame;
   }
+  std::string frameText;
+  if (web::PageParam("frame", frameText)) {
+    long long frame = 0;
+    if (!ParseWholeNumber(frameText, 1, std::max(1, replay.frames), frame))
+      return Refuse(url, "it holds frames 1 to " + std::to_string(replay.frames) + ", not \"" +
+                             frameText + "\"");
+    firstFrame = int(frame);
+  }
+  std::string practice;
+  const bool takeOver = web::PageParam("practice", practice) && practice == "1";
   PlaybackStart(std::move(replay.spans), replay.frames, replay.seed);
   PlaybackRunAheadTo(firstFrame);
+  if (takeOver) PlaybackTakeOver();  // at the first frame shown
   return true;
 }

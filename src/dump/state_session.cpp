@@ -1,21 +1,21 @@
-// state_options.cpp -- the runner's saved states, taken and restored at the start of a frame.
-#include "state_options.h"
+// state_session.cpp -- a run's saved states, taken and restored at the start of a frame.
+#include "state_session.h"
 
 #include <vector>
 
 #include "base/file_write.h"
 #include "base/regular_file.h"
-#include "dump/boss_arrival.h"
-#include "dump/saved_state.h"
-#include "dump/state_file.h"
+#include "boss_arrival.h"
 #include "platform/frame_observer.h"
-#include "version.h"
+#include "saved_state.h"
+#include "state_file.h"
 
 namespace {
 
 std::vector<uint8_t> loaded;  // the --load-state state until the first frame restores it
 int saveFrame = 0;            // 0: none asked for
 std::string savePath;
+std::string version;
 bool saved = false;
 std::string failure;  // what went wrong inside the game's loop
 bool bossWanted = false;
@@ -32,7 +32,7 @@ void AtFrameStart(int frame) {
   if (bossWanted && MoveToBossArrival()) bossWanted = false;
   if (saveFrame != 0 && frame == saveFrame && failure.empty()) {
     std::string error;
-    if (!WriteFileAtomically(savePath, StateFileBytes(SaveState(), VARNOX_VERSION), error))
+    if (!WriteFileAtomically(savePath, StateFileBytes(SaveState(), version), error))
       failure = "--save-state: " + error;
     saved = true;
   }
@@ -43,13 +43,17 @@ bool FrameMayGoOn(int) { return failure.empty(); }
 
 }  // namespace
 
-bool PrepareStates(const SimOptions& options, bool atBoss, std::string& error) {
-  if (!options.loadStatePath.empty()) {
+bool PrepareStates(const StateSession& options, std::string& error) {
+  loaded.clear();
+  saved = false;
+  failure.clear();
+  version = options.version;
+  if (!options.loadPath.empty()) {
     std::vector<uint8_t> bytes;
     std::string why;
-    if (!ReadRegularFile(options.loadStatePath.c_str(), StateFileMostBytes(), &bytes, &why) ||
-        !ParseStateFile(bytes.data(), bytes.size(), VARNOX_VERSION, loaded, why)) {
-      error = "--load-state " + options.loadStatePath + ": " + why;
+    if (!ReadRegularFile(options.loadPath.c_str(), StateFileMostBytes(), &bytes, &why) ||
+        !ParseStateFile(bytes.data(), bytes.size(), version, loaded, why)) {
+      error = "--load-state " + options.loadPath + ": " + why;
       return false;
     }
     const int frame = SavedStateFrame(loaded.data());
@@ -58,15 +62,15 @@ bool PrepareStates(const SimOptions& options, bool atBoss, std::string& error) {
               ", past --frames " + std::to_string(options.frames);
       return false;
     }
-    if (options.saveStateFrame != 0 && options.saveStateFrame < frame) {
-      error = "--save-state: frame " + std::to_string(options.saveStateFrame) +
+    if (options.saveFrame != 0 && options.saveFrame < frame) {
+      error = "--save-state: frame " + std::to_string(options.saveFrame) +
               " comes before the loaded state's frame " + std::to_string(frame);
       return false;
     }
   }
-  saveFrame = options.saveStateFrame;
-  savePath = options.saveStatePath;
-  bossWanted = atBoss && loaded.empty();
+  saveFrame = options.saveFrame;
+  savePath = options.savePath;
+  bossWanted = options.atBoss && loaded.empty();
   if (!loaded.empty() || saveFrame != 0 || bossWanted) {
     SetFrameStartHook(AtFrameStart);
     SetFrameGate(FrameMayGoOn);
