@@ -13,6 +13,7 @@
 #include "platform/backend.h"
 #include "platform/canvas.h"
 #include "platform/cp932.h"
+#include "platform/frame_observer.h"
 #include "platform/run_state.h"
 #include "platform/window/overlay.h"
 #include "platform/window/preferences.h"
@@ -61,7 +62,10 @@ bool TakeNewPicture(const uint32_t* picture, size_t count) {
 namespace web {
 
 void RedrawLastFrame() {
-  if (lastFrame != nullptr) backend::Show(lastFrame, CANVAS_WIDTH, CANVAS_HEIGHT, false);
+  if (lastFrame == nullptr) return;
+  backend::Show(lastFrame, CANVAS_WIDTH, CANVAS_HEIGHT, false);
+  // The frame on screen, for the page: at 2x a jump or a step may land on a frame not presented.
+  varnox_script_frame(LastPresentedFrame());
 }
 
 }  // namespace web
