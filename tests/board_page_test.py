@@ -1,6 +1,7 @@
 """The board's page in headless Chromium: an accepted run shows with its rank, name, score, date
 and links, the front page opens on the ship that has runs, "Download" gives the file as uploaded
-and "Watch" points at the web build with the run's replay and game; a run page shows a hostile reason as text, never as markup."""
+and "Watch" points at the web build with the run's replay and game, as a run page's "Practice
+from here" does with a frame; a run page shows a hostile reason as text, never as markup."""
 
 import os
 import sys
@@ -8,6 +9,7 @@ import unittest
 import urllib.request
 
 from selenium.webdriver.common.by import By
+from selenium.webdriver.support.ui import WebDriverWait
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "board"))
@@ -59,6 +61,14 @@ class BoardPage(unittest.TestCase):
             # The other ship's board has no entry.
             driver.get(self.server.url + "/?ship=%d&period=all" % (3 - self.ship))
             self.assertEqual(driver.find_elements(By.TAG_NAME, "table"), [])
+
+            # The run page's "Practice from here" asks the web build to take the replay over.
+            driver.get(self.server.url + "/runs/%d" % self.run_id)
+            driver.find_element(By.NAME, "frame").send_keys("4700")
+            driver.find_element(By.XPATH, "//button[text()='Practice from here']").click()
+            WebDriverWait(driver, 10).until(lambda d: "/play/" in d.current_url)
+            self.assertEqual(driver.current_url, self.server.url + "/play/?replay=%s&game=1"
+                             "&practice=1&frame=4700" % replay_path.replace("/", "%2F"))
 
             driver.get(self.server.url + "/runs/%d" % self.hostile_id)
             self.assertIn(HOSTILE_VERSION.decode(), driver.find_element(By.TAG_NAME, "body").text)

@@ -201,8 +201,8 @@
   } else if (params.has('replay')) {
     watch = gameParams = {mode: 'watch', url: params.get('replay'),
                           best: String(Records.bestScore())};
-    ['game', 'frame', 'practice'].forEach(function (name) {
-      if (params.has(name)) watch[name] = params.get(name);
+    ['game', 'frame', 'practice'].forEach(function (name) {  // a form's empty field: not given
+      if (params.get(name)) watch[name] = params.get(name);
     });
   }
   // A live session on the score board's ticket, when board.js keeps one: sealed (board.js).

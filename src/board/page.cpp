@@ -1,6 +1,7 @@
 // page.cpp -- the board page and the run page.
 #include "page.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "calendar.h"
@@ -52,6 +53,17 @@ std::string WatchLink(int64_t run, int game) {
 std::string Links(int64_t run, int game) {
   return "<a href=\"" + Escaped(ReplayLink(run)) + "\">Download</a> <a href=\"" +
          Escaped(WatchLink(run, game)) + "\">Watch</a>";
+}
+
+// The web build takes the run's replay over at the frame given (the game's start when none is):
+// a form, since the board's pages run no script.
+std::string PracticeForm(const RunRecord& run) {
+  return "<form action=\"/play/\" method=\"get\"><input type=\"hidden\" name=\"replay\" value=\"" +
+         Escaped(ReplayLink(run.id)) + "\"><input type=\"hidden\" name=\"game\" value=\"" +
+         std::to_string(run.game) + "\"><input type=\"hidden\" name=\"practice\" value=\"1\">"
+         "<label>frame <input type=\"number\" name=\"frame\" min=\"1\" max=\"" +
+         std::to_string(std::max(1, run.frames)) +
+         "\" placeholder=\"the game's start\"></label> <button>Practice from here</button></form>";
 }
 
 std::string Tabs(const BoardQuery& shown, bool playPage) {
@@ -115,8 +127,9 @@ std::string RunHtml(const RunRecord& run, bool playPage) {
   body += row("Frames", std::to_string(run.frames));
   body += row("Submitted", IsoTime(run.submitted));
   if (run.verified) body += row("Verified", IsoTime(*run.verified));
-  body += row("Replay", run.status == "rejected" ? "kept for its player only, for a few days"
-                                                 : Links(run.id, run.game));
+  const bool shown = run.status != "rejected";
+  body += row("Replay", shown ? Links(run.id, run.game) : "kept for its player only, for a few days");
+  if (shown) body += row("Practice", PracticeForm(run));
   body += "</dl>";
   body += NOTE;
   return Page("Varnox run " + std::to_string(run.id), body);
