@@ -186,6 +186,15 @@ class PageWatchAndPracticeTest(unittest.TestCase):
             self.assertAlmostEqual(self.frames_a_step(driver), 1, delta=0.2)
 
 
+    def test_slow_motion_only_in_a_practice_session(self):
+        with web_lib.serve(self.tmp.name) as url, web_lib.chromium() as driver:
+            for query, speed in (("", 1), ("?practice=1", 0.5)):
+                with self.subTest(query=query):
+                    driver.get(url + "play/index.html" + query)
+                    self.until(driver, lambda f: f["frame"] > 60, "the title")
+                    self.tap(driver, Keys.F4)
+                    self.assertAlmostEqual(self.frames_a_step(driver), speed, delta=0.15)
+
     def test_a_game_flown_on_from_a_replay_is_kept_but_never_a_score(self):
         last = int(self.replay.split(" frames ")[2].split("-")[1].split()[0])
         with web_lib.serve(self.tmp.name) as url, web_lib.chromium() as driver:

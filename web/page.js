@@ -222,7 +222,10 @@
       document.getElementById('board-line').textContent = line;
     });
   }
-  if (!script && !watch) sealWith(gameParams).best = String(Records.bestScore());
+  if (!script && !watch && params.get('practice') === '1')
+    gameParams = practiceRun().params;
+  else if (!script && !watch)
+    sealWith(gameParams).best = String(Records.bestScore());
   if (params.has('keep')) gameParams.keep = params.get('keep');
 
   // The folder of the page itself, as a URL path ending in '/'.
@@ -307,6 +310,13 @@
     return {params: sealWith({best: String(Records.bestScore())}), keysText: null, replayBytes: null};
   }
 
+  // A practice session (index.html?practice=1, or the Practice button): never a score, so it takes
+  // no ticket of the board's.
+  function practiceRun() {
+    return {params: {best: String(Records.bestScore()), practice: '1'}, keysText: null,
+            replayBytes: null};
+  }
+
   function watchRun(text, game) {
     var params = {mode: 'watch', url: 'the replay file', best: String(Records.bestScore())};
     if (game) params.game = String(game);
@@ -343,6 +353,11 @@
     againButton.blur();
     page.runs++;
     switchTo(current.params.mode === 'watch' ? current : liveRun());
+  });
+  document.getElementById('practice').addEventListener('click', function (event) {
+    event.target.blur();  // Space must reach the game, not press the button again
+    page.runs++;
+    switchTo(practiceRun());
   });
   playButton.addEventListener('click', function () {
     playButton.blur();

@@ -89,7 +89,7 @@ extern "C" __attribute__((used)) const char* varnox_keys_line() {
                  : first(BIND_UP) + "/" + first(BIND_DOWN) + "/" + first(BIND_LEFT) + "/" +
                        first(BIND_RIGHT)) +
          ": move \u00b7 " + first(BIND_FIRE) + " or " + first(BIND_FIRE2) + ": fire \u00b7 " +
-         first(BIND_PAUSE) + " or Esc: pause \u00b7 F7-F10: volume \u00b7 practice: Shift+F1-F3 "
+         first(BIND_PAUSE) + " or Esc: pause \u00b7 F7-F10: volume \u00b7 in practice: Shift+F1-F3 "
          "save, F1-F3 load, Backspace rewind, F4 slow \u00b7 F11: fullscreen \u00b7 gamepads work";
   return line.c_str();
 }
