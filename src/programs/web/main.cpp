@@ -48,6 +48,7 @@ int main() {
   std::string value;
   if (KeyReplaying()) {
     PracticeWatchReplay(STATE_HOOKS);
+    if (WatchingBossPractice()) PracticeStartAtBoss();
     PlaybackSetTakeOverHook(FlyOn);
   } else if (!web::Scripted() || web::PageParam("record", value)) {
     // A sealed session: the score board's ticket and its seed, kept by board.js.

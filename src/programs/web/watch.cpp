@@ -17,6 +17,8 @@
 
 namespace {
 
+bool bossPractice = false;
+
 bool Refuse(const std::string& url, const std::string& why) {
   fprintf(stderr, "varnox: the replay %s cannot be played: %s\n", url.c_str(), why.c_str());
   return false;
@@ -52,8 +54,11 @@ bool StartWatching() {
   }
   std::string practice;
   const bool takeOver = web::PageParam("practice", practice) && practice == "1";
+  bossPractice = ReplayUsed(replay, "boss");
   PlaybackStart(std::move(replay.spans), replay.frames, replay.seed);
   PlaybackRunAheadTo(firstFrame);
   if (takeOver) PlaybackTakeOver();  // at the first frame shown
   return true;
 }
+
+bool WatchingBossPractice() { return bossPractice; }
