@@ -67,7 +67,7 @@ rm -f "$replays"/*.replay
 # 3. Started so directly: the window's state as it ends, then its replay watched to its end.
 start_game --start boss-b --dump-final "$tmp/session.json"
 shoot_until 150 "$tmp/warning.png" warning_up "$tmp/warning.png" || fail "no warning within 15 s of --start boss-b"
-sleep 3  # a few seconds of the arrival, for the take-over below
+sleep 3  # seconds of the arrival (the boss not yet at the ship), for the take-over below
 press Escape Escape Escape
 expect_clean_end "Escape in boss practice"
 [ "$(field "$tmp/session.json" lives)" = 5 ] || fail "the boss practice has $(field "$tmp/session.json" lives) ships, not 5"
@@ -88,12 +88,12 @@ cmp -s "$tmp/session.json" "$tmp/watched.json" ||
 "$sim" --keys "$saved" --dump-final "$tmp/runner.json" || fail "the runner refused the boss practice's replay"
 cmp -s "$tmp/session.json" "$tmp/runner.json" || fail "the runner, playing the boss practice, ends in another state"
 
-# 4. The watch from frame 260 (run to unseen, past the arrival), taken over there.
+# 4. The watch from frame 230 (run to unseen, past the arrival), taken over there.
 cp "$saved" "$tmp/boss.replay"
 rm -f "$replays"/*.replay
 banner_up() { shoot_window "$tmp/banner.png" && less_than 100 "$(measure count "$tmp/banner.png" 0 300 240 20 255 255 255)"; }
-start_game --replay "$tmp/boss.replay" --frame 260 --dump-final "$tmp/flown.json"
-wait_for 100 banner_up || fail "--frame 260 showed no frame"
+start_game --replay "$tmp/boss.replay" --frame 230 --dump-final "$tmp/flown.json"
+wait_for 100 banner_up || fail "--frame 230 showed no frame"
 press Return
 xdotool keydown Left; sleep 0.5; xdotool keyup Left
 press Escape Escape Escape
