@@ -7,7 +7,9 @@ import http.client
 import json
 import os
 import socket
+import subprocess
 import sys
+import threading
 import time
 import unittest
 
@@ -326,6 +328,53 @@ class Front(unittest.TestCase):
         # Through the proxy the metrics are not there.
         self.assertEqual(request(self.port, "GET", "/metrics", headers={"X-Real-IP": "192.0.2.1"})[0],
                          404)
+
+
+class HeldHandlers(board_lib.OnPostgres, unittest.TestCase):
+    """Requests that wait on the database hold handler threads, never the threads that read and
+    write the connections."""
+
+    def test_answers_from_memory_while_every_handler_waits_on_the_database(self):
+        url = self.database()
+        scratch = board_lib.Scratch()
+        self.addCleanup(scratch.remove)
+        # The web build's files are answered from memory, like a cached board (which ages out
+        # within seconds, so it is not the one asked for here).
+        server = board_lib.Board(url, scratch.path, "--threads", "4", "--io-threads", "1",
+                                 "--workers", "1", "--web", web_folder(scratch.sub("web")))
+        self.addCleanup(server.stop)
+        # A session holding every table of the board: a handler reading one waits for it.
+        locker = subprocess.Popen(["psql", "-X", "-q", "-d", url], stdin=subprocess.PIPE,
+                                  stdout=subprocess.DEVNULL, env=self.postgres.env)
+        self.addCleanup(locker.wait)
+        self.addCleanup(locker.stdin.close)
+        locker.stdin.write(b"BEGIN; DO $$ DECLARE t text; BEGIN FOR t IN SELECT tablename FROM "
+                           b"pg_tables WHERE schemaname = 'public' LOOP EXECUTE format('LOCK TABLE "
+                           b"%I IN ACCESS EXCLUSIVE MODE', t); END LOOP; END $$;\n")
+        locker.stdin.flush()
+        lock_waits = "SELECT count(*) FROM pg_stat_activity WHERE wait_event_type = 'Lock'"
+        locked = ("SELECT count(*) FROM pg_locks WHERE mode = 'AccessExclusiveLock' AND granted "
+                  "AND relation = 'runs'::regclass")
+        deadline = time.monotonic() + HANG_GUARD
+        while self.postgres.sql(url, locked) != "1":
+            self.assertLess(time.monotonic(), deadline, "the tables were never locked")
+            time.sleep(0.05)
+        held = []
+        askers = [threading.Thread(target=lambda n=n: held.append(
+            request(server.port, "GET", "/api/v1/runs/%d" % n)[0])) for n in range(1, 7)]
+        for asker in askers:
+            asker.start()
+        while int(self.postgres.sql(url, lock_waits)) < 1:
+            self.assertLess(time.monotonic(), deadline, "no handler reached the database")
+            time.sleep(0.05)
+        for path, status in (("/play/", 200), ("/play/page.js", 200), ("/play", 302)):
+            self.assertEqual(request(server.port, "GET", path)[0], status, path)
+        self.assertEqual(held, [])
+        locker.stdin.write(b"ROLLBACK;\n")
+        locker.stdin.flush()
+        for asker in askers:
+            asker.join()
+        self.assertEqual(held, [404] * 6)
 
 
 if __name__ == "__main__":
