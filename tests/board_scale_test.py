@@ -1,13 +1,15 @@
 """The board at scale, on SQLite and on a PostgreSQL the test starts: around= on a board seeded with
 100,000 runs gives the right page for a player deep in it (banned players left out), and reads,
 uploads and verdicts stay answered while one client floods random around= pages; on PostgreSQL,
-two servers share one rate limit."""
+two servers share one rate limit, and a migrated server serves and takes writes while its
+best-run indexes are built concurrently."""
 
 import os
 import random
 import subprocess
 import sys
 import threading
+import time
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "board"))
@@ -129,15 +131,55 @@ class PostgresScale(ScaleSuite, board_lib.OnPostgres, unittest.TestCase):
         return cls.postgres.new_database()
 
 
-class PostgresSharedLimits(board_lib.OnPostgres, unittest.TestCase):
-    def test_two_servers_share_one_rate_limit(self):
-        scratch = board_lib.Scratch()
-        self.addCleanup(scratch.remove)
+class PostgresServers(board_lib.OnPostgres, unittest.TestCase):
+    def setUp(self):
+        self.scratch = board_lib.Scratch()
+        self.addCleanup(self.scratch.remove)
+
+    def start(self, url, *options):
+        server = board_lib.Board(url, self.scratch.sub("server%d" % time.monotonic_ns()), *options)
+        self.addCleanup(server.stop)
+        return server
+
+    def psql(self, url, sql):
+        return subprocess.run(["psql", "-qAt", "-v", "ON_ERROR_STOP=1", url, "-c", sql],
+                              check=True, stdout=subprocess.PIPE, text=True,
+                              env=dict(os.environ, PGOPTIONS="-c client_min_messages=warning")
+                              ).stdout.split()
+
+    def test_the_best_run_indexes_are_built_while_the_server_serves(self):
         url = self.database()
-        servers = []
-        for i in range(2):
-            servers.append(board_lib.Board(url, scratch.sub("server%d" % i), "--names-per-hour", "3"))
-            self.addCleanup(servers[-1].stop)
+        self.start(url).stop()
+        self.psql(url, board_lib.UNDO_FIFTH_SCHEMA)
+        # A transaction that holds its snapshot: a concurrent index build waits it out.
+        holder = subprocess.Popen(["psql", "-qAt", url], stdin=subprocess.PIPE,
+                                  stdout=subprocess.PIPE, text=True, start_new_session=True)
+        self.addCleanup(holder.stdout.close)
+        self.addCleanup(holder.wait)
+        self.addCleanup(holder.stdin.close)
+        holder.stdin.write("BEGIN ISOLATION LEVEL REPEATABLE READ; SELECT COUNT(*) FROM runs;\n")
+        holder.stdin.flush()
+        self.assertEqual(holder.stdout.readline().strip(), "0")
+        valid = ("SELECT COUNT(*) FROM pg_index i JOIN pg_class c ON c.oid = i.indexrelid"
+                 " WHERE c.relname LIKE 'runs_%best_%' AND i.indisvalid")
+        server = self.start(url)  # it migrates and listens; the build waits
+        token = server.new_player("WRITER")["token"]
+        status, reply = server.upload(token, board_lib.boss_replay())
+        self.assertEqual(status, 202, reply)
+        run = server.wait_verdict(reply["runs"][0]["id"])
+        self.assertEqual(run["status"], "accepted")
+        self.assertEqual([e["name"] for e in server.board(run["ship"])], ["WRITER"])
+        self.assertEqual(self.psql(url, valid), ["0"])
+        holder.stdin.write("COMMIT;\n")
+        holder.stdin.flush()
+        deadline = time.monotonic() + 120  # a hang guard, not a timing
+        while self.psql(url, valid) != ["4"]:
+            self.assertLess(time.monotonic(), deadline, "the indexes were never built")
+            time.sleep(0.2)
+
+    def test_two_servers_share_one_rate_limit(self):
+        url = self.database()
+        servers = [self.start(url, "--names-per-hour", "3") for _ in range(2)]
         created = [servers[i % 2].json("POST", "/api/v1/players", '{"name": "N%d"}' % i)[0]
                    for i in range(4)]
         self.assertEqual(created, [201, 201, 201, 429])

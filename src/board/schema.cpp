@@ -239,22 +239,24 @@ std::vector<std::string> ValidIndexes(Database& db) {
   return names;
 }
 
-bool MissingIndexes(Database& db) {
+}  // namespace
+
+bool IndexesMissing(Database& db) {
+  if (db.Kind() != Engine::Postgres) return false;
   const std::vector<std::string> valid = ValidIndexes(db);
   for (const BigIndex& index : BIG_INDEXES)
     if (std::find(valid.begin(), valid.end(), index.name) == valid.end()) return true;
   return false;
 }
 
-// Builds on PostgreSQL what BIG_INDEXES holds and the database lacks, without blocking writes,
-// under INDEX_LOCK (taken already, or taken here: a server already building them is left to it).
-void BuildIndexesConcurrently(Database& db, bool locked) {
-  if (!locked && !TryLock(db, INDEX_LOCK)) return;
+// Under INDEX_LOCK: an invalid index seen by its holder is a build cut off, never one under way.
+void BuildIndexes(Database& db) {
+  if (db.Kind() != Engine::Postgres || !TryLock(db, INDEX_LOCK)) return;
   try {
     const std::vector<std::string> valid = ValidIndexes(db);
     for (const BigIndex& index : BIG_INDEXES) {
       if (std::find(valid.begin(), valid.end(), index.name) != valid.end()) continue;
-      db.Query(std::string("DROP INDEX CONCURRENTLY IF EXISTS ") + index.name);  // a cut-off build
+      db.Query(std::string("DROP INDEX CONCURRENTLY IF EXISTS ") + index.name);
       db.Query(IndexStatement(index, Engine::Postgres));
     }
   } catch (const DatabaseError&) {
@@ -264,18 +266,13 @@ void BuildIndexesConcurrently(Database& db, bool locked) {
   Unlock(db, INDEX_LOCK);
 }
 
-}  // namespace
-
 void Migrate(Database& db) {
   const bool postgres = db.Kind() == Engine::Postgres;
   // A current schema is only read: a start on a full disk still serves what is there.
   try {
     const int version = StoredVersion(db);
     CheckNotNewer(version);
-    if (version == SCHEMA_VERSION) {
-      if (postgres && MissingIndexes(db)) BuildIndexesConcurrently(db, false);
-      return;
-    }
+    if (version == SCHEMA_VERSION) return;
   } catch (const DatabaseError&) {
     // no schema_version yet (or the read failed): the write transaction below tells which
   }
@@ -299,12 +296,6 @@ void Migrate(Database& db) {
     else if (version != SCHEMA_VERSION)
       db.Query("UPDATE schema_version SET version = ?", {int64_t(SCHEMA_VERSION)});
     transaction.Commit();
-  }
-  if (postgres) {
-    // Taken before the migration's lock is let go: a server let in next finds them being built.
-    const bool locked = TryLock(db, INDEX_LOCK);
-    lock.reset();
-    if (locked) BuildIndexesConcurrently(db, true);
   }
 }
 

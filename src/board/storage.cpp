@@ -71,9 +71,22 @@ Storage::Storage(std::string url, int connections, ReadBudget reads, int stateme
     fprintf(stderr, "varnox-board: the disk is full: the board is read-only until it restarts\n");
   }
   Migrate(*first);
+  if (IndexesMissing(*first))
+    indexes_ = std::thread([this] {
+      try {
+        BuildIndexes(*OpenDatabase(url_));
+      } catch (const DatabaseError& error) {
+        fprintf(stderr, "varnox-board: building the indexes (tried again at the next start): %s\n",
+                error.what());
+      }
+    });
   if (writes_.timeoutMs > 0) first->LimitStatements(writes_.timeoutMs);
   writes_.open = 1;
   writes_.idle.push_back(std::move(first));
+}
+
+Storage::~Storage() {
+  if (indexes_.joinable()) indexes_.join();
 }
 
 std::unique_ptr<Database> Storage::Take(Pool& wanted) {

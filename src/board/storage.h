@@ -18,6 +18,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "database.h"
@@ -136,6 +137,8 @@ class Storage {
     int timeoutMs = 2000;
   };
   Storage(std::string url, int connections, ReadBudget reads, int statementTimeoutMs = 0);
+  // Waits for the indexes being built (schema.h's BuildIndexes), if any.
+  ~Storage();
 
   Engine Kind() const { return engine_; }
 
@@ -218,6 +221,9 @@ class Storage {
   std::mutex mutex_;
   Pool writes_;
   Pool reads_;
+  // PostgreSQL: the indexes over every accepted run, built on a connection of its own while the
+  // server serves.
+  std::thread indexes_;
   std::mutex renewMutex_;
   std::unique_ptr<Database> renewer_;  // RenewClaims' own connection
   bool sealedOnly_ = false;

@@ -151,19 +151,22 @@ def game_line(replay):
             "last": int(line[4]), "end": line[5].decode()}
 
 
+# What schema 5 adds (the bests rows' entries, their counts by score, the best-run indexes and the
+# shared rate limits), taken away again.
+UNDO_FIFTH_SCHEMA = "".join("DROP INDEX IF EXISTS %s;" % index for index in (
+    "runs_best_all", "runs_best_week", "runs_sealed_best_all", "runs_sealed_best_week")) + "".join(
+    "ALTER TABLE %s DROP COLUMN %s;" % (table, column) for table in ("bests", "sealed_bests")
+    for column in ("name", "game", "submitted", "sealed")) + (
+    "DROP TABLE rate_windows; DROP TABLE bests_counts; DROP TABLE sealed_bests_counts;"
+    " UPDATE schema_version SET version = 4;")
+
+
 def as_fourth_schema(path):
     """Turns the SQLite board at path back into schema 4, as a board before the bests rows
     carried their entries, the best-run indexes and the shared rate limits left it (its rows
     stay)."""
     db = sqlite3.connect(path)
-    db.executescript(
-        "".join("DROP INDEX %s;" % index for index in (
-            "runs_best_all", "runs_best_week", "runs_sealed_best_all", "runs_sealed_best_week")) +
-        "".join("ALTER TABLE %s DROP COLUMN %s;" % (table, column)
-                for table in ("bests", "sealed_bests")
-                for column in ("name", "game", "submitted", "sealed")) +
-        "DROP TABLE rate_windows; DROP TABLE bests_counts; DROP TABLE sealed_bests_counts;"
-        " UPDATE schema_version SET version = 4;")
+    db.executescript(UNDO_FIFTH_SCHEMA)
     db.close()
 
 
