@@ -61,7 +61,8 @@ std::string PracticeForm(const RunRecord& run) {
   return "<form action=\"/play/\" method=\"get\"><input type=\"hidden\" name=\"replay\" value=\"" +
          Escaped(ReplayLink(run.id)) + "\"><input type=\"hidden\" name=\"game\" value=\"" +
          std::to_string(run.game) + "\"><input type=\"hidden\" name=\"practice\" value=\"1\">"
-         "<label>frame <input type=\"number\" name=\"frame\" min=\"1\" max=\"" +
+         "<label>From frame <input type=\"number\" name=\"frame\" style=\"width:10em\" "
+         "min=\"1\" max=\"" +
          std::to_string(std::max(1, run.frames)) +
          "\" placeholder=\"the game's start\"></label> <button>Practice from here</button></form>";
 }
