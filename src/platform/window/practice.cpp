@@ -41,13 +41,14 @@ struct Practice {
 };
 
 Practice practice;
+const char* whereHint = "PRACTICE: M, THEN PRACTICE";  // PracticeSetWhereHint
 
 void Notice(const char* text) { OverlayNotice(text, backend::TicksMs()); }
 
 // A practice key outside practice says where practice is, and does nothing else.
 bool KeyActs() {
   if (practice.on) return true;
-  Notice(practice.watching ? "PRACTICE: ENTER TO FLY ON FIRST" : "PRACTICE: M, THEN PRACTICE");
+  Notice(practice.watching ? "PRACTICE: ENTER TO FLY ON FIRST" : whereHint);
   return false;
 }
 
@@ -181,6 +182,8 @@ void PracticeStart(const PracticeStateHooks& hooks) {
 void PracticeStartAtBoss() { practice.bossWanted = true; }
 
 bool PracticeOn() { return practice.on; }
+
+void PracticeSetWhereHint(const char* hint) { whereHint = hint; }
 
 void PracticeTookOver() {
   if (practice.on) practice.used[TAKE_OVER] = true;

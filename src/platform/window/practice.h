@@ -40,6 +40,9 @@ void PracticeStartAtBoss();
 constexpr int JUMP_STATE_EVERY = 300;
 void PracticeWatchReplay(const PracticeStateHooks& hooks);
 bool PracticeOn();
+// What a practice key outside practice says: where a practice session starts (the window's front
+// menu by default; a program whose practice starts elsewhere names that). A string literal.
+void PracticeSetWhereHint(const char* hint);
 // The session flies on from a replay it took over (playback.h): practice, from here on.
 void PracticeTookOver();
 

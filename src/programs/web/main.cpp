@@ -58,6 +58,7 @@ int main() {
       ticket = seed = 0;
     StartRecording(PageBest(), ticket, uint32_t(seed));
     // A practice session, chosen on the page (its Practice button): never a score.
+    PracticeSetWhereHint("PRACTICE: THE PRACTICE BUTTON BELOW");
     if (!web::Scripted() && web::PageParam("practice", value) && value == "1")
       PracticeStart(STATE_HOOKS);
   }
