@@ -34,6 +34,8 @@ ALLOWED = {
               "backends/headless"},
     "programs/common": {"platform", "platform/desktop", "base"},
 }
+# The front end's view of the game, built into the desktop game and the page only, reads the game.
+FILES_MAY_INCLUDE = {"programs/common/front_end_view": {"game", "platform/window", "records"}}
 # The game sees the platform through one header, and reads its files through one reader.
 GAME_MAY_INCLUDE = {"platform/platform.h", "base/regular_file.h"}
 # Records read keys for the recorder's source, name keys as the game does, and see each frame end.
@@ -62,7 +64,7 @@ def folder_of(rel):
     return "game" if folder.startswith("game/") else folder
 
 
-def allowed(src_folder, target_rel):
+def allowed(src_folder, target_rel, src_rel=""):
     """None when src_folder may include target_rel, else the reason it may not."""
     target_folder = folder_of(target_rel)
     if src_folder == "game":
@@ -83,6 +85,8 @@ def allowed(src_folder, target_rel):
             return None
         return f"{target_folder} is not below the programs"
     rules = ALLOWED.get(src_folder)
+    if target_folder in FILES_MAY_INCLUDE.get(os.path.splitext(src_rel)[0], ()):
+        return None
     if rules is None:
         return f"{src_folder}/ has no place in the layout"
     if target_folder in rules:
@@ -131,7 +135,7 @@ def check(src):
                     continue
                 if os.path.dirname(target) == os.path.dirname(rel):
                     problems.append(f"{where}: a file of the same folder is included by its bare name")
-            reason = allowed(src_folder, target)
+            reason = allowed(src_folder, target, rel)
             if reason:
                 problems.append(f"{where}: {reason} ({name})")
             a, b = os.path.splitext(rel)[0], os.path.splitext(target)[0]

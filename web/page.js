@@ -133,6 +133,8 @@
   }
 
   showSettings();
+  // What the game's front end shows now ("MENU", "GAME OVER", ...; "" for none), for tests.
+  page.frontScreen = function () { return askGame('varnox_front_screen'); };
   // Asks the game's C function name (text in, text out; none of its sleeps) for a text, called
   // directly: emscripten's ccall would wait for the game's own sleep to end. null: no game.
   function askGame(name, text) {
@@ -306,8 +308,11 @@
     });
   }
 
-  function liveRun() {
-    return {params: sealWith({best: String(Records.bestScore())}), keysText: null, replayBytes: null};
+  // start: where the game's own keys take it first (the front end's select, type-a, type-b).
+  function liveRun(start) {
+    var params = sealWith({best: String(Records.bestScore())});
+    if (start) params.start = start;
+    return {params: params, keysText: null, replayBytes: null};
   }
 
   // A practice session (index.html?practice=1, or the Practice button): never a score, so it takes
@@ -321,6 +326,40 @@
     var params = {mode: 'watch', url: 'the replay file', best: String(Records.bestScore())};
     if (game) params.game = String(game);
     return {params: params, keysText: null, replayBytes: new TextEncoder().encode(text).buffer};
+  }
+
+  // The run a choice of the game's front end asks for as it ends this one (null: none).
+  function nextRun(next, run) {
+    if (next.kind === 'title') return liveRun();
+    if (next.kind === 'select') return liveRun('select');
+    var ship = next.ship === 2 ? 'type-b' : 'type-a';
+    if (next.kind === 'play' && next.practice) {
+      var practice = practiceRun();
+      practice.params.start = ship;
+      return practice;
+    }
+    if (next.kind === 'play') return liveRun(ship);
+    if (next.kind !== 'watch') return null;
+    var text = Records.get('replay.' + (next.replay || run.id));
+    return text === null ? null : watchRun(text, next.game || null);
+  }
+
+  // What the game's front menu lists, from what this browser keeps (records.js).
+  function pageText(what, arg) {
+    if (what === 'scores') {
+      return Records.scores().filter(function (entry) { return entry.ship === Number(arg); })
+          .map(function (entry) {
+            return [entry.score, entry.date, entry.replay, entry.game || 0].join('\t');
+          }).join('\n');
+    }
+    if (what === 'replays') return Records.replayIds().join('\n');
+    if (what === 'replay') return Records.get('replay.' + arg);
+    if (what === 'delete') {
+      var deleted = Records.deleteReplay(arg);
+      showScores();
+      return deleted ? '1' : '';
+    }
+    return null;
   }
 
   function switchTo(run) {
@@ -449,14 +488,22 @@
       gameFinished: function (game) {
         page.games.push({game: game.game, ship: game.ship, score: game.score, end: game.end,
                          counts: game.counts, run: run.id});
-        Records.gameFinished(run.id, game);
+        var place = Records.gameFinished(run.id, game);
         showScores();
         if (window.VarnoxBoard) window.VarnoxBoard.submit(game);
+        return place;
       },
+      pageText: pageText,
+      nextLaunch: function (next) { run.next = next; },
       ended: function (exitStatus) {
         page.exitStatus = exitStatus;
         if (scripted && run.params['save-state']) page.savedState = readSavedState(module);
         run.stop = null;
+        var next = !pending && run.next ? nextRun(run.next, run) : null;
+        if (next) {
+          page.runs++;
+          pending = next;
+        }
         if (pending) {
           start(pending);
           return;

@@ -72,15 +72,19 @@ window.VarnoxRecords = (function () {
 
   // A game of the run ended: the run's replay so far replaces the one stored, and the game joins
   // the best scores if it ranks (an equal score ranks below the older one). A game that does not
-  // count (quit, or played with practice) is kept as a replay alone.
+  // count (quit, or played with practice) is kept as a replay alone. Returns the game's place
+  // among its ship's best kept (from 1), or 0 when it is not among them.
   function gameFinished(run, game) {
     var list = scores();
-    var at = 0;
+    var at = 0, place = 0;
     while (at < list.length && list[at].score >= game.score) at++;
     if (at < BEST_KEPT && game.counts !== false) {
       list.splice(at, 0, {score: game.score, ship: game.ship, date: new Date().toISOString(),
                           replay: run, game: game.game, end: game.end});
       set('scores', JSON.stringify(list.slice(0, BEST_KEPT)));
+      place = list.slice(0, at + 1).filter(function (entry) {
+        return entry.ship === game.ship;
+      }).length;
     }
     var ids = readList('replays').filter(function (id) { return id !== run; });
     ids.unshift(run);
@@ -96,6 +100,15 @@ window.VarnoxRecords = (function () {
       set('replays', JSON.stringify(ids));
       set('replay.' + run, game.replay);
     }
+    return place;
+  }
+
+  // A stored replay goes; the best scores that name it stay, without it.
+  function deleteReplay(id) {
+    var ids = readList('replays');
+    if (ids.indexOf(id) < 0) return false;
+    remove('replay.' + id);
+    return set('replays', JSON.stringify(ids.filter(function (kept) { return kept !== id; })));
   }
 
   function download(id) {
@@ -150,6 +163,8 @@ window.VarnoxRecords = (function () {
     scores: scores,
     bestScore: function () { var list = scores(); return list.length ? list[0].score : 0; },
     gameFinished: gameFinished,
+    replayIds: function () { return readList('replays'); },  // newest first
+    deleteReplay: deleteReplay,
     download: download,
     render: render,
   };

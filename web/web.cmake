@@ -64,7 +64,8 @@ file(GLOB WEB_PROGRAM_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/programs
 set(WEB_DUMP_SOURCES play_sample saved_state state_table state_file state_session boss_arrival)
 list(TRANSFORM WEB_DUMP_SOURCES PREPEND ${CMAKE_SOURCE_DIR}/src/dump/)
 list(TRANSFORM WEB_DUMP_SOURCES APPEND .cpp)
-add_executable(varnox ${WEB_PROGRAM_SOURCES} ${WEB_DUMP_SOURCES})
+add_executable(varnox ${WEB_PROGRAM_SOURCES} ${WEB_DUMP_SOURCES}
+  ${CMAKE_SOURCE_DIR}/src/programs/common/front_end_view.cpp)
 configure_file(${CMAKE_SOURCE_DIR}/src/programs/common/version.h.in ${WEB_GEN_DIR}/version.h @ONLY)
 set_target_properties(varnox PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 target_include_directories(varnox PRIVATE ${CMAKE_SOURCE_DIR}/src ${WEB_GEN_DIR})

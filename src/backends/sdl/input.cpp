@@ -17,6 +17,7 @@
 #include "platform/platform.h"
 #include "platform/window/key_actions.h"
 #include "platform/window/front_end.h"
+#include "platform/window/front_keys.h"
 #include "platform/window/key_names.h"
 #include "platform/window/options_screen.h"
 #include "platform/window/overlay.h"
@@ -36,6 +37,7 @@ constexpr Sint16 STICK_DEAD_ZONE = 12000;  // of 32767: a resting stick never re
 constexpr Uint32 PAUSED_REDRAW_MS = 100;   // how often the paused picture is drawn again
 
 static_assert(SDL_CONTROLLER_AXIS_LEFTX == STICK_X && SDL_CONTROLLER_AXIS_LEFTY == STICK_Y);
+static_assert(SDL_CONTROLLER_BUTTON_BACK == PAD_BUTTON_BACK && SDL_SCANCODE_M == KEYCODE_MENU);
 constexpr int ESCAPE_INDEX = 0;  // KEY_ACTIONS lists Escape first
 
 // Latched per entry of KEY_ACTIONS (key_actions.h).
@@ -49,7 +51,6 @@ bool escapeLet = false;
 bool quitQuestion = false;  // the pause screen asks whether to quit
 constexpr const char* QUIT_QUESTION =
     "Quit the game? The game under way ends. Esc again: quit, any other key: go on";
-constexpr int KEYCODE_MENU = SDL_SCANCODE_M;  // opens the front menu on the title (F1 too)
 
 bool Bound(const std::vector<int>& codes, int code) {
   return std::find(codes.begin(), codes.end(), code) != codes.end();
@@ -143,99 +144,6 @@ bool VolumeKey(SDL_Scancode key) {
                           [](const SoundPreferences&) { sdl::AudioApplyVolumes(); });
 }
 
-// The direction a bound arrow key or pad button points on the screen, turned back into the
-// picture's own (the options screen is drawn turned with the game).
-GameKey PictureArrow(GameKey screenArrow) {
-  for (GameKey gameArrow : {KEY_UP, KEY_DOWN, KEY_LEFT, KEY_RIGHT})
-    if (ScreenArrowFor(gameArrow, GetWindowPreferences().rotate) == screenArrow) return gameArrow;
-  return screenArrow;
-}
-
-// The options screen's input for an action (BIND_*), or false for none.
-bool OptionsInputOf(int action, bool pad, OptionsInput& input) {
-  const GameKey arrows[] = {KEY_UP, KEY_DOWN, KEY_LEFT, KEY_RIGHT};
-  if (action >= BIND_UP && action <= BIND_RIGHT) {
-    switch (PictureArrow(arrows[action - BIND_UP])) {
-      case KEY_UP: input = OptionsInput::Up; break;
-      case KEY_DOWN: input = OptionsInput::Down; break;
-      case KEY_LEFT: input = OptionsInput::Left; break;
-      default: input = OptionsInput::Right; break;
-    }
-    return true;
-  }
-  if (action == BIND_FIRE || (action == BIND_FIRE2 && !pad)) {
-    input = OptionsInput::Confirm;
-    return true;
-  }
-  if (action == BIND_FIRE2) {  // a pad has no Escape: its second button goes back
-    input = OptionsInput::Back;
-    return true;
-  }
-  return false;
-}
-
-int ActionOfKey(int code) {
-  for (int action = 0; action < BIND_ACTION_COUNT; ++action)
-    if (Bound(GetInputBindings().keys[action], code)) return action;
-  return -1;
-}
-
-int ActionOfButton(int button) {
-  for (int action = 0; action < BIND_ACTION_COUNT; ++action)
-    if (Bound(GetInputBindings().buttons[action], button)) return action;
-  return -1;
-}
-
-FrontInput FrontInputOf(OptionsInput input) {
-  switch (input) {
-    case OptionsInput::Up: return FrontInput::Up;
-    case OptionsInput::Down: return FrontInput::Down;
-    case OptionsInput::Left: return FrontInput::Left;
-    case OptionsInput::Right: return FrontInput::Right;
-    case OptionsInput::Confirm: return FrontInput::Confirm;
-    default: return FrontInput::Back;
-  }
-}
-
-bool MenuKey(SDL_Scancode code) {
-  return code == SDL_SCANCODE_F1 || (code == KEYCODE_MENU && ActionOfKey(code) < 0);
-}
-
-// The shell's menus and panel (front_end.h) take the key when one is open, or the menu key on
-// the title. True when the key was the shell's.
-bool FrontEndKey(SDL_Scancode code) {
-  if (MenuKey(code)) return FrontEndInput(FrontInput::Menu);
-  if (!FrontEndTakesInput()) return false;
-  OptionsInput input;
-  if (code == SDL_SCANCODE_ESCAPE) {
-    if (!FrontEndHoldsGame()) return false;  // over a running game Escape keeps its own rule
-    FrontEndInput(FrontInput::Back);
-  } else if (code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER) {
-    FrontEndInput(FrontInput::Confirm);
-  } else if (ActionOfKey(code) == BIND_PAUSE) {
-    if (!FrontEndHoldsGame()) return false;
-    FrontEndInput(FrontInput::Menu);
-  } else if (OptionsInputOf(ActionOfKey(code), false, input)) {
-    FrontEndInput(FrontInputOf(input));
-  }
-  return true;
-}
-
-bool FrontEndButton(int button) {
-  if (button == SDL_CONTROLLER_BUTTON_BACK && ActionOfButton(button) < 0)
-    return FrontEndInput(FrontInput::Menu);
-  if (!FrontEndTakesInput()) return false;
-  const int action = ActionOfButton(button);
-  OptionsInput input;
-  if (action == BIND_PAUSE) {
-    if (!FrontEndHoldsGame()) return false;
-    FrontEndInput(FrontInput::Menu);
-  } else if (OptionsInputOf(action, true, input)) {
-    FrontEndInput(FrontInputOf(input));
-  }
-  return true;
-}
-
 // Escape on the title (or in a replay) quits at once; over a game it pauses, and in the pause it
 // asks once; only the answer lets it reach the game, as the key it is. True when it was handled.
 bool EscapeKey(SDL_Scancode code) {
@@ -272,7 +180,7 @@ bool PausedMenuKey(SDL_Scancode code) {
     OptionsScreenInput(OptionsInput::Confirm);
   } else if (action == BIND_PAUSE) {
     return false;  // resumes, closing the screen
-  } else if (OptionsInputOf(action, false, input)) {
+  } else if (OptionsInputOfAction(action, false, input)) {
     OptionsScreenInput(input);
   }
   return true;
@@ -288,7 +196,7 @@ bool PausedMenuButton(int button) {
   }
   if (action == BIND_PAUSE) return false;
   OptionsInput input;
-  if (OptionsInputOf(action, true, input)) OptionsScreenInput(input);
+  if (OptionsInputOfAction(action, true, input)) OptionsScreenInput(input);
   return true;
 }
 
@@ -318,7 +226,7 @@ void HandleKeyDown(const SDL_KeyboardEvent& key) {
   if (code == SDL_SCANCODE_TAB) PlaybackToggleSpeed();  // only a replay has speeds
   if (!OptionsScreenOpen() && ReplayKey(code, paused)) return;  // watch_keys.h
   if (PracticeKeyHere(key)) return;
-  if (FrontEndKey(code)) return;
+  if (FrontEndKey(int(code))) return;
   if (EscapeKey(code)) return;
   if (quitQuestion) {  // any other key: no
     quitQuestion = false;

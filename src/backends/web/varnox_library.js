@@ -540,10 +540,31 @@ mergeInto(LibraryManager.library, {
 
   varnox_game_finished__deps: ['$VX'],
   varnox_game_finished: function(replayPtr, boardReplayPtr, game, ship, score, endPtr, counts) {
-    if (VX.page().gameFinished)
-      VX.page().gameFinished({replay: UTF8ToString(replayPtr),
-                              boardReplay: UTF8ToString(boardReplayPtr), game: game, ship: ship,
-                              score: score, end: UTF8ToString(endPtr), counts: counts !== 0});
+    if (!VX.page().gameFinished) return -1;
+    var place = VX.page().gameFinished({replay: UTF8ToString(replayPtr),
+                                        boardReplay: UTF8ToString(boardReplayPtr), game: game,
+                                        ship: ship, score: score, end: UTF8ToString(endPtr),
+                                        counts: counts !== 0});
+    return typeof place === 'number' ? place : -1;
+  },
+
+  varnox_page_text__deps: ['$VX', 'malloc'],
+  varnox_page_text: function(whatPtr, argPtr) {
+    var ask = VX.page().pageText;
+    var text = ask ? ask(UTF8ToString(whatPtr), UTF8ToString(argPtr)) : null;
+    if (typeof text !== 'string') return 0;
+    var size = lengthBytesUTF8(text) + 1;
+    var out = _malloc(size);
+    stringToUTF8(text, out, size);
+    return out;
+  },
+
+  varnox_next_launch__deps: ['$VX'],
+  varnox_next_launch: function(kind, ship, replayPtr, game, practice) {
+    if (VX.page().nextLaunch)
+      VX.page().nextLaunch({kind: ['none', 'title', 'select', 'play', 'watch'][kind] || 'none',
+                            ship: ship, replay: UTF8ToString(replayPtr), game: game,
+                            practice: practice !== 0});
   },
 
   varnox_took_over__deps: ['$VX'],

@@ -70,9 +70,15 @@ void varnox_audio_mute(int muted);  // all sound silent (sources still run) or h
 void varnox_settings_changed(const char* text);  // the page stores the settings' new text
 // A game of the run ended: the run's replay so far, the replay for the score board ("" for none),
 // the game's number in the run, ship, score and end, and whether it counts as a score (not quit,
-// no practice).
-void varnox_game_finished(const char* replay, const char* boardReplay, int game, int ship,
-                          int score, const char* end, int counts);
+// no practice). Returns its place among the ship's best scores the page keeps (from 1; 0 not
+// among them; -1 not known).
+int varnox_game_finished(const char* replay, const char* boardReplay, int game, int ship,
+                         int score, const char* end, int counts);
+// The front end's lists from what the page keeps: "scores" (arg: the ship), "replays", "replay"
+// (arg: its id), "delete" (arg: its id; "1" when deleted). A malloc'd text, or null for none.
+char* varnox_page_text(const char* what, const char* arg);
+// A choice of the shell's ended the run: the run the page starts next (NextLaunch's fields).
+void varnox_next_launch(int kind, int ship, const char* replay, int game, int practice);
 void varnox_took_over();  // the replay watched is now the player's game
 
 int varnox_script_param(const char* name, char* out, int capacity);  // length, or -1 when absent

@@ -190,6 +190,11 @@ bool FrontEndInput(FrontInput input) {
 
 bool FrontEndTakesInput() { return FrontMenuIsOpen() || panelOpen; }
 
+std::string FrontEndScreenName() {
+  if (FrontMenuIsOpen()) return FrontMenuHeading();
+  return panelOpen ? panel.heading : "";
+}
+
 bool FrontEndHoldsGame() { return FrontMenuIsOpen() && !FrontEndWantsExit(); }
 
 bool FrontEndMasksKeys() { return panelOpen || driveTo != NextLaunch::None || waitRelease; }

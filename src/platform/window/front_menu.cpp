@@ -329,6 +329,11 @@ void FrontMenuClose() {
 
 bool FrontMenuIsOpen() { return !pages.empty(); }
 
+std::string FrontMenuHeading() {
+  if (pages.empty()) return "";
+  return OptionsScreenOpen() ? "OPTIONS" : pages.back().heading;
+}
+
 void FrontMenuInput(FrontInput input) {
   if (input == FrontInput::Menu) {
     FrontMenuClose();

@@ -3,11 +3,14 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "front_end_hooks.h"
 
 void FrontMenuOpen();
 void FrontMenuClose();
 bool FrontMenuIsOpen();
+// The heading of the page shown ("MENU", "HIGH SCORES", "OPTIONS", ...), "" when closed.
+std::string FrontMenuHeading();
 void FrontMenuInput(FrontInput input);
 void DrawFrontMenu(uint32_t* frame);

@@ -17,9 +17,6 @@
 #include "base/work_queue.h"
 #include "board_client.h"
 #include "board_replays.h"
-#include "game/screens/ship_select.h"
-#include "game/screens/title.h"
-#include "game/shell/game_state.h"
 #include "platform/window/front_end.h"
 #include "platform/window/practice.h"
 #include "player_settings.h"
@@ -41,25 +38,6 @@ std::mutex lookupsMutex;
 std::map<std::string, Lookup> waitingLookups;
 WorkQueue boardLookups;  // after what its jobs use: it ends first
 
-GamePhase PhaseOf(int gameScene) {
-  switch (gameScene) {
-    case SCENE_TITLE: return GamePhase::Title;
-    case SCENE_SHIP_SELECT: return GamePhase::ShipSelect;
-    case SCENE_SORTIE: return GamePhase::Sortie;
-    case SCENE_SOUND_TEST: return GamePhase::SoundTest;
-    case SCENE_PLAY: return GamePhase::Play;
-    case SCENE_RESULT: return GamePhase::Tally;
-    case SCENE_GAME_OVER: return GamePhase::GameOver;
-    default: return GamePhase::Unknown;
-  }
-}
-
-// "2026-12-18T18:30:05Z" as "2026-12-18 18:30".
-std::string ShortDate(const std::string& date) {
-  if (date.size() < 16) return date;
-  return date.substr(0, 10) + " " + date.substr(11, 5);
-}
-
 bool IsReplayName(const std::string& name) {
   return name.size() > 7 && name.find('/') == std::string::npos && name[0] != '.' &&
          name.compare(name.size() - 7, 7, ".replay") == 0;
@@ -71,12 +49,8 @@ std::vector<ScoreListing> LocalScores(int ship) {
   std::vector<ScoreListing> lines;
   for (const ScoreEntry& entry : table.entries) {
     if (entry.ship != ship) continue;
-    ScoreListing line;
-    line.text = std::to_string(lines.size() + 1) + ". " + std::to_string(entry.score) + "  " +
-                entry.date.substr(0, 10);
-    line.replay = entry.replay;
-    line.game = entry.game;
-    lines.push_back(line);
+    lines.push_back(
+        ListingOfScore(int(lines.size()) + 1, entry.score, entry.date, entry.replay, entry.game));
   }
   return lines;
 }
@@ -95,12 +69,7 @@ std::vector<ReplayListing> Replays() {
     Replay replay;
     std::string error;
     if (!LoadReplayFile(folder + "/" + name, replay, error)) continue;
-    ReplayListing listing;
-    listing.file = name;
-    listing.date = ShortDate(replay.date);
-    for (const ReplayGame& game : replay.games)
-      listing.games.push_back({game.ship, game.score, GameEndName(game.end)});
-    listings.push_back(std::move(listing));
+    listings.push_back(ListingOfReplay(name, replay));
   }
   return listings;
 }
@@ -204,25 +173,6 @@ void StartFrontEnd(const GameOptions& options) {
   if (options.start == "select") FrontEndDriveTo(NextLaunch::ShipSelect, 1);
   if (options.start == "type-a" || options.start == "boss-a") FrontEndDriveTo(NextLaunch::Play, 1);
   if (options.start == "type-b" || options.start == "boss-b") FrontEndDriveTo(NextLaunch::Play, 2);
-}
-
-void ShowGameToFrontEnd() {
-  GameView view;
-  view.phase = PhaseOf(scene);
-  view.titleCursor = titleCursor;
-  view.shipChoice = shipChoice;
-  view.selectFading = selectFading != 0;
-  FrontEndSeeGame(view);
-}
-
-void TellFrontEndGameEnded(const ReplayGame& game, int number) {
-  if (game.end == GameEnd::Quit) return;
-  EndedGame ended;
-  ended.score = game.score;
-  ended.ship = game.ship;
-  ended.cleared = game.end == GameEnd::Cleared;
-  ended.number = number;
-  FrontEndGameEnded(ended);
 }
 
 void RelaunchForFrontEnd(char** argv, const std::string& thisReplay) {

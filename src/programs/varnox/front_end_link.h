@@ -6,17 +6,11 @@
 #include <string>
 
 #include "command_line.h"
-#include "records/replay_file.h"
+#include "programs/common/front_end_view.h"
 
 // Before RunGame, for a game played (not a replay watched): the menus' lists, and the drive that
 // --start asks for.
 void StartFrontEnd(const GameOptions& options);
-
-// After each frame: the game's state as the shell sees it.
-void ShowGameToFrontEnd();
-
-// A game ended (number: within this session's replay, from 1).
-void TellFrontEndGameEnded(const ReplayGame& game, int number);
 
 // After RunGame: when a choice of the shell's ended the loop, the program starts itself anew as it
 // asked (the same window options; a replay to watch, or --start). thisReplay: the session's own

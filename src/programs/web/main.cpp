@@ -6,12 +6,15 @@
 #include "backends/web/web_backend.h"
 #include "dump/boss_arrival.h"
 #include "dump/saved_state.h"
+#include "front_end_page.h"
 #include "game/shell/main_loop.h"
 #include "page_settings.h"
 #include "page_states.h"
 #include "platform/key_record.h"
 #include "platform/window/playback.h"
 #include "platform/window/practice.h"
+#include "platform/window/preferences.h"
+#include "platform/window/translation.h"
 #include "recording.h"
 #include "records/frame_list.h"
 #include "watch.h"
@@ -44,7 +47,10 @@ int main() {
     varnox_game_ended(2);
     return 2;
   }
-  if (!web::Scripted()) UsePageSettings();  // a scripted run plays as the runner does
+  if (!web::Scripted()) {  // a scripted run plays as the runner does
+    UsePageSettings();
+    ShowGameTextsIn(GetDisplayPreferences().language);
+  }
   std::string value;
   if (KeyReplaying()) {
     PracticeWatchReplay(STATE_HOOKS);
@@ -61,10 +67,12 @@ int main() {
     PracticeSetWhereHint("PRACTICE: THE PRACTICE BUTTON BELOW");
     if (!web::Scripted() && web::PageParam("practice", value) && value == "1")
       PracticeStart(STATE_HOOKS);
+    if (!web::Scripted()) StartPageFrontEnd();
   }
   int status = RunGame();
   if (status != -1) FinishRecording();  // also after a replay taken over
   if (!FinishPageStates()) status = 2;
+  TellPageNextLaunch();
   varnox_game_ended(status);
   return status;
 }

@@ -22,11 +22,15 @@ SettingsText settingsText;
 
 void Problem(const std::string& what) { fprintf(stderr, "varnox: settings: %s\n", what.c_str()); }
 
-void SaveVolume(PreferenceChange change) {
-  // The page saves the volumes alone: the rest of its settings are the page's own.
-  if (change != PreferenceChange::MusicVolume && change != PreferenceChange::EffectsVolume) return;
+// A volume changed with its keys, or the sound or the bindings on the options screen: the rest of
+// the page's settings (its canvas's shape) are the page's own.
+void SaveChange(PreferenceChange change) {
+  if (change != PreferenceChange::MusicVolume && change != PreferenceChange::EffectsVolume &&
+      change != PreferenceChange::Keys && change != PreferenceChange::PadButtons)
+    return;
   Settings now = settingsText.settings();
   now.sound = GetSoundPreferences();
+  now.bindings = GetInputBindings();
   for (const SettingsChange& line : SettingsLinesOf(change, now))
     settingsText.SetLine(line.section, line.name, line.value);
   varnox_settings_changed(settingsText.Text().c_str());
@@ -51,10 +55,12 @@ void UsePageSettings() {
   WindowPreferences window = GetWindowPreferences();
   window.rotate = settings.rotate;
   SetWindowPreferences(window);
+  SetDisplayPreferences(settings.display);
   SetSoundPreferences(settings.sound);
   SetInputBindings(settings.bindings);
-  SetPreferenceChangeHandler(SaveVolume);
-  OptionsScreenSetLines(OptionsLinesOf({"sound"}));  // what the page saves of a change in play
+  SetPreferenceChangeHandler(SaveChange);
+  // What the page saves of a change in play: the sound and the bindings.
+  OptionsScreenSetLines(OptionsLinesOf({"sound", "keys", "pad"}));
 }
 
 // The page's Settings box asks before it stores a text: the problems the desktop's reader finds,

@@ -10,8 +10,10 @@
 
 #include "backends/web/web_backend.h"
 #include "dump/play_sample.h"
+#include "platform/window/front_end.h"
 #include "platform/window/overlay.h"
 #include "platform/window/practice.h"
+#include "programs/common/front_end_view.h"
 #include "records/replay_file.h"
 #include "records/session_recorder.h"
 #include "version.h"
@@ -46,8 +48,11 @@ void GameEnded(const SessionGame& ended) {
   ShowBest();
   const std::optional<Replay> board = BoardReplay(ended);
   const std::string boardText = board ? FormatReplay(*board) : "";
-  varnox_game_finished(FormatReplay(ended.run).c_str(), boardText.c_str(), int(ended.number),
-                       game.ship, game.score, GameEndName(game.end), IsScore(ended) ? 1 : 0);
+  TellFrontEndGameEnded(game, int(ended.number));
+  const int place = varnox_game_finished(FormatReplay(ended.run).c_str(), boardText.c_str(),
+                                         int(ended.number), game.ship, game.score,
+                                         GameEndName(game.end), IsScore(ended) ? 1 : 0);
+  if (place >= 0 && IsScore(ended)) FrontEndPostRank(place);
 }
 
 }  // namespace
@@ -61,6 +66,7 @@ void StartRecording(int bestSoFar, int64_t ticket, uint32_t seed, bool keysTaken
                       .sample = SamplePlay,
                       .practiceUsed = PracticeUsed,
                       .gameEnded = GameEnded,
+                      .afterFrame = ShowGameToFrontEnd,
                       .keysTaken = keysTaken,
                       .ticket = ticket,
                       .ticketSeed = seed});

@@ -1,0 +1,94 @@
+// front_end_page.cpp -- the front end's lists from the page's records, and the next run.
+//
+// The page keeps best scores and replays in the browser's storage; the game asks it for them as
+// a menu opens (varnox_page_text), and a replay's own file tells its games. A choice the game's
+// keys cannot reach ends the run, and the page starts the one asked for, as the desktop game
+// starts itself anew.
+#include "front_end_page.h"
+
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "backends/web/web_backend.h"
+#include "platform/window/front_end.h"
+#include "programs/common/front_end_view.h"
+#include "records/replay_file.h"
+
+namespace {
+
+// The page's answer to what (and arg); "" when it has none.
+std::string PageText(const char* what, const std::string& arg) {
+  char* text = varnox_page_text(what, arg.c_str());
+  if (text == nullptr) return "";
+  std::string answer = text;
+  free(text);
+  return answer;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);)
+    if (!line.empty()) lines.push_back(line);
+  return lines;
+}
+
+// The page's lines "score\tdate\treplay\tgame", best first, for one ship.
+std::vector<ScoreListing> LocalScores(int ship) {
+  std::vector<ScoreListing> listings;
+  for (const std::string& line : Lines(PageText("scores", std::to_string(ship)))) {
+    std::istringstream fields(line);
+    std::string score, date, replay, game;
+    if (!std::getline(fields, score, '\t') || !std::getline(fields, date, '\t') ||
+        !std::getline(fields, replay, '\t') || !std::getline(fields, game))
+      continue;
+    listings.push_back(ListingOfScore(int(listings.size()) + 1, atoi(score.c_str()), date, replay,
+                                      atoi(game.c_str())));
+  }
+  return listings;
+}
+
+// The stored replays, newest first, each read with the game's own reader.
+std::vector<ReplayListing> Replays() {
+  std::vector<ReplayListing> listings;
+  for (const std::string& id : Lines(PageText("replays", ""))) {
+    Replay replay;
+    std::string error;
+    if (!ParseReplay(PageText("replay", id), replay, error)) continue;
+    listings.push_back(ListingOfReplay(id, replay));
+  }
+  return listings;
+}
+
+bool DeleteReplay(const std::string& id) { return PageText("delete", id) == "1"; }
+
+}  // namespace
+
+void StartPageFrontEnd() {
+  FrontEndHooks hooks;
+  hooks.localScores = LocalScores;
+  hooks.replays = Replays;
+  hooks.deleteReplay = DeleteReplay;
+  FrontEndSetHooks(std::move(hooks));
+  std::string start;
+  if (!web::PageParam("start", start)) return;
+  if (start == "select") FrontEndDriveTo(NextLaunch::ShipSelect, 1);
+  if (start == "type-a") FrontEndDriveTo(NextLaunch::Play, 1);
+  if (start == "type-b") FrontEndDriveTo(NextLaunch::Play, 2);
+}
+
+void TellPageNextLaunch() {
+  if (!FrontEndWantsExit()) return;
+  const NextLaunch& next = FrontEndNextLaunch();
+  varnox_next_launch(int(next.kind), next.ship, next.replay.c_str(), next.game,
+                     next.practice ? 1 : 0);
+}
+
+// The page's face for tests and tools: what the shell shows now (front_end.h).
+extern "C" __attribute__((used)) const char* varnox_front_screen() {
+  static std::string name;
+  name = FrontEndScreenName();
+  return name.c_str();
+}
