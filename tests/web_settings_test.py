@@ -128,7 +128,7 @@ class SettingsTest(unittest.TestCase):
         with web_lib.serve(self.tmp.name) as url, web_lib.chromium() as driver:
             self.load(driver, url)
             driver.execute_script("localStorage.setItem('varnox.settings', arguments[0]);",
-                                  "[window]\nrotate = 90\n")
+                                  "[window]\nrotate = 90\n[display]\ntitle_hint = false\n")
             driver.get(url + "index.html")
             web_lib.wait_until(driver, lambda s: s["state"] == "failed" or s["steps"] > TITLE_FRAME,
                                60, "the title")

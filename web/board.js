@@ -265,6 +265,22 @@ window.VarnoxBoard = (function () {
       }, function () {});
     },
 
+    present: function () { return present; },
+
+    // The board's top 10 of a ship this week or of all time, for the game's High scores: lines
+    // "rank\tscore\tname" and a problem ("" for none); never rejects.
+    top: function (ship, period) {
+      return call('GET', '/boards/' + ship + '?period=' + (period === 'all' ? 'all' : 'week') +
+                  '&limit=10').then(function (answer) {
+        if (answer.status !== 200 || !Array.isArray(answer.body.entries))
+          return {lines: '', problem: 'the board answered ' + answer.status};
+        return {problem: '', lines: answer.body.entries.slice(0, 10).map(function (entry) {
+          var name = String(entry.name).replace(/[^ -~]/g, '?').slice(0, 12);
+          return [Number(entry.rank), Number(entry.score), name].join('\t');
+        }).join('\n')};
+      }, function (error) { return {lines: '', problem: error.message}; });
+    },
+
     // The ticket a new session starts on, taken from the storage: {ticket, seed}, or null for an
     // open session. Read at once, before the board is looked for: a start never waits.
     takeTicket: function () {

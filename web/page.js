@@ -133,8 +133,12 @@
   }
 
   showSettings();
-  // What the game's front end shows now ("MENU", "GAME OVER", ...; "" for none), for tests.
-  page.frontScreen = function () { return askGame('varnox_front_screen'); };
+  // What the game's front end shows now, for tests: frontText its heading ("MENU", "GAME OVER",
+  // ...; "" for none) and rows, a line each; frontScreen the heading alone.
+  page.frontText = function () { return askGame('varnox_front_screen'); };
+  page.frontScreen = function () {
+    return page.frontText().then(function (text) { return text === null ? null : text.split('\n')[0]; });
+  };
   // Asks the game's C function name (text in, text out; none of its sleeps) for a text, called
   // directly: emscripten's ccall would wait for the game's own sleep to end. null: no game.
   function askGame(name, text) {
@@ -222,6 +226,9 @@
     window.VarnoxBoard.start(document.getElementById('board'), function (line) {
       page.boardLines.push(line);
       document.getElementById('board-line').textContent = line;
+      askGame('varnox_board_verdict', line);  // the end-of-game panel's line
+    }).then(function () {
+      if (window.VarnoxBoard.present()) askGame('varnox_board_here');
     });
   }
   if (!script && !watch && params.get('practice') === '1')
@@ -494,6 +501,7 @@
         return place;
       },
       pageText: pageText,
+      boardTop: function (ship, period) { return window.VarnoxBoard.top(ship, period); },
       nextLaunch: function (next) { run.next = next; },
       ended: function (exitStatus) {
         page.exitStatus = exitStatus;
@@ -539,6 +547,7 @@
       }],
       onRuntimeInitialized: function () {
         run.module = module;  // the game's own settings reader, for the Settings box
+        if (window.VarnoxBoard && window.VarnoxBoard.present()) askGame('varnox_board_here');
         page.state = 'running';
         run.stop = hooks.stopRun;
         if (!watching) status.textContent = '';

@@ -76,11 +76,14 @@ add_dependencies(varnox_backend_web web_tables)
 target_include_directories(varnox_backend_web PRIVATE ${WEB_GEN_DIR})
 target_include_directories(varnox_backend_web SYSTEM PRIVATE /usr/include/stb)
 
+# The game's functions the page calls: the settings' check, the keys line, and the front end's.
+set(WEB_EXPORTS "['_main','_malloc','_free','_varnox_check_settings','_varnox_keys_line',\
+'_varnox_front_screen','_varnox_board_here','_varnox_board_answer','_varnox_board_verdict']")
 set(WEB_JS_LIBRARY ${CMAKE_SOURCE_DIR}/src/backends/web/varnox_library.js)
 target_link_options(varnox PRIVATE
   -sASYNCIFY "-sASYNCIFY_IMPORTS=['varnox_wait_step']"
   -sALLOW_MEMORY_GROWTH -sENVIRONMENT=web "-sEXPORTED_RUNTIME_METHODS=['FS','UTF8ToString','stringToUTF8','lengthBytesUTF8']"
-  "-sEXPORTED_FUNCTIONS=['_main','_malloc','_free','_varnox_check_settings','_varnox_keys_line']"
+  "-sEXPORTED_FUNCTIONS=${WEB_EXPORTS}"
   -sMODULARIZE -sEXPORT_NAME=createVarnox
   "SHELL:--js-library ${WEB_JS_LIBRARY}" ${WEB_PRELOAD})
 add_custom_target(web_bundle_inputs DEPENDS ${WEB_BUNDLE_FILES})

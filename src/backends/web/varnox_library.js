@@ -559,6 +559,35 @@ mergeInto(LibraryManager.library, {
     return out;
   },
 
+  // The page's answer comes later, while the game waits for a step or stands paused; a run
+  // ended meanwhile hears nothing.
+  varnox_board_top__deps: ['$VX', 'malloc', 'free'],
+  varnox_board_top: function(asked, ship, periodPtr) {
+    var ask = VX.page().boardTop;
+    var period = UTF8ToString(periodPtr);
+    var answer = function(lines, problem) {
+      var take = Module['_varnox_board_answer'];
+      if (VX.stopAsked || typeof take !== 'function') return;
+      var texts = [lines, problem].map(function(text) {
+        var size = lengthBytesUTF8(text) + 1;
+        var at = _malloc(size);
+        stringToUTF8(text, at, size);
+        return at;
+      });
+      try {
+        take(asked, texts[0], texts[1]);
+      } finally {
+        texts.forEach(function(at) { _free(at); });
+      }
+    };
+    if (!ask) {
+      answer('', 'no board');
+      return;
+    }
+    ask(ship, period).then(function(got) { answer(got.lines, got.problem); },
+                           function(error) { answer('', String(error.message || error)); });
+  },
+
   varnox_next_launch__deps: ['$VX'],
   varnox_next_launch: function(kind, ship, replayPtr, game, practice) {
     if (VX.page().nextLaunch)

@@ -77,6 +77,9 @@ int varnox_game_finished(const char* replay, const char* boardReplay, int game, 
 // The front end's lists from what the page keeps: "scores" (arg: the ship), "replays", "replay"
 // (arg: its id), "delete" (arg: its id; "1" when deleted). A malloc'd text, or null for none.
 char* varnox_page_text(const char* what, const char* arg);
+// The board's top 10 of ship for period ("week", "all"), asked of the page; it answers through
+// the game's varnox_board_answer(asked, lines, problem).
+void varnox_board_top(int asked, int ship, const char* period);
 // A choice of the shell's ended the run: the run the page starts next (NextLaunch's fields).
 void varnox_next_launch(int kind, int ship, const char* replay, int game, int practice);
 void varnox_took_over();  // the replay watched is now the player's game

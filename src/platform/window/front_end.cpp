@@ -190,9 +190,10 @@ bool FrontEndInput(FrontInput input) {
 
 bool FrontEndTakesInput() { return FrontMenuIsOpen() || panelOpen; }
 
-std::string FrontEndScreenName() {
-  if (FrontMenuIsOpen()) return FrontMenuHeading();
-  return panelOpen ? panel.heading : "";
+std::string FrontEndScreenText() {
+  if (FrontMenuIsOpen()) return FrontMenuText();
+  TakePosted();
+  return panelOpen ? MenuPageText(panel) : "";
 }
 
 bool FrontEndHoldsGame() { return FrontMenuIsOpen() && !FrontEndWantsExit(); }

@@ -32,9 +32,9 @@ GamePhase FrontEndPhase();
 // opens the front menu on the title.
 bool FrontEndInput(FrontInput input);
 bool FrontEndTakesInput();  // a menu or panel is open
-// What the shell shows now, by its heading: a page of the front menu ("MENU", "REPLAYS", ...),
-// the panel ("GAME OVER", "STAGE CLEAR"), or "" for neither (for tools and tests).
-std::string FrontEndScreenName();
+// What the shell shows now as text, its heading first: a page of the front menu ("MENU",
+// "REPLAYS", ...), the panel ("GAME OVER", "STAGE CLEAR"), or "" for neither (tools, tests).
+std::string FrontEndScreenText();
 
 // The front menu is open: the backend runs no game frame (as while paused) until it closes.
 bool FrontEndHoldsGame();

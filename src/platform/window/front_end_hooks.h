@@ -58,6 +58,7 @@ struct FrontEndHooks {
       boardReplay;
   // The frame each practice save slot holds (0: empty), for the Practice page.
   std::function<std::vector<int>()> practiceSlots;
+  bool escapeOnlyPauses = false;  // the page: Escape never quits, it pauses (Controls, Manual)
 };
 void FrontEndSetHooks(FrontEndHooks hooks);
 const FrontEndHooks& FrontEndGetHooks();

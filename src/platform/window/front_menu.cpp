@@ -67,7 +67,9 @@ void OpenControls() {
     page.rows.push_back({"    pad: " + BoundNames(bindings.buttons[size_t(action)], false), nullptr,
                          HEADING_COLOUR});
   }
-  page.rows.push_back({"Esc: quit on the title, pause in play", nullptr});
+  page.rows.push_back({FrontEndGetHooks().escapeOnlyPauses ? "Esc: pause"
+                                                             : "Esc: quit on the title, pause in play",
+                       nullptr});
   page.rows.push_back({"F7/F8 effects, F9/F10 music, F11 full", nullptr});
   page.rows.push_back({"In practice: Shift+F1-F3 save, F1-F3", nullptr});
   page.rows.push_back({"load, Backspace rewind, F4 slow", nullptr});
@@ -272,7 +274,8 @@ void OpenManual() {
   page.rows.push_back({"Move: the arrows", nullptr});
   page.rows.push_back({"Fire: " + FirstKey(BIND_FIRE) + " or " + FirstKey(BIND_FIRE2), nullptr});
   page.rows.push_back({"Pause: " + FirstKey(BIND_PAUSE) + "   Options: fire in pause", nullptr});
-  page.rows.push_back({"Esc in play: pause, then quit", nullptr});
+  page.rows.push_back({FrontEndGetHooks().escapeOnlyPauses ? "Esc: pause" : "Esc in play: pause, then quit",
+                       nullptr});
   const char* rules[] = {
       "",
       "TYPE-B is twice as fast as TYPE-A.",
@@ -329,9 +332,11 @@ void FrontMenuClose() {
 
 bool FrontMenuIsOpen() { return !pages.empty(); }
 
-std::string FrontMenuHeading() {
+std::string FrontMenuText() {
   if (pages.empty()) return "";
-  return OptionsScreenOpen() ? "OPTIONS" : pages.back().heading;
+  if (OptionsScreenOpen()) return "OPTIONS";
+  TakeBoardLines();
+  return MenuPageText(pages.back());
 }
 
 void FrontMenuInput(FrontInput input) {

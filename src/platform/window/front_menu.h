@@ -10,7 +10,8 @@
 void FrontMenuOpen();
 void FrontMenuClose();
 bool FrontMenuIsOpen();
-// The heading of the page shown ("MENU", "HIGH SCORES", "OPTIONS", ...), "" when closed.
-std::string FrontMenuHeading();
+// The page shown as text: its heading ("MENU", "HIGH SCORES", "OPTIONS", ...), then its rows,
+// a line each; "" when closed.
+std::string FrontMenuText();
 void FrontMenuInput(FrontInput input);
 void DrawFrontMenu(uint32_t* frame);

@@ -98,3 +98,9 @@ void DrawMenuPage(uint32_t* frame, MenuPage& page) {
   if (!page.hint.empty())
     OverlayDrawCentred(frame, page.hint, top + height - ROW_HEIGHT - 2, OVERLAY_LINE_SIZE);
 }
+
+std::string MenuPageText(const MenuPage& page) {
+  std::string text = page.heading;
+  for (const MenuRow& row : page.rows) text += "\n" + row.text;
+  return text;
+}

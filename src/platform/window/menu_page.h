@@ -30,3 +30,6 @@ void MenuPageMove(MenuPage& page, int step);
 void MenuPageChoose(MenuPage& page);
 
 void DrawMenuPage(uint32_t* frame, MenuPage& page);
+
+// The page as text: its heading, then each row, a line each (for tools and tests).
+std::string MenuPageText(const MenuPage& page);

@@ -62,3 +62,7 @@ ScoreListing ListingOfScore(int place, int score, const std::string& date, const
   return {std::to_string(place) + ". " + std::to_string(score) + "  " + date.substr(0, 10), replay,
           game};
 }
+
+ScoreListing ListingOfBoardEntry(long long rank, long long score, const std::string& name) {
+  return {std::to_string(rank) + ". " + std::to_string(score) + "  " + name, "", 0};
+}

@@ -22,3 +22,6 @@ ReplayListing ListingOfReplay(const std::string& file, const Replay& replay);
 // A best score's line in High scores: its place among the ship's best (from 1), score and day.
 ScoreListing ListingOfScore(int place, int score, const std::string& date, const std::string& replay,
                             int game);
+
+// A line of the board's top 10 in High scores.
+ScoreListing ListingOfBoardEntry(long long rank, long long score, const std::string& name);

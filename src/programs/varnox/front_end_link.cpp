@@ -117,10 +117,12 @@ void BoardTop(int ship, const char* period,
            std::string problem;
            std::vector<ScoreListing> lines;
            if (client.Top(ship, period, 10, entries, problem))
-             for (const board_client::BoardClient::Entry& entry : entries)
-               lines.push_back({std::to_string(entry.rank) + ". " + std::to_string(entry.score) +
-                                    "  " + entry.name,
-                                "", int(entry.game), entry.run});
+             for (const board_client::BoardClient::Entry& entry : entries) {
+               ScoreListing line = ListingOfBoardEntry(entry.rank, entry.score, entry.name);
+               line.game = int(entry.game);
+               line.boardRun = entry.run;
+               lines.push_back(std::move(line));
+             }
            done(std::move(lines), problem);
          },
          [done](const std::string& problem) { done({}, problem); }});

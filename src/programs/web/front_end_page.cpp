@@ -7,6 +7,7 @@
 #include "front_end_page.h"
 
 #include <cstdlib>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -64,14 +65,28 @@ std::vector<ReplayListing> Replays() {
 
 bool DeleteReplay(const std::string& id) { return PageText("delete", id) == "1"; }
 
+// The board's top 10, asked of the page (board.js) and answered later (varnox_board_answer).
+using BoardDone = std::function<void(std::vector<ScoreListing>, std::string)>;
+std::map<int, BoardDone> boardAsked;
+int boardAskedLast = 0;
+
+void BoardTop(int ship, const char* period, BoardDone done) {
+  boardAsked[++boardAskedLast] = std::move(done);
+  varnox_board_top(boardAskedLast, ship, period);
+}
+
+FrontEndHooks hooks;
+bool boardHere = false;  // the page is served by a score board
+
 }  // namespace
 
 void StartPageFrontEnd() {
-  FrontEndHooks hooks;
   hooks.localScores = LocalScores;
   hooks.replays = Replays;
   hooks.deleteReplay = DeleteReplay;
-  FrontEndSetHooks(std::move(hooks));
+  hooks.escapeOnlyPauses = true;
+  if (boardHere) hooks.boardTop = BoardTop;
+  FrontEndSetHooks(hooks);
   std::string start;
   if (!web::PageParam("start", start)) return;
   if (start == "select") FrontEndDriveTo(NextLaunch::ShipSelect, 1);
@@ -86,9 +101,39 @@ void TellPageNextLaunch() {
                      next.practice ? 1 : 0);
 }
 
-// The page's face for tests and tools: what the shell shows now (front_end.h).
+// The page's face for tests and tools: what the shell shows now, as text (front_end.h).
 extern "C" __attribute__((used)) const char* varnox_front_screen() {
   static std::string name;
-  name = FrontEndScreenName();
+  name = FrontEndScreenText();
   return name.c_str();
+}
+
+// The page found the score board it is served by (at any time: before the game starts, or later).
+extern "C" __attribute__((used)) void varnox_board_here() {
+  boardHere = true;
+  if (!hooks.localScores) return;  // the hooks are not set yet: StartPageFrontEnd adds it
+  hooks.boardTop = BoardTop;
+  FrontEndSetHooks(hooks);
+}
+
+// The board's answer to a varnox_board_top: lines "rank\tscore\tname", or a problem.
+extern "C" __attribute__((used)) void varnox_board_answer(int asked, const char* lines,
+                                                          const char* problem) {
+  const auto done = boardAsked.find(asked);
+  if (done == boardAsked.end()) return;
+  std::vector<ScoreListing> listings;
+  for (const std::string& line : Lines(lines != nullptr ? lines : "")) {
+    std::istringstream fields(line);
+    std::string rank, score, name;
+    if (std::getline(fields, rank, '\t') && std::getline(fields, score, '\t') &&
+        std::getline(fields, name))
+      listings.push_back(ListingOfBoardEntry(atoll(rank.c_str()), atoll(score.c_str()), name));
+  }
+  done->second(std::move(listings), problem != nullptr ? problem : "");
+  boardAsked.erase(done);
+}
+
+// The board's word on the game just sent, for the end-of-game panel.
+extern "C" __attribute__((used)) void varnox_board_verdict(const char* text) {
+  if (text != nullptr) FrontEndPostVerdict(text);
 }
