@@ -1,8 +1,8 @@
 """The shell's front end on the page, from the same code as the desktop's: M or the pad's Back on
 the title opens the front menu and each entry its page, Escape leads back, and no game frame runs
 meanwhile; a TYPE-B game over shows the panel with the page's own rank, Retry flies TYPE-B again in
-a new run, and "Watch this game" and Replays -> Watch play the game back; served by a real board on 127.0.0.1,
-High scores shows the board's top 10 with its accepted run; with language = en the
+a new run, and "Watch this game" and Replays -> Watch play the game back; served by a real board
+on 127.0.0.1, High scores shows its top 10 with its accepted run; with language = en the
 boss run's tally reads in English where the runner's Japanese stood, the rest of the picture the
 runner's."""
 
@@ -19,8 +19,10 @@ from PIL import Image, ImageChops
 from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.keys import Keys
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "board"))
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path[:0] = [os.path.join(HERE, "board"), os.path.join(HERE, "scripts")]
 import board_lib  # noqa: E402
+from boss_replay import boss_replay  # noqa: E402
 import web_lib  # noqa: E402
 
 ENTRIES = ["OPTIONS", "CONTROLS", "HIGH SCORES", "REPLAYS", "MANUAL"]  # below Play
@@ -30,24 +32,6 @@ TALLY_FRAME = 8100  # the boss run's tally, all three lines filled in
 WIDTH = 240
 CANVAS_PNG = "return document.getElementById('screen').toDataURL('image/png').split(',')[1];"
 SHOTS = os.environ.get("VARNOX_TEST_SHOTS")
-
-
-def boss_replay(last):
-    """The boss run cut at frame last, as a replay whose one game is quit there."""
-    lines = ["# varnox replay 1", "# version 1.0.0", "# date 2026-12-18T12:00:00Z", "# seed 1",
-             "# frames %d" % last, "# game 1 ship 2 score 5100 frames 200-%d end quit" % last]
-    with open(os.path.join(web_lib.ROOT, "tests", "scripts", "boss_run.keys"), encoding="utf-8") as f:
-        for line in f:
-            line = line.split("#")[0].strip()
-            if not line:
-                continue
-            frames, keys = line.split()
-            first, _, end = frames.partition("-")
-            first, end = int(first), int(end or first)
-            if first <= last:
-                end = min(end, last)
-                lines.append("%d-%d %s" % (first, end, keys) if end > first else "%d %s" % (first, keys))
-    return "\n".join(lines + ["# end", ""])
 
 
 class FrontEndTest(unittest.TestCase):

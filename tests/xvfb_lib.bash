@@ -287,22 +287,4 @@ ship_at() { measure find "$1" data/chara_.png 64 0 32 32; }
 
 # The recorded boss run (tests/scripts/boss_run.keys, seed 1, TYPE-B) as a replay of its first $1
 # frames, on standard output.
-boss_replay() {
-  /usr/bin/python3 - "$(dirname "${BASH_SOURCE[0]}")/scripts/boss_run.keys" "$1" <<'PY'
-import sys
-last = int(sys.argv[2])
-print("# varnox replay 1\n# version 1.0.0\n# date 2026-12-18T12:00:00Z\n# seed 1")
-print(f"# frames {last}\n# game 1 ship 2 score 5100 frames 200-{last} end quit")
-for line in open(sys.argv[1]):
-    line = line.split("#")[0].strip()
-    if not line:
-        continue
-    frames, keys = line.split()
-    first, _, end = frames.partition("-")
-    first, end = int(first), int(end or first)
-    if first <= last:
-        end = min(end, last)
-        print(f"{first}-{end} {keys}" if end > first else f"{first} {keys}")
-print("# end")
-PY
-}
+boss_replay() { /usr/bin/python3 "$(dirname "${BASH_SOURCE[0]}")/scripts/boss_replay.py" "$1"; }

@@ -6,8 +6,9 @@
 // steps), paused, audio (the run's AudioContext), mutes (each silencing of a replay running ahead
 // and its end), frame (the last frame shown), messages, loadedAt and firstStepAt (ms from
 // navigation), tookOver (a watched replay became the player's game), savedState (the scripted
-// run's save-state=, a state file in base64), and shot(frame) for a kept frame's RGBA bytes in
-// base64.
+// run's save-state=, a state file in base64), shot(frame) for a kept frame's RGBA bytes in
+// base64, and frontText() and frontScreen() for what the game's front end shows (promises of
+// text).
 // Scripted mode: index.html?mode=scripted&keys=FILE&seed=S&frames=N&keep=1,120,300 runs like the
 // headless runner, as fast as the page allows. FILE is fetched only from the page's own origin and
 // folder (or a folder below it); a parameter longer than PARAM_MAX_LENGTH is refused, never cut.
