@@ -2,7 +2,7 @@
 the title opens the front menu and each entry its page, Escape leads back, and no game frame runs
 meanwhile; a TYPE-B game over shows the panel with the page's own rank, Retry flies TYPE-B again in
 a new run, and "Watch this game" and Replays -> Watch play the game back; served by a real board
-on 127.0.0.1, High scores shows its top 10 with its accepted run; with language = en the
+on 127.0.0.1, High scores shows its top 10 with its accepted run, to watch; with language = en the
 boss run's tally reads in English where the runner's Japanese stood, the rest of the picture the
 runner's."""
 
@@ -78,6 +78,17 @@ class FrontEndTest(unittest.TestCase):
     def keys_line(self, driver):
         return driver.execute_script("return document.getElementById('keys').textContent;")
 
+    def wait_watching(self, driver, what):
+        """Until a replay's run plays on the page (its keys line says so)."""
+        deadline = time.monotonic() + 60
+        while time.monotonic() < deadline:
+            state = web_lib.page_state(driver)
+            if self.keys_line(driver).startswith("Watching") and state["state"] == "running" \
+                    and state["steps"] > 10:
+                return
+            time.sleep(0.2)
+        self.fail("%s does not play: %r, %r" % (what, self.keys_line(driver), state))
+
     def test_front_menu_each_entry_and_back(self):
         with web_lib.serve(self.tmp.name) as url, web_lib.chromium() as driver:
             driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument",
@@ -132,9 +143,7 @@ class FrontEndTest(unittest.TestCase):
             for _ in range(3):
                 self.tap(driver, Keys.DOWN, 0.1)
             self.tap(driver, Keys.ENTER)  # Watch this game
-            web_lib.wait_until(driver, lambda s: s["state"] == "running" and s["steps"] > 10, 60,
-                               "the game watched")
-            self.assertTrue(self.keys_line(driver).startswith("Watching"), self.keys_line(driver))
+            self.wait_watching(driver, "the game watched")
 
             self.load(driver, url)  # Replays -> the newest -> Watch
             for key in ["m", Keys.DOWN, Keys.DOWN, Keys.DOWN, Keys.DOWN, Keys.ENTER]:
@@ -144,9 +153,7 @@ class FrontEndTest(unittest.TestCase):
             self.tap(driver, Keys.ENTER)
             self.assertTrue(self.screen(driver).startswith("REPLAY "), self.screen(driver))
             self.tap(driver, Keys.ENTER)
-            web_lib.wait_until(driver, lambda s: s["state"] == "running" and s["steps"] > 10, 60,
-                               "the replay watched")
-            self.assertTrue(self.keys_line(driver).startswith("Watching"), self.keys_line(driver))
+            self.wait_watching(driver, "the replay watched")
             self.assertEqual(web_lib.page_state(driver)["messages"], [])
 
     def test_high_scores_show_the_boards_top_10(self):
@@ -175,6 +182,9 @@ class FrontEndTest(unittest.TestCase):
             self.assertEqual(text.count("no runs yet"), 2, text)
             self.assertNotIn("asking the board", text)
             self.keep(driver, "high_scores_board")
+            self.tap(driver, Keys.ENTER)  # the first line that can be chosen: the board's run
+            self.wait_watching(driver, "the board's run watched")
+            self.assertEqual(web_lib.page_state(driver)["messages"], [])
 
     def test_language_en_shows_the_tally_in_english(self):
         replay = os.path.join(self.tmp.name, "tally.replay")

@@ -268,7 +268,7 @@ window.VarnoxBoard = (function () {
     present: function () { return present; },
 
     // The board's top 10 of a ship this week or of all time, for the game's High scores: lines
-    // "rank\tscore\tname" and a problem ("" for none); never rejects.
+    // "rank\tscore\tname\trun\tgame" and a problem ("" for none); never rejects.
     top: function (ship, period) {
       return call('GET', '/boards/' + ship + '?period=' + (period === 'all' ? 'all' : 'week') +
                   '&limit=10').then(function (answer) {
@@ -276,7 +276,8 @@ window.VarnoxBoard = (function () {
           return {lines: '', problem: 'the board answered ' + answer.status};
         return {problem: '', lines: answer.body.entries.slice(0, 10).map(function (entry) {
           var name = String(entry.name).replace(/[^ -~]/g, '?').slice(0, 12);
-          return [Number(entry.rank), Number(entry.score), name].join('\t');
+          return [Number(entry.rank), Number(entry.score), name, Number(entry.run) || 0,
+                  Number(entry.game) || 0].join('\t');
         }).join('\n')};
       }, function (error) { return {lines: '', problem: error.message}; });
     },

@@ -352,6 +352,22 @@
     return text === null ? null : watchRun(text, next.game || null);
   }
 
+  // A board run's Watch from the game's High scores: its replay fetched from the board.
+  function watchBoardRun(next) {
+    var url = '/api/v1/runs/' + next.replay.slice('board:'.length) + '/replay';
+    status.textContent = 'Fetching the run\'s replay…';
+    fetchFile(url, 'text', onThisSite).then(function (text) {
+      page.runs++;
+      var run = watchRun(text, next.game || null);
+      run.params.url = url;
+      start(run);
+    }, function (error) {
+      say(error.message);
+      status.textContent = '';
+      playButton.hidden = false;
+    });
+  }
+
   // What the game's front menu lists, from what this browser keeps (records.js).
   function pageText(what, arg) {
     if (what === 'scores') {
@@ -508,6 +524,10 @@
         page.exitStatus = exitStatus;
         if (scripted && run.params['save-state']) page.savedState = readSavedState(module);
         run.stop = null;
+        if (!pending && run.next && /^board:\d+$/.test(run.next.replay)) {
+          watchBoardRun(run.next);
+          return;
+        }
         var next = !pending && run.next ? nextRun(run.next, run) : null;
         if (next) {
           page.runs++;

@@ -19,6 +19,8 @@
 
 namespace {
 
+constexpr const char* BOARD_RUN_PREFIX = "board:";  // a Watch's replay: the board's run N
+
 // The page's answer to what (and arg); "" when it has none.
 std::string PageText(const char* what, const std::string& arg) {
   char* text = varnox_page_text(what, arg.c_str());
@@ -75,8 +77,18 @@ void BoardTop(int ship, const char* period, BoardDone done) {
   varnox_board_top(boardAskedLast, ship, period);
 }
 
+// A board run to watch: the page fetches its replay from the board when it starts the run.
+void BoardReplay(int64_t run, std::function<void(std::string, std::string)> done) {
+  done(BOARD_RUN_PREFIX + std::to_string(run), "");
+}
+
 FrontEndHooks hooks;
 bool boardHere = false;  // the page is served by a score board
+
+void AddBoard() {
+  hooks.boardTop = BoardTop;
+  hooks.boardReplay = BoardReplay;
+}
 
 }  // namespace
 
@@ -85,7 +97,7 @@ void StartPageFrontEnd() {
   hooks.replays = Replays;
   hooks.deleteReplay = DeleteReplay;
   hooks.escapeOnlyPauses = true;
-  if (boardHere) hooks.boardTop = BoardTop;
+  if (boardHere) AddBoard();
   FrontEndSetHooks(hooks);
   std::string start;
   if (!web::PageParam("start", start)) return;
@@ -112,22 +124,27 @@ extern "C" __attribute__((used)) const char* varnox_front_screen() {
 extern "C" __attribute__((used)) void varnox_board_here() {
   boardHere = true;
   if (!hooks.localScores) return;  // the hooks are not set yet: StartPageFrontEnd adds it
-  hooks.boardTop = BoardTop;
+  AddBoard();
   FrontEndSetHooks(hooks);
 }
 
-// The board's answer to a varnox_board_top: lines "rank\tscore\tname", or a problem.
+// The board's answer to a varnox_board_top: lines "rank\tscore\tname\trun\tgame", or a problem.
 extern "C" __attribute__((used)) void varnox_board_answer(int asked, const char* lines,
                                                           const char* problem) {
   const auto done = boardAsked.find(asked);
   if (done == boardAsked.end()) return;
   std::vector<ScoreListing> listings;
-  for (const std::string& line : Lines(lines != nullptr ? lines : "")) {
-    std::istringstream fields(line);
-    std::string rank, score, name;
-    if (std::getline(fields, rank, '\t') && std::getline(fields, score, '\t') &&
-        std::getline(fields, name))
-      listings.push_back(ListingOfBoardEntry(atoll(rank.c_str()), atoll(score.c_str()), name));
+  for (const std::string& text : Lines(lines != nullptr ? lines : "")) {
+    std::istringstream fields(text);
+    std::string rank, score, name, run, game;
+    if (!std::getline(fields, rank, '\t') || !std::getline(fields, score, '\t') ||
+        !std::getline(fields, name, '\t') || !std::getline(fields, run, '\t') ||
+        !std::getline(fields, game))
+      continue;
+    ScoreListing line = ListingOfBoardEntry(atoll(rank.c_str()), atoll(score.c_str()), name);
+    line.boardRun = atoll(run.c_str());
+    line.game = atoi(game.c_str());
+    listings.push_back(std::move(line));
   }
   done->second(std::move(listings), problem != nullptr ? problem : "");
   boardAsked.erase(done);
