@@ -22,11 +22,12 @@ SettingsText settingsText;
 
 void Problem(const std::string& what) { fprintf(stderr, "varnox: settings: %s\n", what.c_str()); }
 
-// A volume changed with its keys, or the sound or the bindings on the options screen: the rest of
-// the page's settings (its canvas's shape) are the page's own.
+// A volume changed with its keys, or the sound or the bindings on the options screen (or all of
+// them back to the defaults there): the rest of the page's settings are the page's own.
 void SaveChange(PreferenceChange change) {
   if (change != PreferenceChange::MusicVolume && change != PreferenceChange::EffectsVolume &&
-      change != PreferenceChange::Keys && change != PreferenceChange::PadButtons)
+      change != PreferenceChange::Keys && change != PreferenceChange::PadButtons &&
+      change != PreferenceChange::Everything)
     return;
   Settings now = settingsText.settings();
   now.sound = GetSoundPreferences();
