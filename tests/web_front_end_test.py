@@ -156,6 +156,31 @@ class FrontEndTest(unittest.TestCase):
             self.wait_watching(driver, "the replay watched")
             self.assertEqual(web_lib.page_state(driver)["messages"], [])
 
+    def test_practice_the_boss_type_b_starts_at_its_arrival_and_is_no_score(self):
+        with web_lib.serve(self.tmp.name) as url, web_lib.chromium() as driver:
+            self.load(driver, url)
+            for key in ["m"] + [Keys.DOWN] * (len(ENTRIES) + 1) + [Keys.ENTER]:  # below Manual
+                self.tap(driver, key, 0.15)
+            self.assertEqual(self.screen(driver), "PRACTICE")
+            for key in [Keys.DOWN] * 3 + [Keys.ENTER]:  # "Practice the boss, TYPE-B"
+                self.tap(driver, key, 0.15)
+            deadline = time.monotonic() + 30  # the choice ends this run; the page starts the next
+            while driver.execute_script("return window.varnox.runs;") < 2 \
+                    and time.monotonic() < deadline:
+                time.sleep(0.2)
+            web_lib.wait_until(driver, lambda s: s["steps"] > 600, 60, "the boss practice's run")
+            self.keep(driver, "boss_practice")
+            self.wait_for_screen(driver, "GAME OVER", GAME_OVER_S)
+            [game] = self.games(driver)
+            self.assertEqual((game["ship"], game["end"], game["counts"]), (2, "game-over", False))
+            stored = driver.execute_script(
+                "return [localStorage.getItem('varnox.scores'), "
+                "localStorage.getItem('varnox.replay.' + arguments[0])];", game["run"])
+            self.assertIn(stored[0], (None, "[]"), "a boss practice is no best score")
+            # Brought to the boss's arrival (the mark is set only then), with five TYPE-B ships.
+            self.assertIn("\n# practice boss", stored[1])
+            self.assertRegex(stored[1], r"\n# game 1 ship 2 score \d+ frames \d+-\d+ end game-over")
+
     def test_high_scores_show_the_boards_top_10(self):
         _, server = board_lib.sqlite_board(self, "--web", web_lib.WEB_DIR)
         token = server.new_player("ACE")["token"]

@@ -341,9 +341,9 @@
     if (next.kind === 'title') return liveRun();
     if (next.kind === 'select') return liveRun('select');
     var ship = next.ship === 2 ? 'type-b' : 'type-a';
-    if (next.kind === 'play' && next.practice) {
-      var practice = practiceRun();
-      practice.params.start = ship;
+    if (next.kind === 'play' && (next.practice || next.boss)) {
+      var practice = practiceRun();  // the boss's: from its arrival with the ship (practice_start.h)
+      practice.params.start = next.boss ? (next.ship === 2 ? 'boss-b' : 'boss-a') : ship;
       return practice;
     }
     if (next.kind === 'play') return liveRun(ship);

@@ -589,11 +589,11 @@ mergeInto(LibraryManager.library, {
   },
 
   varnox_next_launch__deps: ['$VX'],
-  varnox_next_launch: function(kind, ship, replayPtr, game, practice) {
+  varnox_next_launch: function(kind, ship, replayPtr, game, practice, boss) {
     if (VX.page().nextLaunch)
       VX.page().nextLaunch({kind: ['none', 'title', 'select', 'play', 'watch'][kind] || 'none',
                             ship: ship, replay: UTF8ToString(replayPtr), game: game,
-                            practice: practice !== 0});
+                            practice: practice !== 0, boss: boss !== 0});
   },
 
   varnox_took_over__deps: ['$VX'],

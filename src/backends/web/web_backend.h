@@ -81,7 +81,7 @@ char* varnox_page_text(const char* what, const char* arg);
 // the game's varnox_board_answer(asked, lines, problem).
 void varnox_board_top(int asked, int ship, const char* period);
 // A choice of the shell's ended the run: the run the page starts next (NextLaunch's fields).
-void varnox_next_launch(int kind, int ship, const char* replay, int game, int practice);
+void varnox_next_launch(int kind, int ship, const char* replay, int game, int practice, int boss);
 void varnox_took_over();  // the replay watched is now the player's game
 
 int varnox_script_param(const char* name, char* out, int capacity);  // length, or -1 when absent

@@ -19,6 +19,7 @@
 #include "board_replays.h"
 #include "platform/window/front_end.h"
 #include "platform/window/practice.h"
+#include "platform/window/practice_start.h"
 #include "player_settings.h"
 #include "programs/common/xdg_files.h"
 #include "replay_watch.h"
@@ -172,9 +173,7 @@ void StartFrontEnd(const GameOptions& options) {
     return frames;
   };
   FrontEndSetHooks(std::move(hooks));
-  if (options.start == "select") FrontEndDriveTo(NextLaunch::ShipSelect, 1);
-  if (options.start == "type-a" || options.start == "boss-a") FrontEndDriveTo(NextLaunch::Play, 1);
-  if (options.start == "type-b" || options.start == "boss-b") FrontEndDriveTo(NextLaunch::Play, 2);
+  DriveToStart(options.start);
 }
 
 void RelaunchForFrontEnd(char** argv, const std::string& thisReplay) {

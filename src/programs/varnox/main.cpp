@@ -13,9 +13,9 @@
 #include "front_end_link.h"
 #include "game/shell/main_loop.h"
 #include "platform/picture_prefetch.h"
-#include "platform/window/front_end.h"
 #include "platform/window/playback.h"
 #include "platform/window/practice.h"
+#include "platform/window/practice_start.h"
 #include "platform/window/translation.h"
 #include "player_settings.h"
 #include "programs/common/data_folder.h"
@@ -77,12 +77,8 @@ int main(int argc, char** argv) {
     const auto ticket = board_client::TakeSessionTicket(board);
     board_client::StartBoardSender(board);
     StartRecording(false, ticket ? ticket->ticket : 0, ticket ? ticket->seed : 0);
-    const bool atBoss = options.start.rfind("boss-", 0) == 0;
-    if (options.practice || atBoss) {
-      PracticeStart(STATE_HOOKS);
-      FrontEndPracticeSession(atBoss);
-    }
-    if (atBoss) PracticeStartAtBoss();
+    const bool atBoss = StartsAtBoss(options.start);
+    if (options.practice || atBoss) StartPracticeSession(STATE_HOOKS, atBoss);
     StartFrontEnd(options);
   }
   ShowBestScoreOnPause();

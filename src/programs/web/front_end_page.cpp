@@ -14,6 +14,7 @@
 
 #include "backends/web/web_backend.h"
 #include "platform/window/front_end.h"
+#include "platform/window/practice_start.h"
 #include "programs/common/front_end_view.h"
 #include "records/replay_file.h"
 
@@ -101,16 +102,14 @@ void StartPageFrontEnd() {
   FrontEndSetHooks(hooks);
   std::string start;
   if (!web::PageParam("start", start)) return;
-  if (start == "select") FrontEndDriveTo(NextLaunch::ShipSelect, 1);
-  if (start == "type-a") FrontEndDriveTo(NextLaunch::Play, 1);
-  if (start == "type-b") FrontEndDriveTo(NextLaunch::Play, 2);
+  DriveToStart(start);
 }
 
 void TellPageNextLaunch() {
   if (!FrontEndWantsExit()) return;
   const NextLaunch& next = FrontEndNextLaunch();
   varnox_next_launch(int(next.kind), next.ship, next.replay.c_str(), next.game,
-                     next.practice ? 1 : 0);
+                     next.practice ? 1 : 0, next.boss ? 1 : 0);
 }
 
 // The page's face for tests and tools: what the shell shows now, as text (front_end.h).

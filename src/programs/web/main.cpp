@@ -13,6 +13,7 @@
 #include "platform/key_record.h"
 #include "platform/window/playback.h"
 #include "platform/window/practice.h"
+#include "platform/window/practice_start.h"
 #include "platform/window/preferences.h"
 #include "platform/window/translation.h"
 #include "recording.h"
@@ -65,8 +66,11 @@ int main() {
     StartRecording(PageBest(), ticket, uint32_t(seed));
     // A practice session, chosen on the page (its Practice button): never a score.
     PracticeSetWhereHint("PRACTICE: THE PRACTICE BUTTON BELOW");
-    if (!web::Scripted() && web::PageParam("practice", value) && value == "1")
-      PracticeStart(STATE_HOOKS);
+    // Practising the boss (start=boss-a or boss-b, the front menu's Practice page) is one too.
+    std::string start;
+    const bool atBoss = !web::Scripted() && web::PageParam("start", start) && StartsAtBoss(start);
+    if (atBoss || (!web::Scripted() && web::PageParam("practice", value) && value == "1"))
+      StartPracticeSession(STATE_HOOKS, atBoss);
     if (!web::Scripted()) StartPageFrontEnd();
   }
   int status = RunGame();
