@@ -34,14 +34,14 @@ boss_run=$(curl -sf -H "Authorization: Bearer $token" --data-binary "@$tmp/boss.
 
 # 1. Started and quit at the title with Escape: no game, no replay.
 start_game
-sleep 1
+await_title
 esc
 expect_clean_end "Escape on the title"
 [ -z "$(ls -A "$replays" 2>/dev/null)" ] || fail "a launch without a game left a replay: $(ls "$replays")"
 
 # 2. The front menu: M on the title, each entry's page different from the menu, Escape back.
 start_game
-sleep 1
+await_title
 shoot_window "$tmp/title.png"
 press m
 shoot_until 30 "$tmp/menu.png" marked "$tmp/menu.png" 30 20 || fail "M on the title opened no menu"
@@ -71,7 +71,7 @@ expect_clean_end "Escape on the title, after the menu"
 # gone, the page says why it cannot.
 wait_for 3000 run_accepted "$boss_run" || fail "the boss run was not accepted: $(run_state "$boss_run")"
 start_game
-sleep 1
+await_title
 press m Down Down Down Return
 shoot_until 50 "$tmp/board_scores.png" marked "$tmp/board_scores.png" 30 270 ||
   fail "High scores shows no board run to watch"
@@ -135,7 +135,7 @@ grep -qE '^# game 1 ship 2 score [0-9]+ frames [0-9]+-[0-9]+ end quit' "$replays
 
 # 5. Replays -> the newest -> Watch: the game plays it.
 start_game
-sleep 1
+await_title
 press m Down Down Down Down Return Return Return
 wait_for 100 grep -q -- --replay "/proc/$game_pid/cmdline" || fail "Watch started no replay"
 end_game

@@ -274,13 +274,24 @@ notice_shown() { [ "$(notice_width "$1")" -gt 40 ]; }
 title_up() { less_than "$(rmse "$1" "$tmp/title_screen.png")" 0.05; }
 # The score line's white text at (70, 0): the play screen.
 shows_score() { less_than 100 "$(measure count "$1" 70 0 104 16 255 255 255)"; }
+# Waits for the title picture: only from it do the title's keys (the menu's among them) act; the
+# loading screen before it drops them, for however long a loaded machine keeps it up.
+await_title() {
+  convert data/title.png -crop 240x320+0+0 +repage "$tmp/title_screen.png"
+  shoot_until 50 "$tmp/enter.png" title_up "$tmp/enter.png" || fail "no title picture"
+}
 # From the title into play with the first ship: the command after it confirms (default: press z).
 enter_play() {
   [ $# -eq 0 ] && set -- press z
-  convert data/title.png -crop 240x320+0+0 +repage "$tmp/title_screen.png"
-  shoot_until 50 "$tmp/enter.png" title_up "$tmp/enter.png" || fail "no title picture"
+  await_title
   "$@"; sleep 0.5; "$@"
   shoot_until 80 "$tmp/enter.png" shows_score "$tmp/enter.png" || fail "two confirms did not lead into play"
+}
+# The width of the boxed banner's white text along the bottom edge, 0 when none shows.
+banner_width() {
+  local size
+  size=$(convert "$1" -crop 240x20+0+300 +repage -fill black +opaque white -trim -format '%w %h' info: 2>/dev/null)
+  case "$size" in "1 1"|"") echo 0 ;; *) echo "${size%% *}" ;; esac
 }
 # Where the first ship, flying level, shows in shot $1: "X Y SHARE".
 ship_at() { measure find "$1" data/chara_.png 64 0 32 32; }

@@ -39,15 +39,21 @@ loaded_x=$(ship_x "$tmp/loaded.png")
 [ "${loaded_x:-}" = "$saved_x" ] || fail "after the load the ship is at ${loaded_x:-none}, not $saved_x"
 
 # Five seconds from the load: a second still, one to the right, three still; then Backspace held
-# for three seconds takes back two frames a frame shown, more than the five, to the load: the
-# ship is where the load put it.
+# takes back two frames a frame shown until the banner says it is as far back as it goes, the
+# load: the ship is where the load put it. (Held until that shows, not for a time: a loaded
+# machine shows fewer frames a second, and the rewind would stop short of the load.)
 sleep 1
 hold Right 1
 sleep 3
 shoot_window "$tmp/before_rewind.png"
 # (The ship may have been hit meanwhile: the rewind takes that back too.)
 less_than 0.02 "$(rmse "$tmp/before_rewind.png" "$tmp/loaded.png")" || fail "the game did not go on after the load"
-hold BackSpace 3
+as_far_back() { less_than 150 "$(banner_width "$1")"; }
+xdotool keydown BackSpace
+shoot_until 300 "$tmp/far_back.png" as_far_back "$tmp/far_back.png"
+far_back=$?
+xdotool keyup BackSpace
+[ "$far_back" -eq 0 ] || fail "Backspace held for 30 s did not rewind as far back as it goes"
 sleep 0.1
 shoot_window "$tmp/rewound.png"
 rewound_x=$(ship_x "$tmp/rewound.png")

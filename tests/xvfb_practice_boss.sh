@@ -48,7 +48,7 @@ rm -f "$replays"/*.replay
 # 2. The menu: Practice (its last entry, one up from Play), then the fourth choice, the boss with
 # TYPE-B. The game starts anew (the same process) and flies from the boss's arrival.
 start_game
-sleep 1
+await_title
 press m Up Return Down Down Down Return
 wait_for 100 grep -q -- boss-b "/proc/$game_pid/cmdline" || fail "Practice the boss started no boss practice"
 # The drive (title, ship select, sortie) takes a few seconds; the stage itself would take 80. The

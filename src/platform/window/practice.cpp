@@ -1,6 +1,7 @@
 // practice.cpp -- save slots, the rewind buffer and slow motion, acting at each frame's start.
 #include "practice.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -107,9 +108,13 @@ void AtFrameStart(int frame) {
   if (!restored && practice.rewinding) {
     int found = 0;
     std::vector<uint8_t>& state = practice.scratch;
-    if (practice.rewind->TakeBack(frame - REWIND_STEP, found, state) && Restore(state, found)) {
+    // At the oldest state held the rewind stays there: asking for a frame before it would
+    // empty the buffer, and the game would play on under the held key.
+    const int oldest = practice.rewind->OldestFrame();
+    const int target = std::max(frame - REWIND_STEP, oldest);
+    if (practice.rewind->TakeBack(target, found, state) && Restore(state, found)) {
       practice.used[REWIND] = true;
-      OverlaySetBanner("REWIND");
+      OverlaySetBanner(found == oldest ? "REWIND: AS FAR BACK AS IT GOES" : "REWIND");
       restored = true;
     } else if (!practice.rewind->Empty()) {
       OverlaySetBanner("REWIND: AS FAR BACK AS IT GOES");
