@@ -32,11 +32,11 @@ shoot_window "$tmp/moved.png"
 moved_x=$(ship_x "$tmp/moved.png")
 less_than $(( saved_x + 20 )) "${moved_x:-0}" || fail "the ship did not fly off ($saved_x, then ${moved_x:-none})"
 
+# Shot until the ship is back (it keeps still without keys: only the load brings it back), for
+# up to five seconds: a loaded machine may show the load's frame later than a fixed wait.
 press F1
-sleep 0.3
-shoot_window "$tmp/loaded.png"
-loaded_x=$(ship_x "$tmp/loaded.png")
-[ "${loaded_x:-}" = "$saved_x" ] || fail "after the load the ship is at ${loaded_x:-none}, not $saved_x"
+back_at_save() { loaded_x=$(ship_x "$1"); [ "${loaded_x:-}" = "$saved_x" ]; }
+shoot_until 50 "$tmp/loaded.png" back_at_save "$tmp/loaded.png" || fail "after the load the ship is at ${loaded_x:-none}, not $saved_x"
 
 # Five seconds from the load: a second still, one to the right, three still; then Backspace held
 # takes back two frames a frame shown until the banner says it is as far back as it goes, the
