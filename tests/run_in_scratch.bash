@@ -1,8 +1,10 @@
 # run_in_scratch.bash -- runs one test with a home of its own and ends every process it started.
 # CTest starts every test through it: `bash tests/run_in_scratch.bash COMMAND ARGS...`.
 #
-# HOME and the XDG folders point into a fresh scratch folder, removed afterwards, so no test reads
-# or writes the real user's settings, replays, scores or caches. The test runs in a session and
+# HOME, the XDG folders and the temporary folder (TMPDIR, and TEST_TMPDIR for the unit tests) point
+# into a fresh scratch folder, removed afterwards, so no test reads or writes the real user's
+# settings, replays, scores or caches, and no temporary file of a test outlives it. The scratch
+# folder may be passed through by other users, for the tests that run a database as one. The test runs in a session and
 # process group of its own, marked in its environment; when it ends, that group is ended, and so is
 # any process still carrying the mark (one that set up a group or session of its own, such as a
 # daemon a library launched). Exits with the test's status.
@@ -11,7 +13,10 @@ set -u
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/varnox-test.XXXXXX") || exit 1
 export HOME=$scratch/home XDG_CONFIG_HOME=$scratch/config XDG_DATA_HOME=$scratch/data
 export XDG_CACHE_HOME=$scratch/cache XDG_STATE_HOME=$scratch/state
-mkdir -p "$HOME"
+export TMPDIR=$scratch/tmp TEST_TMPDIR=$scratch/tmp/
+mkdir -p "$HOME" "$TMPDIR"
+chmod 711 "$scratch"
+chmod 1777 "$TMPDIR"
 mark="VARNOX_TEST_SCRATCH=$scratch"
 
 # The processes carrying this run's mark; the launcher itself and its helpers do not.

@@ -1,11 +1,18 @@
 """Soak: the sanitized runner plays 200,000 frames of seeded input through every screen (all but
-the title's quit item) with no sanitizer report, and its peak memory is the same after 100,000
-frames as after 200,000 (within 1 MB). Runs with the asan preset's runner; skipped otherwise."""
+the title's quit item) with no sanitizer report, and its resident memory over the second 100,000
+frames stays within 1 MB of what it was at frame 100,000. Runs with the asan preset's runner; skipped
+otherwise.
+
+The measure is one run's resident memory while it plays, not the peaks of two runs: the picture
+prefetch decodes every picture on threads of its own at start-up, so how much is held at once there
+depends on how those threads race the game's loads, and a peak shows that race, not growth."""
+import glob
 import os
 import random
 import shutil
 import subprocess
 import tempfile
+import time
 import unittest
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -61,45 +68,91 @@ class Soak(unittest.TestCase):
     def tearDown(self):
         shutil.rmtree(self.dir)
 
-    def start(self, frames):
-        """Starts a run that dumps each frame's scene to a file (so neither run waits on a pipe);
-        returns the process and its file names."""
-        dump, err = (os.path.join(self.dir, f"{name}{frames}") for name in ("dump", "err"))
+    def start(self):
+        """Starts the run, dumping each frame's scene to a file (so it never waits on a pipe)."""
+        self.dump, self.err = (os.path.join(self.dir, name) for name in ("dump", "err"))
         env = dict(os.environ, ASAN_OPTIONS="detect_leaks=1:halt_on_error=1",
                    UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1")
-        with open(err, "wb") as err_file:
-            process = subprocess.Popen(
-                [SIM, "--frames", str(frames), "--keys", self.keys, "--dump", dump,
+        with open(self.err, "wb") as err_file:
+            return subprocess.Popen(
+                [SIM, "--frames", str(FRAMES), "--keys", self.keys, "--dump", self.dump,
                  "--dump-only", "scene"], cwd=ROOT, stderr=err_file, env=env)
-        return process, dump, err
 
     @staticmethod
-    def finish(process, dump, err):
-        """Waits for the run; returns its scenes, exit status, stderr and peak RSS in kB."""
-        _, status, usage = os.wait4(process.pid, 0)
-        process.returncode = os.waitstatus_to_exitcode(status)
+    def resident_kb(pid):
+        """The process's resident memory in kB, or None once it has ended."""
+        try:
+            with open(f"/proc/{pid}/status") as f:
+                for line in f:
+                    if line.startswith("VmRSS:"):
+                        return int(line.split()[1])
+        except OSError:
+            pass
+        return None
+
+    def dump_so_far(self):
+        """The dump as far as it is written: the runner writes it under a hidden name beside the
+        dump's and renames it when it is whole."""
+        if os.path.exists(self.dump):
+            return self.dump
+        hidden = glob.glob(os.path.join(self.dir, ".dump.*"))
+        return hidden[0] if hidden else None
+
+    def watch(self, process):
+        """Samples the run's resident memory while it plays: returns the first sample taken once
+        its dump holds HALF frames, and the samples after it until the dump holds every frame (what
+        follows is the sanitizer's own leak check at exit). The dump is written in 1 MB blocks (some
+        35,000 frames), so the half-way sample comes a little after frame HALF; the run still has
+        most of its second half to go."""
+        frames_dumped, read_to = 0, 0
+        at_half, later = None, []
+        while process.poll() is None and frames_dumped < FRAMES:
+            rss = self.resident_kb(process.pid)
+            being_written = self.dump_so_far()
+            try:
+                with open(being_written, "rb") as f:
+                    f.seek(read_to)
+                    chunk = f.read()
+                read_to += len(chunk)
+                frames_dumped += chunk.count(b"\n")
+            except (OSError, TypeError):  # not begun yet, or renamed just now: the next look finds it
+                pass
+            if rss is not None and frames_dumped < FRAMES:
+                if at_half is not None:
+                    later.append(rss)
+                elif frames_dumped >= HALF:
+                    at_half = (frames_dumped, rss)
+            time.sleep(0.1)
+        return at_half, later
+
+    def finish(self, process):
+        """Waits for the run; returns its scenes, exit status and stderr."""
+        process.wait()
         scenes = []
-        if os.path.exists(dump):
-            with open(dump, "rb") as f:
+        if os.path.exists(self.dump):
+            with open(self.dump, "rb") as f:
                 scenes = [int(line.split(b'"scene": ')[1].rstrip(b"}\n")) for line in f]
-        with open(err, errors="replace") as f:
-            return scenes, process.returncode, f.read(), usage.ru_maxrss
+        with open(self.err, errors="replace") as f:
+            return scenes, process.returncode, f.read()
 
     def test_every_screen_for_200000_frames_with_flat_memory(self):
-        # Two runs side by side, the same but for their length: each peak includes the same
-        # start-up and shutdown, so the difference is what the extra 100,000 frames added.
-        runs = {frames: self.start(frames) for frames in (FRAMES, HALF)}
-        peak_kb = {}
-        for frames, run in runs.items():
-            scenes, status, report, peak_kb[frames] = self.finish(*run)
-            with self.subTest(frames=frames):
-                self.assertFalse([m for m in SANITIZER_MARKS if m in report], report[-4000:])
-                self.assertEqual((status, report), (0, ""))
-                self.assertEqual(len(scenes), frames, "the run ended early")
-                self.assertEqual(set(scenes), EVERY_SCENE)
-        print(f"soak: {FRAMES} frames; peak RSS {peak_kb[HALF]} kB at {HALF} frames, "
-              f"{peak_kb[FRAMES]} kB at {FRAMES}")
-        self.assertLessEqual(abs(peak_kb[FRAMES] - peak_kb[HALF]), RSS_SLACK_KB, peak_kb)
+        process = self.start()
+        try:
+            at_half, later = self.watch(process)
+        finally:
+            if process.poll() is None:
+                process.kill()
+        scenes, status, report = self.finish(process)
+        self.assertFalse([m for m in SANITIZER_MARKS if m in report], report[-4000:])
+        self.assertEqual((status, report), (0, ""))
+        self.assertEqual(len(scenes), FRAMES, "the run ended early")
+        self.assertEqual(set(scenes), EVERY_SCENE)
+        self.assertIsNotNone(at_half, "no sample at half-way")
+        self.assertLess(at_half[0], FRAMES * 3 // 4, "the half-way sample came too late to tell")
+        self.assertTrue(later, "no sample after half-way")
+        print(f"soak: {FRAMES} frames; resident {at_half[1]} kB at frame {at_half[0]}, "
+              f"at most {max(later)} kB after it ({len(later)} samples)")
+        self.assertLessEqual(max(later) - at_half[1], RSS_SLACK_KB, (at_half, max(later)))
 
 
 if __name__ == "__main__":
